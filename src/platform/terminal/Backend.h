@@ -1,0 +1,82 @@
+#pragma once
+// The screen and the event source that everything above the terminal layer draws on and
+// listens to. Views never include a terminal header: they fill a TScreenBuffer and read TTermEvents.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Key codes in the classic PC form: scan code in the high byte, character in the low byte.
+// Plain characters arrive as their code page 437 byte in CharCode with KeyCode 0 in the high byte.
+using TKeyCode = std::uint16_t;
+
+// Shift state bits, as the PC BIOS reports them.
+enum : std::uint8_t {
+  kbRightShift = 0x01,
+  kbLeftShift = 0x02,
+  kbCtrlShift = 0x04,
+  kbAltShift = 0x08,
+};
+
+// Mouse buttons.
+enum : std::uint8_t { mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x04 };
+
+// One cell of the screen: a code page 437 character and a PC text attribute
+// (low nibble foreground, high nibble background, 16 colours each).
+struct TCell {
+  std::uint8_t Ch = ' ';
+  std::uint8_t Attr = 0x07;
+  bool operator==(const TCell&) const = default;
+};
+
+// The whole screen as the views leave it; the backend sends only what changed.
+struct TScreenBuffer {
+  int Cols = 0;
+  int Rows = 0;
+  std::vector<TCell> Cells; // Rows * Cols, row by row
+  int CursorX = 0, CursorY = 0;
+  bool CursorVisible = false;
+  bool CursorInsert = true; // true: underline cursor (insert mode), false: block (overwrite)
+
+  void Resize(int cols, int rows) {
+    Cols = cols;
+    Rows = rows;
+    Cells.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), TCell{});
+  }
+  TCell& At(int x, int y) { return Cells[static_cast<std::size_t>(y) * Cols + x]; }
+  const TCell& At(int x, int y) const { return Cells[static_cast<std::size_t>(y) * Cols + x]; }
+};
+
+struct TTermEvent {
+  enum class Kind : std::uint8_t { None, Key, MouseDown, MouseUp, MouseMove, MouseWheel, Paste, Resize };
+  Kind What = Kind::None;
+  TKeyCode KeyCode = 0;        // Key: full key code (e.g. 0x3B00 for F1, 0x1C0D for Enter, 0x0061 for 'a')
+  std::uint8_t ShiftState = 0; // Key and mouse events: kb*Shift bits
+  int X = 0, Y = 0;            // mouse: cell, from 0
+  std::uint8_t Buttons = 0;    // mouse: mb* bits held (MouseUp: the bits still held after the release)
+  bool Double = false;         // MouseDown: a double click
+  int WheelDelta = 0;          // MouseWheel: -1 up, +1 down
+  std::string Text;            // Paste: the pasted text as code page 437 bytes, line ends as CR
+};
+
+// A screen and an event source: the real terminal, or a headless one for tests.
+class TTerminalBackend {
+public:
+  virtual ~TTerminalBackend() = default;
+  virtual int Cols() const = 0;
+  virtual int Rows() const = 0;
+  // Shows the buffer (only the changed cells reach a real terminal), with its cursor.
+  virtual void Flush(const TScreenBuffer& screen) = 0;
+  // Waits at most timeoutMs (-1: forever) for the next event; false when none came.
+  virtual bool GetEvent(TTermEvent& event, int timeoutMs) = 0;
+  // Asks for another number of lines (the 25/50-line toggle); the screen keeps whatever size
+  // the terminal really takes, announced by a Resize event.
+  virtual void RequestRows(int rows) = 0;
+  // Gives the terminal back to the shell (for running a command) and takes it again.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+};
+
+} // namespace platform
