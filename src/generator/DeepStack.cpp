@@ -1,0 +1,74 @@
+#include "generator/DeepStack.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <pthread.h>
+
+namespace bramol {
+
+namespace {
+
+constexpr std::size_t DeepStackSize = std::size_t{256} << 20;
+constexpr std::size_t StackReserve = std::size_t{1} << 20;
+
+// The lowest address the recursion may use on this thread; 0 when no limit is known.
+thread_local std::uintptr_t StackLimit = 0;
+
+std::uintptr_t Here() {
+  volatile char probe = 0;
+  return reinterpret_cast<std::uintptr_t>(&probe);
+}
+
+struct TWork {
+  const std::function<void()>* Work;
+};
+
+void* RunOnThread(void* arg) {
+  StackLimit = Here() - (DeepStackSize - StackReserve);
+  (*static_cast<TWork*>(arg)->Work)();
+  return nullptr;
+}
+
+// Without a thread of its own the work runs on the caller's stack, with its real bounds.
+void RunHere(const std::function<void()>& Work) {
+  pthread_attr_t attr;
+  void* low = nullptr;
+  std::size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+  }
+  const std::uintptr_t saved = StackLimit;
+  StackLimit =
+      low ? reinterpret_cast<std::uintptr_t>(low) + StackReserve : Here() - (std::size_t{4} << 20);
+  Work();
+  StackLimit = saved;
+}
+
+} // namespace
+
+bool StackNearlyFull() {
+  return StackLimit != 0 && Here() < StackLimit;
+}
+
+void RunWithDeepStack(const std::function<void()>& Work) {
+  if (StackLimit != 0) {
+    Work();
+    return;
+  }
+  pthread_attr_t attr;
+  pthread_t thread;
+  TWork work{&Work};
+  bool started = pthread_attr_init(&attr) == 0;
+  if (started) {
+    started = pthread_attr_setstacksize(&attr, DeepStackSize) == 0 &&
+              pthread_create(&thread, &attr, RunOnThread, &work) == 0;
+    pthread_attr_destroy(&attr);
+  }
+  if (started)
+    pthread_join(thread, nullptr);
+  else
+    RunHere(Work);
+}
+
+} // namespace bramol

@@ -1,0 +1,39 @@
+#include "generator/GenerationState.h"
+
+namespace bramol {
+
+TGenerationState& GenState() {
+  static TGenerationState state;
+  return state;
+}
+
+void ResetGenerationState() {
+  TGenerationState& g = GenState();
+  g.OutputStyle = 0;
+  g.GenError = 0;
+  g.GenErrorText = "";
+  g.CurrentGrammar = nullptr;
+  g.RuleList = nullptr;
+  g.ErrorPos = NoSourcePos;
+  g.Rules.Clear();
+  g.Tree.Clear();
+}
+
+void SetGenError(std::string_view Text, TSourcePos Pos) {
+  TGenerationState& g = GenState();
+  g.GenError = 1;
+  g.GenErrorText = Text;
+  g.ErrorPos = Pos;
+}
+
+TRuleNode* FindRule(std::string_view Text) {
+  TGenerationState& g = GenState();
+  if (TRuleNode* found = g.Rules.Find(Text)) return found;
+  // Rules the index does not know yet (a tree still being built, or a root node in front):
+  // the walk along the list gives the same answer.
+  for (TRuleNode* rule = g.RuleList; rule; rule = rule->Alt)
+    if (rule->IsRule && rule->Name == Text) return rule;
+  return nullptr;
+}
+
+} // namespace bramol

@@ -1,0 +1,39 @@
+#pragma once
+// The global state of generation: one instance for the whole run, shared by the reader, the
+// writer and the workbench.
+
+#include "model/GrammarDocument.h"
+#include "model/RuleTree.h"
+#include "model/ShortString.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace bramol {
+
+struct TGenerationState {
+  std::uint8_t OutputStyle = 0; // 0 = a program, 1 = a unit
+  std::uint8_t GenError = 0;
+  String255 GenErrorText;
+  TGrammarDocument* CurrentGrammar = nullptr;
+  TRuleNode* RuleList = nullptr;
+  // Where the last failure happened in the grammar text, NoSourcePos when nowhere in it.
+  TSourcePos ErrorPos = NoSourcePos;
+  // Owns the nodes that RuleList reaches; replaced by each build.
+  TRuleTree Tree;
+  // The rules of the current tree by name, built for the writer after a build.
+  TRuleIndex Rules;
+};
+
+TGenerationState& GenState();
+
+// Back to the start-up values: no grammar, no rule list, no error, output style Program.
+void ResetGenerationState();
+
+// Sets GenError and GenErrorText, remembering where in the grammar text it happened.
+void SetGenError(std::string_view Text, TSourcePos Pos = NoSourcePos);
+
+// FindRule: the first rule of RuleList whose Name equals Text exactly, or nil.
+TRuleNode* FindRule(std::string_view Text);
+
+} // namespace bramol

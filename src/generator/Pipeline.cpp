@@ -1,0 +1,80 @@
+#include "generator/Pipeline.h"
+
+#include "generator/GenerationState.h"
+#include "generator/OutputSink.h"
+#include "generator/Writer.h"
+#include "platform/dos/Dos.h"
+#include "reader/GrammarReader.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace bramol {
+
+namespace {
+
+bool IsGrammarExtension(const std::string& Ext) {
+  if (Ext.size() != 4) return false;
+  std::string upper = Ext;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
+  return upper == ".GRM";
+}
+
+bool IsLowerCase(const std::string& Text) {
+  return std::none_of(Text.begin(), Text.end(), [](unsigned char c) { return std::isupper(c); });
+}
+
+// Titles are never cut where they name a file.
+constexpr std::size_t WholeTitle = 1u << 20;
+
+} // namespace
+
+std::string OutputFileName(const std::string& GrammarPath) {
+  std::string dir, name, ext;
+  platform::FSplit(GrammarPath, dir, name, ext);
+  if (!IsGrammarExtension(ext)) return {};
+  return name + (IsLowerCase(ext) ? ".pas" : ".PAS");
+}
+
+TGenerationOutcome GenerateParser(TGrammarDocument* Window, const TGenerationOptions& Options) {
+  if (!Window) return TGenerationOutcome::NotAGrammar;
+  const std::string title = Window->GetTitle(WholeTitle);
+  std::string dir, name, ext;
+  platform::FSplit(title, dir, name, ext);
+  const std::string outputName = OutputFileName(title);
+  if (outputName.empty()) return TGenerationOutcome::NotAGrammar;
+
+  if (Options.Progress) Options.Progress->Building(outputName, dir);
+  BuildGrammar(*Window);
+  TGenerationState& g = GenState();
+  if (g.GenError) return TGenerationOutcome::GenerationFailed;
+  if (!g.RuleList) {
+    SetGenError("No rule defined");
+    return TGenerationOutcome::GenerationFailed;
+  }
+
+  std::string target = outputName;
+  if (!Options.OutputDir.empty()) {
+    target = Options.OutputDir;
+    if (target.back() != '/') target += '/';
+    target += outputName;
+  }
+  const std::string path = platform::FExpand(target);
+  TFileSink file(Window->OutputAsUtf8());
+  if (!file.Open(path)) {
+    SetGenError(file.Error());
+    return TGenerationOutcome::GenerationFailed;
+  }
+  if (Options.Progress) Options.Progress->Writing();
+  WriteParser(*Window, file, name);
+  // The file is put in place even when the writer failed: it shows how far the writer came.
+  const bool closed = file.Close();
+  if (!closed || file.Failed()) {
+    SetGenError(file.Error());
+    return TGenerationOutcome::GenerationFailed;
+  }
+  return g.GenError ? TGenerationOutcome::GenerationFailed : TGenerationOutcome::GenerationDone;
+}
+
+} // namespace bramol

@@ -1,0 +1,34 @@
+#pragma once
+// The generation pipeline: a grammar document in, a Pascal source file out.
+
+#include "model/GrammarDocument.h"
+
+#include <string>
+
+namespace bramol {
+
+enum class TGenerationOutcome { NotAGrammar, GenerationFailed, GenerationDone };
+
+// Told when each stage begins, so that a caller can show it.
+class TGenerationProgress {
+public:
+  virtual ~TGenerationProgress() = default;
+  // Building: OutputName is the name of the file to be written, GrammarDir the grammar's folder.
+  virtual void Building(const std::string& /*OutputName*/, const std::string& /*GrammarDir*/) {}
+  virtual void Writing() {}
+};
+
+struct TGenerationOptions {
+  // The folder that receives the output; empty for the current directory.
+  std::string OutputDir;
+  TGenerationProgress* Progress = nullptr;
+};
+
+// GenerateParser: builds the grammar of Window and writes its parser; Window may be null.
+TGenerationOutcome GenerateParser(TGrammarDocument* Window, const TGenerationOptions& Options = {});
+
+// The file GenerateParser writes for a grammar file: its name with ".PAS" (".pas" when the
+// grammar's extension is lower case); empty when the path names no grammar file.
+std::string OutputFileName(const std::string& GrammarPath);
+
+} // namespace bramol

@@ -1,0 +1,209 @@
+// The output writer, symbol naming, and the program or unit skeleton around the rules.
+
+#include "generator/Writer.h"
+
+#include "generator/DeepStack.h"
+#include "generator/GenerationState.h"
+#include "reader/CharSets.h"
+
+#include <new>
+
+namespace bramol {
+
+namespace {
+WriterContext* Current = nullptr;
+} // namespace
+
+WriterContext& Writer() {
+  return *Current;
+}
+
+TWriterScope::TWriterScope(WriterContext& Context) : Outer(Current) {
+  Current = &Context;
+}
+
+TWriterScope::~TWriterScope() {
+  Current = Outer;
+}
+
+namespace {
+void Emit(const std::string& Text) {
+  WriterContext& w = *Current;
+  if (w.OutputTooLarge) return;
+  if (w.BytesWritten + Text.size() > w.MaxOutputBytes) {
+    w.OutputTooLarge = true;
+    SetGenError("Generated text too large");
+    return;
+  }
+  w.BytesWritten += Text.size();
+  w.OutputFile->Write(Text);
+}
+} // namespace
+
+void WriteRaw(std::string_view Line) {
+  std::string text(Line);
+  text += '\n';
+  Emit(text);
+}
+
+// WriteLine: [empty line] + 2 * OpenTests + Level + AltIndent + CaseIndent spaces + Line.
+void WriteLine(const RuleContext& Rule, std::string_view Line) {
+  WriterContext& w = Writer();
+  const int indent = 2 * Rule.OpenTests + Rule.Level + Rule.AltIndent + Rule.CaseIndent;
+  std::string text;
+  text.reserve(Line.size() + 2 + static_cast<std::size_t>(indent > 0 ? indent : 0));
+  if (w.BlankLinePending) text += '\n';
+  if (indent > 0) text.append(static_cast<std::size_t>(indent), ' ');
+  text += Line;
+  text += '\n';
+  Emit(text);
+  w.BlankLinePending = false;
+}
+
+String255 CapitalizeFirst(std::string_view S) {
+  String255 result(S);
+  if (!S.empty() && S[0] >= 'a' && S[0] <= 'z') {
+    std::string text(result.view());
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    result = text;
+  }
+  return result;
+}
+
+// ResolveSymbolName: punctuation texts through the first table entry that contains them.
+String80 ResolveSymbolName(std::string_view Symbol, const TRuleNode* Where) {
+  const String80 n(Symbol);
+  if (!PunctChars.Contains(n.First()) || n.empty()) return n;
+  WriterContext& w = Writer();
+  auto [it, added] = w.PunctByText.try_emplace(n.str(), nullptr);
+  if (added && w.Window->PunctTable)
+    it->second = w.Window->PunctTable->FirstThat([&](const TPunctEntry& e) {
+      return e.Punct.view().find(n.view()) != std::string_view::npos;
+    });
+  if (it->second) return it->second->Name;
+  SetGenError("Undefined ponctuation: " + n.str(), Where ? Where->SourcePos : NoSourcePos);
+  return n;
+}
+
+std::string PascalString(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (char c : Text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+// A comment in braces; in (* *) when the text holds a brace that would end it early, and as
+// several comments in a row when it holds both closers.
+std::string PascalComment(std::string_view Text) {
+  if (Text.find('}') == std::string_view::npos) return "{" + std::string(Text) + "}";
+  if (Text.find("*)") == std::string_view::npos) return "(*" + std::string(Text) + "*)";
+  std::string out;
+  std::string piece;
+  for (char c : Text) {
+    if (c == '}') {
+      if (!piece.empty()) out += "{" + piece + "}";
+      piece.clear();
+      out += "(*}*)";
+    } else {
+      piece += c;
+    }
+  }
+  if (!piece.empty()) out += "{" + piece + "}";
+  return out;
+}
+
+namespace {
+
+const std::string Members(19, ' ');
+
+// WriteSymbolType: the enumeration of every punctuation, then of every key word.
+void WriteSymbolType() {
+  WriterContext& w = Writer();
+  const auto& id = GeneratedIdentifiers;
+  WriteRaw("type TString80 = String[80];");
+  WriteRaw(std::string("     ") + id.SymbolTypeName + "  = (" + id.UnknownSymbol + ",");
+  w.Window->PunctTable->ForEach(
+      [&](const TPunctEntry& e) { WriteRaw(Members + "Symb" + e.Name.str() + ","); });
+  CollectKeyWords(*w.Window, GenState().RuleList);
+  w.Window->KeyWordTable->ForEach([&](const TKeyWordEntry& e) {
+    WriteRaw(Members + "Symb" + CapitalizeFirst(e.Text).str() + ",");
+  });
+  WriteRaw(Members + id.EndSymbol + ");");
+  const std::size_t count = 2 + w.Window->PunctTable->Count() + w.Window->KeyWordTable->Count();
+  w.SetsHoldSymbols = count <= 256;
+}
+
+// WriteSkeleton: the header, the symbol type, the symbol variable and the two stubs.
+void WriteSkeleton() {
+  WriterContext& w = Writer();
+  const auto& id = GeneratedIdentifiers;
+  const bool unit = GenState().OutputStyle == 1;
+  if (unit) {
+    WriteRaw("Unit " + w.ProgramName.str() + ";");
+    WriteRaw("");
+    WriteRaw("Interface");
+    WriteRaw("uses {TP } Crt;");
+    WriteRaw("     {OWN}");
+    WriteRaw("");
+    WriteRaw("procedure Interprete;");
+    WriteRaw("");
+    WriteRaw("Implementation");
+    WriteRaw("");
+  } else {
+    WriteRaw("Program " + w.ProgramName.str() + ";");
+  }
+  WriteSymbolType();
+  WriteRaw(std::string("var TypeSymbole : ") + id.SymbolTypeName + ";");
+  WriteRaw("");
+  WriteRaw(std::string("procedure ") + id.ReadSymbol + ";");
+  WriteRaw("begin");
+  WriteRaw("end;");
+  WriteRaw("");
+  WriteRaw(std::string("procedure ") + id.PrintError + "(" + id.PError + " : string);");
+  WriteRaw("begin");
+  WriteRaw("end;");
+  if (unit) {
+    WriteRaw("");
+    WriteRaw("procedure Interprete;");
+  }
+}
+
+// WriteUnitEnd: a unit's empty initialisation part.
+void WriteUnitEnd() {
+  if (GenState().OutputStyle != 1) return;
+  WriteRaw("");
+  WriteRaw("Begin");
+  WriteRaw("End.");
+}
+
+} // namespace
+
+// WriteParser: the skeleton, the start rule with every rule it uses nested in it, the unit end.
+void WriteParser(TGrammarDocument& Window, TOutputSink& OutputFile, std::string_view ProgramName) {
+  WriterContext context;
+  context.Window = &Window;
+  context.OutputFile = &OutputFile;
+  context.ProgramName = ProgramName;
+  TWriterScope scope(context);
+  if (!Window.PunctTable) Window.PunctTable = std::make_shared<TPunctTable>(30, 10);
+  RunWithDeepStack([&] {
+    try {
+      WriteSkeleton();
+      context.BlankLinePending = false;
+      TRuleNode* start = GenState().RuleList;
+      if (!start) {
+        SetGenError("No rule defined");
+        return;
+      }
+      WriteRuleProcedure(start, 2);
+      if (!GenState().GenError) WriteUnitEnd();
+    } catch (const std::bad_alloc&) {
+      SetGenError("Not Enough Memory to Perform Task");
+    }
+  });
+}
+
+} // namespace bramol

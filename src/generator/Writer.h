@@ -1,0 +1,111 @@
+#pragma once
+// The writer of the Pascal parser skeleton: its contexts, the line writer, symbol naming, and
+// the steps that write the skeleton, the rule procedures, the alternatives and the groups.
+
+#include "generator/OutputSink.h"
+#include "model/GrammarDocument.h"
+#include "model/RuleTree.h"
+#include "model/ShortString.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace bramol {
+
+// The identifiers the generated text uses, in table order.
+struct TGeneratedIdentifiers {
+  const char* SymbolTypeName = "TSymbol";
+  const char* UnknownSymbol = "UnknownSymbol";
+  const char* SymbolType = "SymbolType";
+  const char* ReadSymbol = "ReadSymbol";
+  const char* PrintError = "PrintError";
+  const char* PError = "PError";
+  const char* Expected = "Expected";
+  const char* Process = "Process";
+  const char* ReadSymbolAfter = "Read Symbol After";
+  const char* EndSymbol = "EndSymbol";
+};
+inline constexpr TGeneratedIdentifiers GeneratedIdentifiers{};
+
+// The state of one WriteParser run.
+struct WriterContext {
+  TGrammarDocument* Window = nullptr;
+  TOutputSink* OutputFile = nullptr;
+  String255 ProgramName;
+  bool BlankLinePending = false;
+
+  // The indentation grows with the nesting, so a deep grammar could give a file too large
+  // for any compiler: writing stops with an error at this size.
+  std::uint64_t MaxOutputBytes = std::uint64_t{1} << 30;
+  std::uint64_t BytesWritten = 0;
+  bool OutputTooLarge = false;
+
+  // Whether while conditions may use a Pascal set: a set holds at most 256 members.
+  bool SetsHoldSymbols = true;
+  // The first-set collection of the group being written.
+  std::unordered_set<std::string> VisitedNames;
+  std::string FirstSetText;
+  int FirstSetCount = 0;
+  // Punctuation found by text, and rules by their leading terminal, remembered for the run.
+  std::unordered_map<std::string, const struct TPunctEntry*> PunctByText;
+  std::unordered_map<const TRuleNode*, const TRuleNode*> LeadingByRule;
+};
+
+// The state of one rule procedure while it is written.
+struct RuleContext {
+  TRuleNode* Node = nullptr;
+  std::int32_t Level = 0;
+  std::int32_t OpenTests = 0;
+  std::int32_t AltIndent = 0;
+  std::int32_t CaseIndent = 0;
+  std::int32_t OptionalTests = 0;
+  // The terminal of each open test, innermost last; grows as deep as the tests nest.
+  std::vector<String80> OpenTestNames;
+};
+
+// The context of the run in progress.
+WriterContext& Writer();
+
+// Makes a context the current one for the lifetime of the scope.
+class TWriterScope {
+public:
+  explicit TWriterScope(WriterContext& Context);
+  ~TWriterScope();
+  TWriterScope(const TWriterScope&) = delete;
+  TWriterScope& operator=(const TWriterScope&) = delete;
+
+private:
+  WriterContext* Outer;
+};
+
+// WriteLine: one line, indented by the rule context, after a pending empty line.
+void WriteLine(const RuleContext& Rule, std::string_view Line);
+// A skeleton line: column 1, no pending empty line.
+void WriteRaw(std::string_view Line);
+
+// CapitalizeFirst: S with a first 'a'..'z' made upper case.
+String255 CapitalizeFirst(std::string_view S);
+// ResolveSymbolName: a rule or key word name as it is, a punctuation by its symbol name.
+String80 ResolveSymbolName(std::string_view Symbol, const TRuleNode* Where = nullptr);
+
+// Pascal texts: a string literal's content with its quotes doubled, and a comment that
+// holds Text whatever characters it has.
+std::string PascalString(std::string_view Text);
+std::string PascalComment(std::string_view Text);
+
+// The steps of the writer.
+void WriteParser(TGrammarDocument& Window, TOutputSink& OutputFile, std::string_view ProgramName);
+void WriteRuleProcedure(TRuleNode* Head, std::int32_t Level);
+void WriteAlternatives(RuleContext& Rule, TRuleNode* First, std::string_view Closer, int BodyKind);
+const TRuleNode* LeadingTerminal(TRuleNode* Node);
+void FirstSymbols(TRuleNode* Node);
+std::string FirstSetTest();
+std::string WhileCondition();
+void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, std::string_view Closer,
+                   int BodyKind);
+
+} // namespace bramol

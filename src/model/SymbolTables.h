@@ -1,0 +1,52 @@
+#pragma once
+// The two tables of a grammar: its punctuation definitions, in text order, and the key words
+// its rules use, once each, sorted byte-wise.
+
+#include "model/ShortString.h"
+#include "platform/objects/Collections.h"
+
+#include <memory>
+#include <string_view>
+
+namespace bramol {
+
+struct TPunctEntry : platform::TObject {
+  TPunctEntry(std::string_view punct, std::string_view name) : Punct(punct), Name(name) {}
+  String255 Punct;
+  String80 Name;
+};
+
+struct TKeyWordEntry : platform::TObject {
+  explicit TKeyWordEntry(std::string_view text) : Text(text) {}
+  String80 Text;
+};
+
+// Typed access to a collection of one kind of entry.
+template <class Entry, class Base> class TEntryCollection : public Base {
+public:
+  using Base::Base;
+  Entry* At(int Index) const { return static_cast<Entry*>(Base::At(Index)); }
+  template <class Fn> void ForEach(Fn&& Action) const {
+    Base::ForEach([&](platform::TObject* item) { Action(*static_cast<Entry*>(item)); });
+  }
+  template <class Pred> Entry* FirstThat(Pred&& Test) const {
+    return static_cast<Entry*>(
+        Base::FirstThat([&](platform::TObject* item) { return Test(*static_cast<Entry*>(item)); }));
+  }
+};
+
+// The punctuation table: entries appended in the order of their definitions.
+using TPunctTable = TEntryCollection<TPunctEntry, platform::TCollection>;
+
+// Compare: byte by byte by code page 437 value, a prefix before the longer text.
+int CompareKeyWords(std::string_view A, std::string_view B);
+
+// The key word table: sorted by CompareKeyWords, no key twice. A key is a const String80*.
+class TKeyWordCollection : public TEntryCollection<TKeyWordEntry, platform::TSortedCollection> {
+public:
+  TKeyWordCollection(int Limit, int Delta) : TEntryCollection(Limit, Delta) { Duplicates = false; }
+  int Compare(TKey Key1, TKey Key2) const override;
+  TKey KeyOf(const platform::TObject* Item) const override;
+};
+
+} // namespace bramol

@@ -1,0 +1,227 @@
+// The grammar parser: punctuation definitions and rule definitions with their alternatives,
+// sequences and groups, one symbol of look-ahead.
+
+#include "generator/DeepStack.h"
+#include "generator/GenerationState.h"
+#include "reader/CharSets.h"
+#include "reader/GrammarReader.h"
+
+#include <new>
+#include <string>
+
+namespace bramol {
+
+namespace {
+
+bool Failed() {
+  return GenState().GenError != 0;
+}
+
+void Fail(const TGrammarReader& R, std::string_view Text) {
+  SetGenError(Text, R.SymbolPos);
+}
+
+bool TextIs(const TGrammarReader& R, std::string_view Text) {
+  return R.Text == Text;
+}
+
+bool IsMetaSymbol(const TGrammarReader& R, char c) {
+  return R.IsMeta && R.Text.First() == c;
+}
+
+// A symbol inside a rule: when the text has run out, the rule cannot end with its full stop.
+void NextSymbolInRule(TGrammarReader& R) {
+  NextSymbol(R);
+  if (!Failed() && R.NoNewSymbol) SetGenError(". expected at end of text", R.Length);
+}
+
+// A sequence being read: the link that receives its first node, and its last node so far.
+struct TSequence {
+  TRuleNode** Link;
+  TRuleNode* Last = nullptr;
+};
+
+// NewNode: a node made from the current symbol, hung at Link.
+TRuleNode* NewNode(TGrammarReader& R, TRuleNode** Link) {
+  TRuleNode* node = nullptr;
+  try {
+    node = GenState().Tree.NewNode();
+  } catch (const std::bad_alloc&) {
+    Fail(R, "Not Enough Memory to Perform Task");
+    return nullptr;
+  }
+  node->Name = R.Text;
+  node->IsTerminal = R.IsTerminal;
+  node->IsMeta = R.IsMeta;
+  node->SourcePos = R.SymbolPos;
+  *Link = node;
+  return node;
+}
+
+// AppendElement: the current symbol as the next node of the sequence.
+void AppendElement(TGrammarReader& R, TSequence& Seq) {
+  TRuleNode* node = NewNode(R, Seq.Last ? &Seq.Last->Next : Seq.Link);
+  if (node) Seq.Last = node;
+}
+
+TRuleNode* ParseAlternatives(TGrammarReader& R, TRuleNode** Link);
+
+// ParseElement: an identifier, a string, or a group "[" alternatives "]" / "{" alternatives "}".
+void ParseElement(TGrammarReader& R, TSequence& Seq) {
+  if (!R.IsMeta) {
+    AppendElement(R, Seq);
+    if (!Failed()) NextSymbolInRule(R);
+    return;
+  }
+  const char opener = static_cast<char>(R.Text.First());
+  if (opener != '[' && opener != '{') {
+    Fail(R, "Invalid metasymbol. [ or { expected");
+    return;
+  }
+  AppendElement(R, Seq);
+  if (Failed()) return;
+  TRuleNode* group = Seq.Last;
+  NextSymbolInRule(R);
+  if (Failed()) return;
+  TRuleNode* lastInside = ParseAlternatives(R, &group->Next);
+  if (Failed()) return;
+  Seq.Last = lastInside;
+  const char closer = static_cast<char>(R.Text.First());
+  const char expected = opener == '[' ? ']' : '}';
+  if (closer != ']' && closer != '}') {
+    Fail(R, "] or } expected instead of " + R.Text.str());
+    return;
+  }
+  if (closer != expected || !R.IsMeta) {
+    // A group closed by the other kind of bracket could not be written as a statement.
+    Fail(R, "] or } expected instead of " + R.Text.str());
+    return;
+  }
+  AppendElement(R, Seq);
+  if (!Failed()) NextSymbolInRule(R);
+}
+
+bool EndsSequence(const TGrammarReader& R) {
+  if (!R.IsMeta) return false;
+  const unsigned char c = R.Text.First();
+  return c == '%' || c == ']' || c == '|' || c == '}';
+}
+
+// ParseSequence: one or more elements, up to ".", "]", "|" or "}".
+TSequence ParseSequence(TGrammarReader& R, TRuleNode** Link) {
+  TSequence seq{Link};
+  do {
+    ParseElement(R, seq);
+  } while (!Failed() && !EndsSequence(R));
+  return seq;
+}
+
+// ParseAlternatives: sequences separated by "|"; hands back the last node of the first one.
+TRuleNode* ParseAlternatives(TGrammarReader& R, TRuleNode** Link) {
+  if (StackNearlyFull()) {
+    Fail(R, "Groups nested too deeply");
+    return nullptr;
+  }
+  TSequence first = ParseSequence(R, Link);
+  if (Failed()) return first.Last;
+  TRuleNode* head = *Link;
+  while (IsMetaSymbol(R, '|')) {
+    NextSymbolInRule(R);
+    if (Failed()) break;
+    ParseSequence(R, &head->Alt);
+    if (Failed()) break;
+    head = head->Alt;
+  }
+  return first.Last;
+}
+
+// ParseRule: name "=" alternatives ".".
+void ParseRule(TGrammarReader& R) {
+  TRuleNode* rule = NewNode(R, R.LastRule ? &R.LastRule->Alt : &GenState().RuleList);
+  if (!rule) return;
+  R.LastRule = rule;
+  rule->IsRule = 1;
+  NextSymbol(R);
+  if (Failed()) return;
+  if (!TextIs(R, "=")) {
+    Fail(R, "= expected");
+    return;
+  }
+  NextSymbolInRule(R);
+  if (Failed()) return;
+  ParseAlternatives(R, &rule->Next);
+  if (Failed()) return;
+  if (!TextIs(R, "%")) {
+    Fail(R, ". expected instead of " + R.Text.str());
+    return;
+  }
+  NextSymbol(R);
+}
+
+// ParsePunctuation: punctuation "=" name, then one symbol skipped unseen (the full stop).
+void ParsePunctuation(TGrammarReader& R, TPunctTable& Table) {
+  const String255 punct(R.Text.view());
+  NextSymbol(R);
+  if (Failed()) return;
+  if (!TextIs(R, "=")) {
+    Fail(R, "'=' expected after ponctuation");
+    return;
+  }
+  NextSymbol(R);
+  if (Failed()) return;
+  try {
+    Table.Insert(std::make_unique<TPunctEntry>(punct.view(), R.Text.view()));
+  } catch (const std::bad_alloc&) {
+    Fail(R, "Not Enough Memory to Perform Task");
+    return;
+  }
+  NextSymbol(R);
+  if (Failed()) return;
+  NextSymbol(R);
+}
+
+void ReadDefinitions(TGrammarReader& R, TPunctTable& Table) {
+  NextSymbol(R);
+  while (!Failed() && R.Pos + 1 < R.Length) {
+    if (PunctChars.Contains(R.Text.First()) && !R.Text.empty())
+      ParsePunctuation(R, Table);
+    else
+      ParseRule(R);
+  }
+}
+
+} // namespace
+
+// BuildGrammar: a fresh tree and fresh tables, then every definition of the text.
+void BuildGrammar(TGrammarDocument& Window) {
+  TGenerationState& g = GenState();
+  g.CurrentGrammar = &Window;
+  g.RuleList = nullptr;
+  g.Rules.Clear();
+  g.Tree.Clear();
+  if (!Window.PunctTable)
+    Window.PunctTable = std::make_shared<TPunctTable>(30, 10);
+  else
+    Window.PunctTable->FreeAll();
+  if (!Window.KeyWordTable)
+    Window.KeyWordTable = std::make_shared<TKeyWordCollection>(100, 10);
+  else
+    Window.KeyWordTable->FreeAll();
+  g.GenError = 0;
+  g.GenErrorText = "";
+  g.ErrorPos = NoSourcePos;
+
+  TGrammarReader reader;
+  reader.Window = &Window;
+  reader.Length = Window.BufLen();
+  RunWithDeepStack([&] {
+    try {
+      ReadDefinitions(reader, *Window.PunctTable);
+    } catch (const std::bad_alloc&) {
+      SetGenError("Not Enough Memory to Perform Task", reader.SymbolPos);
+    }
+  });
+  g.Rules.Build(g.RuleList);
+}
+
+} // namespace bramol

@@ -1,0 +1,79 @@
+#include "../support/GrammarFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace bramol {
+namespace {
+
+// A writer context over a string, for the line writer and symbol naming on their own.
+class WriterFixture : public testing::Test {
+protected:
+  void SetUp() override {
+    ResetGenerationState();
+    doc.PunctTable = std::make_shared<TPunctTable>(30, 10);
+    for (auto [punct, name] : {std::pair{":=", "Becomes"}, {":", "Colon"}, {"+", "Plus"}})
+      doc.PunctTable->Insert(std::make_unique<TPunctEntry>(punct, name));
+  }
+  TTextGrammar doc{"", "T.GRM"};
+};
+
+// Runs Body with a writer context over doc's tables; gives what it wrote.
+template <class Fn> std::string WithWriter(TTextGrammar& doc, Fn&& Body) {
+  TStringSink sink;
+  WriterContext context;
+  context.Window = &doc;
+  context.OutputFile = &sink;
+  TWriterScope scope(context);
+  Body(context);
+  return sink.Text();
+}
+
+TEST_F(WriterFixture, WriteLineIndentsByTheRuleContext) {
+  const std::string out = WithWriter(doc, [](WriterContext& w) {
+    RuleContext rule;
+    rule.Level = 4;
+    rule.OpenTests = 2;
+    rule.AltIndent = 2;
+    WriteLine(rule, "x");
+    w.BlankLinePending = true;
+    rule = RuleContext{};
+    rule.Level = -4;
+    WriteLine(rule, "y");
+    WriteLine(rule, "z");
+  });
+  EXPECT_EQ(out, std::string(10, ' ') + "x\n\ny\nz\n");
+}
+
+TEST_F(WriterFixture, CapitalizeFirst) {
+  EXPECT_EQ(CapitalizeFirst("expr"), "Expr");
+  EXPECT_EQ(CapitalizeFirst("+"), "+");
+  EXPECT_EQ(CapitalizeFirst("BEGIN"), "BEGIN");
+  EXPECT_EQ(CapitalizeFirst("\x82t"), "\x82t");
+  EXPECT_EQ(CapitalizeFirst(""), "");
+}
+
+TEST_F(WriterFixture, ResolveSymbolNameLooksPunctuationUp) {
+  WithWriter(doc, [](WriterContext&) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"expr", "expr"}, {"IF", "IF"}, {"+", "Plus"}, {":", "Becomes"}, {":=", "Becomes"}};
+    for (auto [symbol, name] : cases) {
+      EXPECT_EQ(ResolveSymbolName(symbol), name) << symbol;
+      EXPECT_EQ(GenState().GenError, 0);
+    }
+    EXPECT_EQ(ResolveSymbolName("-"), "-");
+    EXPECT_EQ(GenState().GenErrorText, "Undefined ponctuation: -");
+    ResetGenerationState();
+    EXPECT_EQ(ResolveSymbolName("1"), "1"); // a digit begins a punctuation symbol
+    EXPECT_EQ(GenState().GenErrorText, "Undefined ponctuation: 1");
+  });
+}
+
+TEST(PascalTexts, QuotesAndComments) {
+  EXPECT_EQ(PascalString("it's"), "it''s");
+  EXPECT_EQ(PascalComment("Read Symbol After +"), "{Read Symbol After +}");
+  EXPECT_EQ(PascalComment("Read Symbol After }"), "(*Read Symbol After }*)");
+  EXPECT_EQ(PascalComment("a}*)b"), "{a}(*}*){*)b}");
+}
+
+} // namespace
+} // namespace bramol

@@ -1,0 +1,84 @@
+#pragma once
+// Shared helpers of the core's tests: grammars from literal texts, generation into memory.
+
+#include "generator/GenerationState.h"
+#include "generator/OutputSink.h"
+#include "generator/Writer.h"
+#include "model/GrammarDocument.h"
+#include "reader/GrammarReader.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bramol::test {
+
+// The text as the edit buffer holds it: every line end CR LF.
+inline std::string Dos(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+struct TGenerated {
+  bool Error = false;
+  std::string Message;
+  std::string Text;
+};
+
+// Builds the grammar (LF line ends become CR LF) and writes its parser into memory.
+inline TGenerated Generate(std::string_view grammar, int style = 0, std::string_view name = "T") {
+  ResetGenerationState();
+  GenState().OutputStyle = static_cast<std::uint8_t>(style);
+  static TTextGrammar doc("", "");
+  doc = TTextGrammar(Dos(grammar), std::string(name) + ".GRM");
+  TGenerated result;
+  BuildGrammar(doc);
+  if (!GenState().GenError) {
+    TStringSink sink;
+    WriteParser(doc, sink, name);
+    result.Text = sink.Text();
+  }
+  result.Error = GenState().GenError != 0;
+  result.Message = GenState().GenErrorText.str();
+  return result;
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The lines of the generated text after the skeleton (from the first rule line on).
+inline std::vector<std::string> RuleLines(const std::string& text) {
+  std::vector<std::string> all = Lines(text);
+  std::size_t i = 0;
+  while (i < all.size() && all[i] != "end;") ++i; // ReadSymbol's end
+  ++i;
+  while (i < all.size() && all[i] != "end;") ++i; // PrintError's end
+  return {all.begin() + static_cast<std::ptrdiff_t>(i + 1), all.end()};
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+} // namespace bramol::test
