@@ -1,0 +1,98 @@
+#include "../support/GrammarFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace bramol {
+namespace {
+
+TEST(ShortString, CutsAtItsCapacity) {
+  String80 s(std::string(100, 'a'));
+  EXPECT_EQ(s.size(), 80u);
+  s = "abc";
+  s += std::string(90, 'b');
+  EXPECT_EQ(s.size(), 80u);
+  EXPECT_EQ(s.view().substr(0, 4), "abcb");
+  String255 t;
+  EXPECT_EQ(t.First(), 0);
+  t += '\x82';
+  EXPECT_EQ(t.First(), 0x82);
+}
+
+std::string Keys(const TGrammarDocument& doc) {
+  std::string out;
+  doc.KeyWordTable->ForEach([&](const TKeyWordEntry& e) { out += e.Text.str() + " "; });
+  return out;
+}
+
+TEST(KeyWords, CollectedOnceSortedByteWise) {
+  ResetGenerationState();
+  TTextGrammar doc(
+      test::Dos("s = ENDIF END 'Begin' BEGIN 'begin' END [ X ] t Upper.\nt = Z | 'Zed' | '+'.\n"
+                "Upper = \x90t.\n\x90t = A.\n"),
+      "T.GRM");
+  BuildGrammar(doc);
+  ASSERT_EQ(GenState().GenError, 0) << GenState().GenErrorText.str();
+  CollectKeyWords(doc, GenState().RuleList);
+  // Upper is a rule with a capital initial: collected; the accented capital names a rule.
+  EXPECT_EQ(Keys(doc), "A BEGIN Begin END ENDIF Upper X Z Zed ");
+  AddKeyWord(doc, std::string(81, 'K'));
+  AddKeyWord(doc, std::string(80, 'K')); // the same once cut
+  EXPECT_EQ(doc.KeyWordTable->Count(), 10);
+}
+
+TEST(KeyWords, CompareIsByteWiseWithPrefixesFirst) {
+  EXPECT_LT(CompareKeyWords("END", "ENDIF"), 0);
+  EXPECT_GT(CompareKeyWords("Begin", "BEGIN"), 0);
+  EXPECT_LT(CompareKeyWords("Z", "a"), 0);
+  EXPECT_LT(CompareKeyWords("A", "\x80"), 0);
+  EXPECT_EQ(CompareKeyWords("IF", "IF"), 0);
+}
+
+TEST(KeyWords, GrammarWithoutKeyWordsLeavesAnEmptyTable) {
+  const test::TGenerated out = test::Generate("s = t.\nt = [ s ].");
+  ASSERT_FALSE(out.Error) << out.Message;
+  ASSERT_TRUE(GenState().CurrentGrammar->KeyWordTable);
+  EXPECT_EQ(GenState().CurrentGrammar->KeyWordTable->Count(), 0);
+}
+
+TEST(Rules, FindRuleIsExactAndTakesTheFirst) {
+  ResetGenerationState();
+  TTextGrammar doc(test::Dos("term = A.\nterm = B.\nTerm = C.\n"), "T.GRM");
+  BuildGrammar(doc);
+  TRuleNode* first = GenState().RuleList;
+  EXPECT_EQ(FindRule("term"), first);
+  EXPECT_EQ(FindRule("Term"), first->Alt->Alt);
+  EXPECT_EQ(FindRule("TERM"), nullptr);
+  EXPECT_EQ(FindRule("ter"), nullptr);
+  EXPECT_EQ(first->Alt->Alt->IsTerminal, 1);
+}
+
+TEST(Rules, RootNodeInFrontOfTheList) {
+  ResetGenerationState();
+  TTextGrammar doc("a = B.", "T.GRM");
+  BuildGrammar(doc);
+  TRuleNode* first = GenState().RuleList;
+  TRuleNode* root = NewRootNode(GenState().Tree, first);
+  EXPECT_EQ(root->Name, "Root");
+  EXPECT_EQ(root->Alt, first);
+  EXPECT_EQ(root->Next, nullptr);
+  EXPECT_EQ(root->IsRule + root->IsTerminal + root->IsMeta + root->Written + root->Expanded, 0);
+  GenState().RuleList = root;
+  EXPECT_EQ(FindRule("a"), first);
+  BuildGrammar(doc); // the next build releases the root with the tree
+  EXPECT_EQ(GenState().RuleList->Name, "a");
+}
+
+TEST(Rules, LineAndColumnOfAPosition) {
+  TTextGrammar doc(test::Dos("ab\ncd\n\nx"), "T.GRM");
+  const std::pair<TSourcePos, TLineColumn> cases[] = {{0, {1, 1}}, {1, {1, 2}},  {4, {2, 1}},
+                                                      {5, {2, 2}}, {10, {4, 1}}, {11, {4, 2}}};
+  for (auto [pos, at] : cases) {
+    const TLineColumn got = LineColumnOf(doc, pos);
+    EXPECT_EQ(got.Line, at.Line) << pos;
+    EXPECT_EQ(got.Column, at.Column) << pos;
+  }
+}
+
+} // namespace
+} // namespace bramol

@@ -1,0 +1,220 @@
+// The bramol-gen command, run as a process on real files.
+
+#include "../support/GrammarFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bramol {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class BramolGen : public testing::Test {
+protected:
+  void SetUp() override {
+    Dir =
+        fs::temp_directory_path() / ("bramol-gen-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    fs::permissions(Dir, fs::perms::all); // reachable by the unprivileged runs below
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(Dir, fs::perms::all, ignored);
+    fs::remove_all(Dir, ignored);
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path path = Dir / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  // Runs a shell command line in Dir; "$GEN" is the command under test.
+  TResult Shell(const std::string& line) {
+    const std::string out = (Dir / ".out").string(), err = (Dir / ".err").string();
+    const std::string command = "cd " + Quoted(Dir.string()) +
+                                " && export GEN=" + Quoted(BRAMOL_GEN) + " && (" + line + ") >" +
+                                Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
+    const int status = std::system(command.c_str());
+    TResult r;
+    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.Out = test::ReadFile(out);
+    r.Err = test::ReadFile(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  fs::path Dir;
+};
+
+const std::string Calc = test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/examples/CALC.GRM");
+const std::string Golden =
+    test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/tests/generator/golden/CALC.program.pas");
+const std::string GoldenUnit =
+    test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/tests/generator/golden/CALC.unit.pas");
+
+TEST_F(BramolGen, GeneratesIntoTheCurrentDirectory) {
+  Write("src/CALC.GRM", Calc);
+  fs::create_directories(Dir / "out");
+  const TResult r = Shell("cd out && \"$GEN\" ../src/CALC.GRM");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(test::ReadFile((Dir / "out/CALC.PAS").string()), Golden);
+  EXPECT_FALSE(fs::exists(Dir / "src/CALC.PAS"));
+}
+
+TEST_F(BramolGen, UnitIntoAnOutputDirectory) {
+  Write("CALC.GRM", Calc);
+  fs::create_directories(Dir / "o");
+  const TResult r = Shell("\"$GEN\" --unit --output-dir o CALC.GRM");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(test::ReadFile((Dir / "o/CALC.PAS").string()), GoldenUnit);
+}
+
+TEST_F(BramolGen, FileNamesKeepTheirCase) {
+  Write("calc.grm", Calc);
+  Write("Mixed.Grm", Calc);
+  const TResult r = Shell("\"$GEN\" calc.grm Mixed.Grm");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string lower = test::ReadFile((Dir / "calc.pas").string());
+  EXPECT_EQ(lower.substr(0, lower.find('\n')), "Program calc;");
+  EXPECT_TRUE(fs::exists(Dir / "Mixed.PAS"));
+}
+
+TEST_F(BramolGen, LineEndsAndEncodingsOfTheGrammarFile) {
+  // A DOS file, and a UTF-8 file whose accented rule name is a code page 437 letter.
+  Write("DOS.GRM", test::Dos(Calc));
+  Write("UTF.GRM", "s = A \xC3\xA9t.\n\xC3\xA9t = B.\n");
+  Write("RAW.GRM", "s = A \x82t.\r\n\x82t = B.\r\n");
+  const TResult r = Shell("\"$GEN\" DOS.GRM UTF.GRM RAW.GRM");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::string dos = test::ReadFile((Dir / "DOS.PAS").string());
+  EXPECT_EQ(dos.substr(dos.find('\n')), Golden.substr(Golden.find('\n')));
+  EXPECT_NE(test::ReadFile((Dir / "UTF.PAS").string()).find("procedure Process\xC3\xA9t;"),
+            std::string::npos);
+  EXPECT_NE(test::ReadFile((Dir / "RAW.PAS").string()).find("procedure Process\x82t;"),
+            std::string::npos);
+}
+
+TEST_F(BramolGen, ErrorsNameTheFileAndPlace) {
+  Write("BAD.GRM", "'+' = Plus.\ns = A\n  B ] .\n");
+  Write("SUB.GRM", "s = A\n   x.\n");
+  Write("notes.txt", "s = A.\n");
+  const TResult r = Shell("\"$GEN\" BAD.GRM SUB.GRM notes.txt");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "BAD.GRM:3:5: . expected instead of ]\n"
+                   "SUB.GRM:2:4: SubRule x not found\n"
+                   "notes.txt: Cannot perform Generation. .GRM file required\n");
+  EXPECT_FALSE(fs::exists(Dir / "BAD.PAS"));
+  EXPECT_TRUE(fs::exists(Dir / "SUB.PAS")); // a writer failure leaves what was written
+  EXPECT_FALSE(fs::exists(Dir / "notes.PAS"));
+}
+
+TEST_F(BramolGen, AFailedBuildLeavesThePreviousOutput) {
+  Write("CALC.GRM", Calc);
+  ASSERT_EQ(Shell("\"$GEN\" CALC.GRM").Status, 0);
+  Write("CALC.GRM", "s = [ A .\n");
+  const TResult r = Shell("\"$GEN\" CALC.GRM");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(test::ReadFile((Dir / "CALC.PAS").string()), Golden);
+  Write("EMPTY.GRM", "@ nothing yet @\n");
+  EXPECT_EQ(Shell("\"$GEN\" EMPTY.GRM").Err, "EMPTY.GRM: No rule defined\n");
+  EXPECT_FALSE(fs::exists(Dir / "EMPTY.PAS"));
+}
+
+TEST_F(BramolGen, UsageAndFileErrors) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\"$GEN\"", "bramol-gen: no grammar file given"},
+      {"\"$GEN\" --bogus X.GRM", "bramol-gen: unknown option '--bogus'"},
+      {"\"$GEN\" --output-dir", "bramol-gen: option '--output-dir' needs a directory"},
+      {"\"$GEN\" MISSING.GRM", "MISSING.GRM: No such file or directory"},
+      {"mkdir D.GRM && \"$GEN\" D.GRM", "D.GRM: Is a directory"},
+  };
+  for (const auto& [line, message] : cases) {
+    const TResult r = Shell(line);
+    EXPECT_EQ(r.Status, 2) << line;
+    EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), message) << line;
+  }
+  const TResult help = Shell("\"$GEN\" --help");
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("Usage: bramol-gen [--unit] [--output-dir DIR] GRAMMAR..."),
+            std::string::npos);
+  const TResult version = Shell("\"$GEN\" --version");
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out.rfind("bramol-gen ", 0), 0u);
+}
+
+bool CanDropPrivileges() {
+  return geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
+}
+
+TEST_F(BramolGen, ReadOnlyOutputDirectory) {
+  if (geteuid() == 0 && !CanDropPrivileges())
+    GTEST_SKIP() << "setpriv is needed to drop root's rights";
+  Write("CALC.GRM", Calc);
+  fs::create_directories(Dir / "ro");
+  Write("ro/CALC.PAS", "previous\n");
+  fs::permissions(Dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(Dir / "CALC.GRM", fs::perms::all);
+  const std::string asUser =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const TResult r = Shell(asUser + "\"$GEN\" --output-dir ro CALC.GRM");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("CALC.PAS: Permission denied"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.rfind("CALC.GRM: Cannot create ", 0), 0u) << r.Err;
+  EXPECT_EQ(test::ReadFile((Dir / "ro/CALC.PAS").string()), "previous\n");
+}
+
+TEST_F(BramolGen, FullDisk) {
+  if (geteuid() != 0 || std::system("command -v unshare >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "a small file system needs root and unshare";
+  // A grammar whose output is larger than the 64 KiB file system, and an old output to keep.
+  std::string grammar = "s = A";
+  for (int i = 0; i < 20000; ++i) grammar += " t";
+  grammar += ".\nt = B | C.\n";
+  Write("BIG.GRM", grammar);
+  fs::create_directories(Dir / "small");
+  const TResult r = Shell(
+      "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs small && echo previous > small/BIG.PAS"
+      " && \"$GEN\" --output-dir small BIG.GRM; s=$?; cat small/BIG.PAS; ls -a small; exit $s'");
+  if (r.Err.find("mount") != std::string::npos) GTEST_SKIP() << r.Err;
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("BIG.PAS: No space left on device"), std::string::npos) << r.Err;
+  EXPECT_TRUE(r.Out == "previous\n.\n..\nBIG.PAS\n") // the old file whole, no temporary file left
+      << r.Out.substr(0, 200);
+}
+
+TEST_F(BramolGen, CurrentDirectoryGone) {
+  Write("CALC.GRM", Calc);
+  fs::create_directories(Dir / "gone");
+  const TResult r = Shell("cd gone && rmdir ../gone && \"$GEN\" ../CALC.GRM; echo status $?");
+  // The grammar's own path cannot be expanded either; the command says so and goes on.
+  EXPECT_NE(r.Err, "");
+  EXPECT_NE(r.Out.find("status 1"), std::string::npos) << r.Out << r.Err;
+  EXPECT_NE(r.Err.find("No such file or directory"), std::string::npos) << r.Err;
+}
+
+} // namespace
+} // namespace bramol
