@@ -79,6 +79,17 @@ TEST_F(FreePascal, CalcAsProgramAndUnit) {
   ExpectCompiles(CalcGrammar(), 1, "CALCU");
 }
 
+TEST_F(FreePascal, EveryExampleGrammar) {
+  for (const auto& entry : fs::directory_iterator(std::string(BRAMOL_SOURCE_DIR) + "/examples")) {
+    if (entry.path().extension() != ".GRM") continue;
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    const std::string text = test::ReadFile(entry.path().string());
+    ExpectCompiles(text, 0, name);
+    ExpectCompiles(text, 1, name + "U");
+  }
+}
+
 TEST_F(FreePascal, GrammarsOfEveryShape) {
   const std::pair<const char*, std::string> grammars[] = {
       {"GroupsInGroups",

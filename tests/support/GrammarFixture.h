@@ -16,9 +16,9 @@ namespace bramol::test {
 // The text as the edit buffer holds it: every line end CR LF.
 inline std::string Dos(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
   }
   return out;
 }
