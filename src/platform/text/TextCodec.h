@@ -1,0 +1,58 @@
+#pragma once
+// Text in code page 437.
+//
+// Text buffers hold bytes of IBM code page 437 with CR LF line ends. Files on disk are usually
+// UTF-8 with LF line ends, sometimes DOS files (raw CP437 bytes, CR LF). DecodeText turns file
+// bytes into buffer text and tells the form the file had; EncodeText writes buffer text back in
+// that form. For every file whose line ends are all of one kind the round trip is byte-exact, and
+// nothing is ever refused: bytes that are not UTF-8 (or hold characters CP437 cannot show) are
+// taken as raw CP437.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Utf8: the file was UTF-8 and was decoded. Cp437: the raw bytes were taken as they are.
+enum class TEncoding : std::uint8_t { Utf8, Cp437 };
+enum class TLineEnds : std::uint8_t { CrLf, Lf };
+
+// How a file was stored, so that it can be written back the same way.
+struct TTextForm {
+  TEncoding Encoding = TEncoding::Utf8;
+  TLineEnds LineEnds = TLineEnds::Lf;
+  bool Bom = false; // a UTF-8 byte order mark stood at the start
+  bool operator==(const TTextForm&) const = default;
+};
+
+// Text meaning of a CP437 byte: 0x00-0x7F are themselves, 0x80-0xFF the CP437 upper half
+// (Ç ü é ... ░ ▒ ▓ │ ┤ ... ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■ and a no-break space).
+char32_t Cp437ToUnicode(std::uint8_t c);
+// Display meaning of a CP437 byte: like Cp437ToUnicode, but the control bytes 0x01-0x1F and 0x7F
+// give their graphic forms (☺ ☻ ♥ ... ⌂) and 0x00 gives a space.
+char32_t Cp437Glyph(std::uint8_t c);
+// The inverse of Cp437ToUnicode; false when u has no CP437 form.
+bool UnicodeToCp437(char32_t u, std::uint8_t& c);
+
+// Each byte through Cp437ToUnicode, written as UTF-8.
+std::string Cp437ToUtf8(std::string_view cp437);
+// UTF-8 to CP437. False (out unspecified) when the input is not valid UTF-8 (overlong forms,
+// surrogates and code points above U+10FFFF are invalid) or holds a character with no CP437 form.
+bool Utf8ToCp437(std::string_view utf8, std::string& out);
+
+// File bytes -> buffer text (CP437, every line end CR LF), and the form they came in:
+//  - a UTF-8 byte order mark is dropped and remembered (Bom) when the rest decodes as UTF-8;
+//  - valid UTF-8 whose characters all have CP437 forms is decoded (Encoding Utf8; plain ASCII is
+//    this case); anything else is taken byte for byte (Encoding Cp437);
+//  - every LF not preceded by CR gets a CR before it; a lone CR stays as it is;
+//  - LineEnds is the kind most lines had; on a tie (also with no line end at all) Lf when there
+//    was no CR LF, else CrLf.
+TTextForm DecodeText(std::string_view fileBytes, std::string& buffer);
+// Buffer text -> file bytes in the given form: CR LF becomes LF when LineEnds is Lf, CP437
+// becomes UTF-8 when Encoding is Utf8, and a byte order mark is written first when Bom is set.
+std::string EncodeText(std::string_view buffer, TTextForm form);
+// Only the character encoding; line ends are left as they are.
+std::string EncodeChars(std::string_view cp437, TEncoding encoding);
+
+} // namespace platform
