@@ -71,8 +71,13 @@ void BM_GenerateToFile(benchmark::State& state) {
 
 constexpr std::int64_t KB = 1024;
 // The work runs on a thread of its own (see DeepStack.h), so wall time is what counts.
-#define BRAMOL_SIZES                                                                                \
-  ->Arg(KB)->Arg(64 * KB)->Arg(1024 * KB)->Arg(16 * 1024 * KB)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define BRAMOL_SIZES                                                                               \
+  ->Arg(KB)                                                                                        \
+      ->Arg(64 * KB)                                                                               \
+      ->Arg(1024 * KB)                                                                             \
+      ->Arg(16 * 1024 * KB)                                                                        \
+      ->Unit(benchmark::kMillisecond)                                                              \
+      ->UseRealTime()
 
 BENCHMARK(BM_BuildGrammar) BRAMOL_SIZES;
 BENCHMARK(BM_GenerateToMemory) BRAMOL_SIZES;

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   }
   const std::string text = bramol::bench::SyntheticGrammar(std::strtoull(argv[1], nullptr, 10));
   FILE* f = std::fopen(argv[2], "wb");
-  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) return 1;
+  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
+    return 1;
   return 0;
 }

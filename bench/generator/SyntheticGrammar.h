@@ -18,9 +18,10 @@ inline std::string Letters(std::size_t n) {
 }
 
 inline std::string SyntheticGrammar(std::size_t bytes) {
-  static const char* const Punct[][2] = {{"+", "Plus"},  {"-", "Minus"},   {"*", "Times"}, {"/", "Slash"},
-                                         {"(", "LParen"}, {")", "RParen"}, {";", "Semi"},  {",", "Comma"},
-                                         {":=", "Becomes"}, {"<=", "LessEq"}, {"<", "Less"}, {"=", "Equal"}};
+  static const char* const Punct[][2] = {{"+", "Plus"},    {"-", "Minus"},  {"*", "Times"},
+                                         {"/", "Slash"},   {"(", "LParen"}, {")", "RParen"},
+                                         {";", "Semi"},    {",", "Comma"},  {":=", "Becomes"},
+                                         {"<=", "LessEq"}, {"<", "Less"},   {"=", "Equal"}};
   std::string text = "@ synthetic grammar @\n";
   for (const auto& p : Punct) text += "'" + std::string(p[0]) + "' = " + p[1] + ".\n";
   // Rule k uses rules 2k+1 and 2k+2; the number of rules follows from the size.
@@ -31,8 +32,8 @@ inline std::string SyntheticGrammar(std::size_t bytes) {
     const std::string kw = "K" + Letters(k);
     const std::string left = 2 * k + 1 < rules ? "r" + Letters(2 * k + 1) : "'+'";
     const std::string right = 2 * k + 2 < rules ? "r" + Letters(2 * k + 2) : "'-'";
-    text += me + " = " + kw + "A " + left + " { ';' " + right + " } [ " + kw + "B ] ELSE\n    | " + kw +
-            "C '(' " + left + " ')' | '<=' [ ',' " + kw + "D | ':=' ] .\n";
+    text += me + " = " + kw + "A " + left + " { ';' " + right + " } [ " + kw + "B ] ELSE\n    | " +
+            kw + "C '(' " + left + " ')' | '<=' [ ',' " + kw + "D | ':=' ] .\n";
   }
   return text;
 }

@@ -4,6 +4,7 @@
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"
 #include "platform/dos/Dos.h"
+#include "platform/text/TextCodec.h"
 #include "reader/GrammarReader.h"
 
 #include <algorithm>
@@ -67,7 +68,10 @@ TGenerationOutcome GenerateParser(TGrammarDocument* Window, const TGenerationOpt
     return TGenerationOutcome::GenerationFailed;
   }
   if (Options.Progress) Options.Progress->Writing();
-  WriteParser(*Window, file, name);
+  // File names are UTF-8; the writer's texts are code page 437 until the file encodes them.
+  std::string programName;
+  if (!Window->OutputAsUtf8() || !platform::Utf8ToCp437(name, programName)) programName = name;
+  WriteParser(*Window, file, programName);
   // The file is put in place even when the writer failed: it shows how far the writer came.
   const bool closed = file.Close();
   if (!closed || file.Failed()) {

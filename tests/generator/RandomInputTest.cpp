@@ -38,7 +38,8 @@ TEST(RandomInput, RandomBytes) {
 
 TEST(RandomInput, MutatedGrammars) {
   std::mt19937 random(4711);
-  const std::string pieces[] = {"[", "]", "{", "}", "|", ".", "=", "'", "@", " x ", " X ", "'+'", "\r\n"};
+  const std::string pieces[] = {"[", "]", "{",   "}",   "|",   ".",   "=",
+                                "'", "@", " x ", " X ", "'+'", "\r\n"};
   for (int round = 0; round < 3000; ++round) {
     std::string text = Calc;
     for (int edits = 1 + random() % 4; edits > 0; --edits) {

@@ -1,0 +1,102 @@
+// GenerateParser on real files: what it builds, where it writes, and what it leaves alone.
+
+#include "generator/Pipeline.h"
+#include "../support/GrammarFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace bramol {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Pipeline : public testing::Test {
+protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("bramol-pipeline-" + std::to_string(getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir / "work");
+    fs::create_directories(Dir / "out");
+    Saved = fs::current_path();
+    fs::current_path(Dir / "out");
+    ResetGenerationState();
+  }
+  void TearDown() override {
+    fs::current_path(Saved);
+    fs::remove_all(Dir);
+  }
+  fs::path Dir, Saved;
+};
+
+struct TRecorder : TGenerationProgress {
+  void Building(const std::string& output, const std::string& dir) override {
+    Seen += "building " + output + " in " + dir + ";";
+  }
+  void Writing() override { Seen += "writing;"; }
+  std::string Seen;
+};
+
+TEST_F(Pipeline, WritesIntoTheCurrentDirectoryNamedAfterTheGrammar) {
+  TTextGrammar doc(test::Dos("s = A.\n"), (Dir / "work/CALC.GRM").string());
+  TRecorder progress;
+  TGenerationOptions options;
+  options.Progress = &progress;
+  ASSERT_EQ(GenerateParser(&doc, options), TGenerationOutcome::GenerationDone);
+  EXPECT_EQ(progress.Seen, "building CALC.PAS in " + (Dir / "work/").string() + ";writing;");
+  const std::string out = test::ReadFile((Dir / "out/CALC.PAS").string());
+  EXPECT_EQ(out.substr(0, out.find('\n')), "Program CALC;");
+  EXPECT_EQ(GenState().CurrentGrammar, &doc);
+}
+
+TEST_F(Pipeline, NotAGrammarChangesNothing) {
+  TTextGrammar first(test::Dos("s = A.\n"), (Dir / "work/A.GRM").string());
+  ASSERT_EQ(GenerateParser(&first), TGenerationOutcome::GenerationDone);
+  for (const char* title : {"Untitled", "/x/CALC.PAS", "/x/CALC.GRMX", "/x/GRM"}) {
+    TTextGrammar other(test::Dos("s = B.\n"), title);
+    EXPECT_EQ(GenerateParser(&other), TGenerationOutcome::NotAGrammar) << title;
+    EXPECT_EQ(GenState().CurrentGrammar, &first) << title;
+  }
+  EXPECT_EQ(GenerateParser(nullptr), TGenerationOutcome::NotAGrammar);
+}
+
+TEST_F(Pipeline, OutputNameFollowsTheExtensionsCase) {
+  EXPECT_EQ(OutputFileName("/w/calc.grm"), "calc.pas");
+  EXPECT_EQ(OutputFileName("/w/CALC.GRM"), "CALC.PAS");
+  EXPECT_EQ(OutputFileName("/w/Calc.Grm"), "Calc.PAS");
+  EXPECT_EQ(OutputFileName("/w.grm/name"), "");
+  EXPECT_EQ(OutputFileName("/w/" + std::string(300, 'n') + ".grm"), std::string(300, 'n') + ".pas");
+}
+
+TEST_F(Pipeline, SecondGenerationReplacesTheFirstAndFollowsTheStyle) {
+  TTextGrammar doc(test::Dos("s = A.\n"), (Dir / "work/G.GRM").string());
+  ASSERT_EQ(GenerateParser(&doc), TGenerationOutcome::GenerationDone);
+  GenState().OutputStyle = 1;
+  doc.SetText(test::Dos("s = B.\n"));
+  ASSERT_EQ(GenerateParser(&doc), TGenerationOutcome::GenerationDone);
+  const std::string out = test::ReadFile((Dir / "out/G.PAS").string());
+  EXPECT_EQ(out.substr(0, out.find('\n')), "Unit G;");
+  EXPECT_NE(out.find("SymbB"), std::string::npos);
+  EXPECT_EQ(out.find("SymbA"), std::string::npos);
+  EXPECT_EQ(GenState().OutputStyle, 1);
+}
+
+TEST_F(Pipeline, ReaderFailureWritesNothingWriterFailureKeepsThePartialFile) {
+  TTextGrammar bad(test::Dos("s = [ A .\n"), (Dir / "work/BAD.GRM").string());
+  EXPECT_EQ(GenerateParser(&bad), TGenerationOutcome::GenerationFailed);
+  EXPECT_EQ(GenState().GenErrorText, "] or } expected instead of %");
+  EXPECT_EQ(GenState().CurrentGrammar, &bad);
+  EXPECT_FALSE(fs::exists(Dir / "out/BAD.PAS"));
+
+  TTextGrammar sub(test::Dos("s = A x.\n"), (Dir / "work/SUB.GRM").string());
+  EXPECT_EQ(GenerateParser(&sub), TGenerationOutcome::GenerationFailed);
+  EXPECT_EQ(GenState().GenErrorText, "SubRule x not found");
+  EXPECT_NE(test::ReadFile((Dir / "out/SUB.PAS").string()).find("End."), std::string::npos);
+  // no temporary file is left beside it
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "out"), fs::directory_iterator{}), 1);
+}
+
+} // namespace
+} // namespace bramol
