@@ -1,0 +1,354 @@
+#include "platform/views/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/views/Dialogs.h"
+#include "platform/views/Palettes.h"
+
+namespace platform {
+
+TProgram* TProgram::Application = nullptr;
+TDeskTop* TProgram::DeskTop = nullptr;
+TMenuBar* TProgram::MenuBar = nullptr;
+TStatusLine* TProgram::StatusLine = nullptr;
+int TProgram::AppPalette = apColor;
+
+TProgram* TView::Program() const {
+  const TView* v = this;
+  while (v->Owner) v = v->Owner;
+  return const_cast<TProgram*>(dynamic_cast<const TProgram*>(v));
+}
+
+TProgram::TProgram(TTerminalBackend& backend)
+    : TGroup(TRect(0, 0, backend.Cols(), backend.Rows())), backend_(backend) {
+  Application = this;
+  screen_.Resize(std::max(0, backend.Cols()), std::max(0, backend.Rows()));
+  Buffer = &screen_;
+  State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+  Options = 0;
+  AppPalette = apColor;
+}
+
+TProgram::~TProgram() {
+  FreeDestroyed();
+  if (Application == this) {
+    Application = nullptr;
+    DeskTop = nullptr;
+    MenuBar = nullptr;
+    StatusLine = nullptr;
+  }
+  Buffer = nullptr;
+}
+
+void TProgram::InitViews() {
+  if (viewsMade_) return;
+  viewsMade_ = true;
+  TRect r = GetExtent();
+  Lock();
+  if (auto d = InitDeskTop(r)) DeskTop = Insert(std::move(d));
+  if (auto s = InitStatusLine(r)) StatusLine = Insert(std::move(s));
+  if (auto m = InitMenuBar(r)) MenuBar = Insert(std::move(m));
+  if (DeskTop) SetCurrent(DeskTop, NormalSelect);
+  MarkDirty();
+  Unlock();
+}
+
+std::unique_ptr<TDeskTop> TProgram::InitDeskTop(const TRect& r0) {
+  TRect r = r0;
+  r.a.y += 1;
+  r.b.y -= 1;
+  if (r.b.y < r.a.y) r.b.y = r.a.y;
+  return std::make_unique<TDeskTop>(r);
+}
+
+std::unique_ptr<TMenuBar> TProgram::InitMenuBar(const TRect& r0) {
+  TRect r = r0;
+  r.b.y = r.a.y + 1;
+  return std::make_unique<TMenuBar>(r, NewMenu(nullptr));
+}
+
+std::unique_ptr<TStatusLine> TProgram::InitStatusLine(const TRect& r0) {
+  TRect r = r0;
+  r.a.y = r.b.y - 1;
+  return std::make_unique<TStatusLine>(
+      r, NewStatusDef(
+             0, 0xFFFF,
+             NewStatusKey(
+                 "~Alt+X~ Exit", kbAltX, cmQuit,
+                 NewStatusKey(
+                     "", kbF10, cmMenu,
+                     NewStatusKey("", kbAltF3, cmClose,
+                                  NewStatusKey("", kbF5, cmZoom,
+                                               NewStatusKey("", kbCtrlF5, cmResize,
+                                                            NewStatusKey("", kbF6, cmNext,
+                                                                         NewStatusKey("", kbShiftF6,
+                                                                                      cmPrev))))))),
+             nullptr));
+}
+
+const TPalette* TProgram::GetPalette() const {
+  switch (AppPalette) {
+  case apBlackWhite:
+    return &palettes::AppBlackWhite;
+  case apMonochrome:
+    return &palettes::AppMonochrome;
+  default:
+    return &palettes::AppColor;
+  }
+}
+
+void TProgram::Run() {
+  InitViews();
+  DrawView();
+  Execute();
+}
+
+void TProgram::PutEvent(const TEvent& event) {
+  pending_.push_back(event);
+}
+
+bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
+  e = TEvent{};
+  switch (te.What) {
+  case TTermEvent::Kind::Key:
+    e.What = evKeyDown;
+    e.KeyDown.KeyCode = te.KeyCode;
+    e.KeyDown.ShiftState = te.ShiftState;
+    return true;
+  case TTermEvent::Kind::MouseDown:
+  case TTermEvent::Kind::MouseUp:
+  case TTermEvent::Kind::MouseMove:
+    e.What = te.What == TTermEvent::Kind::MouseDown ? std::uint16_t(evMouseDown)
+             : te.What == TTermEvent::Kind::MouseUp ? std::uint16_t(evMouseUp)
+                                                    : std::uint16_t(evMouseMove);
+    e.Mouse.Where = {te.X, te.Y};
+    e.Mouse.Buttons = te.Buttons;
+    e.Mouse.Double = te.Double;
+    e.KeyDown.ShiftState = te.ShiftState;
+    buttons_ = te.What == TTermEvent::Kind::MouseUp ? te.Buttons : te.Buttons;
+    if (te.What == TTermEvent::Kind::MouseDown && te.Buttons == 0) buttons_ = mbLeftButton;
+    lastMouse_ = e.Mouse.Where;
+    return true;
+  case TTermEvent::Kind::MouseWheel:
+    e.What = evMouseWheel;
+    e.Mouse.Where = {te.X, te.Y};
+    e.Mouse.Wheel = te.WheelDelta;
+    return true;
+  case TTermEvent::Kind::Paste:
+    // A paste arrives as the keys of its characters.
+    for (char c : te.Text) {
+      TEvent k;
+      k.What = evKeyDown;
+      k.KeyDown.KeyCode =
+          c == '\r' ? TKeyCode(kbEnter) : static_cast<TKeyCode>(static_cast<unsigned char>(c));
+      pending_.push_back(k);
+    }
+    return false;
+  case TTermEvent::Kind::Resize:
+    ScreenResized(backend_.Cols(), backend_.Rows());
+    return false;
+  default:
+    return false;
+  }
+}
+
+void TProgram::GetEvent(TEvent& event) {
+  FreeDestroyed();
+  event = TEvent{};
+  if (!pending_.empty()) {
+    event = pending_.front();
+    pending_.pop_front();
+  } else {
+    Idle();
+    if (!pending_.empty()) {
+      event = pending_.front();
+      pending_.pop_front();
+    } else {
+      Flush();
+      TTermEvent te;
+      int timeout = buttons_ ? 100 : -1;
+      if (backend_.GetEvent(te, timeout)) {
+        if (!Translate(te, event) && !pending_.empty()) {
+          event = pending_.front();
+          pending_.pop_front();
+        }
+      } else if (buttons_) {
+        event.What = evMouseAuto;
+        event.Mouse.Where = lastMouse_;
+        event.Mouse.Buttons = buttons_;
+      }
+    }
+  }
+  if (StatusLine) {
+    if (event.What == evKeyDown || (event.What == evMouseDown && FirstThat([&](TView* v) {
+                                                                   return v->ContainsMouse(event);
+                                                                 }) == StatusLine))
+      StatusLine->HandleEvent(event);
+  }
+}
+
+void TProgram::Idle() {
+  if (StatusLine) StatusLine->Update();
+  if (CommandSetChanged) {
+    Message(this, evBroadcast, cmCommandSetChanged, nullptr);
+    CommandSetChanged = false;
+  }
+}
+
+void TProgram::Flush() {
+  // The cursor of the innermost focused view that shows one.
+  screen_.CursorVisible = false;
+  TView* v = this;
+  while (auto* g = dynamic_cast<TGroup*>(v)) {
+    if (!g->Current) break;
+    v = g->Current;
+  }
+  if (v && (v->State & (sfCursorVis | sfFocused)) == (sfCursorVis | sfFocused) && v->Exposed()) {
+    TRect ext = v->GetExtent();
+    if (ext.Contains(v->Cursor)) {
+      TPoint g = v->MakeGlobal(v->Cursor);
+      if (g.x >= 0 && g.y >= 0 && g.x < screen_.Cols && g.y < screen_.Rows) {
+        screen_.CursorVisible = true;
+        screen_.CursorX = g.x;
+        screen_.CursorY = g.y;
+        screen_.CursorInsert = !(v->State & sfCursorIns);
+      }
+    }
+  }
+  backend_.Flush(screen_);
+}
+
+void TProgram::HandleEvent(TEvent& event) {
+  if (event.What == evKeyDown) {
+    char c = GetAltChar(event.KeyDown.KeyCode);
+    if (c >= '1' && c <= '9') {
+      TEvent b;
+      b.What = evBroadcast;
+      b.Message.Command = cmSelectWindowNum;
+      b.Message.InfoLong = c - '0';
+      if (DeskTop) DeskTop->HandleEvent(b);
+      if (b.What == evNothing) {
+        ClearEvent(event);
+        return;
+      }
+    }
+  }
+  TGroup::HandleEvent(event);
+  if (event.What == evCommand && event.Message.Command == cmQuit) {
+    EndModal(cmQuit);
+    ClearEvent(event);
+  }
+}
+
+bool TProgram::CanMoveFocus() {
+  return !DeskTop || DeskTop->Valid(cmReleasedFocus);
+}
+
+bool TProgram::ValidView(TView* view) {
+  if (!view) return false;
+  if (!view->Valid(cmValid)) return false;
+  return true;
+}
+
+TWindow* TProgram::InsertWindow(std::unique_ptr<TWindow> window) {
+  InitViews();
+  if (!ValidView(window.get()) || !DeskTop) return nullptr;
+  if (!CanMoveFocus()) return nullptr;
+  return DeskTop->Insert(std::move(window));
+}
+
+std::uint16_t TProgram::ExecuteDialog(std::unique_ptr<TDialog> dialog, void* data) {
+  InitViews();
+  if (!ValidView(dialog.get()) || !DeskTop) return cmCancel;
+  if (data) dialog->SetData(data);
+  std::uint16_t result = DeskTop->ExecView(dialog.get());
+  if (result != cmCancel && data) dialog->GetData(data);
+  dialog.reset();
+  DrawView();
+  return result;
+}
+
+void TProgram::ScreenResized(int cols, int rows) {
+  cols = std::max(0, cols);
+  rows = std::max(0, rows);
+  screen_.Resize(cols, rows);
+  Lock();
+  ChangeBounds(TRect(0, 0, cols, rows));
+  // The standard views keep their places whatever sizes came before.
+  if (MenuBar && MenuBar->Owner == this) MenuBar->Locate(TRect(0, 0, cols, std::min(1, rows)));
+  if (StatusLine && StatusLine->Owner == this)
+    StatusLine->Locate(TRect(0, std::max(0, rows - 1), cols, rows));
+  if (DeskTop && DeskTop->Owner == this)
+    DeskTop->Locate(TRect(0, std::min(1, rows), cols, std::max(std::min(1, rows), rows - 1)));
+  MarkDirty();
+  Unlock();
+}
+
+void TProgram::SetScreenMode(std::uint16_t mode) {
+  screenMode_ = mode;
+  if ((mode & 0xFF) == smMono)
+    AppPalette = apMonochrome;
+  else if ((mode & 0xFF) == smBW80)
+    AppPalette = apBlackWhite;
+  else
+    AppPalette = apColor;
+  backend_.RequestRows((mode & smFont8x8) ? 50 : 25);
+  DrawView();
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication(TTerminalBackend& backend) : TProgram(backend) {}
+
+TRect TApplication::GetTileRect() {
+  return DeskTop ? DeskTop->GetExtent() : TRect();
+}
+
+void TApplication::Tile() {
+  if (DeskTop) DeskTop->Tile(GetTileRect());
+}
+
+void TApplication::Cascade() {
+  if (DeskTop) DeskTop->Cascade(GetTileRect());
+}
+
+void TApplication::WriteShellMsg() {
+  std::fputs("Type EXIT to return to the program...\n", stdout);
+  std::fflush(stdout);
+}
+
+void TApplication::DosShell() {
+  Backend().Suspend();
+  WriteShellMsg();
+  const char* shell = std::getenv("SHELL");
+  std::string cmd = shell && *shell ? shell : "/bin/sh";
+  int rc = std::system(cmd.c_str());
+  (void)rc;
+  Backend().Resume();
+  DrawView();
+}
+
+void TApplication::HandleEvent(TEvent& event) {
+  TProgram::HandleEvent(event);
+  if (event.What != evCommand) return;
+  switch (event.Message.Command) {
+  case cmTile:
+    Tile();
+    ClearEvent(event);
+    break;
+  case cmCascade:
+    Cascade();
+    ClearEvent(event);
+    break;
+  case cmDosShell:
+    DosShell();
+    ClearEvent(event);
+    break;
+  default:
+    break;
+  }
+}
+
+} // namespace platform

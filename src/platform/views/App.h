@@ -1,0 +1,92 @@
+#pragma once
+// The application: the top group that owns the screen, the desktop, the menu bar and the status
+// line, and is the single source of events for every modal loop.
+
+#include <deque>
+#include <memory>
+
+#include "platform/views/Menus.h"
+#include "platform/views/Views.h"
+
+namespace platform {
+
+class TDialog;
+
+// Screen modes.
+enum : std::uint16_t { smBW80 = 0x0002, smCO80 = 0x0003, smMono = 0x0007, smFont8x8 = 0x0100 };
+// Application palettes.
+enum : int { apColor = 0, apBlackWhite = 1, apMonochrome = 2 };
+
+class TProgram : public TGroup {
+public:
+  explicit TProgram(TTerminalBackend& backend);
+  ~TProgram() override;
+
+  // Creates the desktop, status line and menu bar through the Init* factories. A derived
+  // application calls it first thing in its constructor (so that its own factories are used);
+  // Run and the other operations call it when nobody did.
+  void InitViews();
+  virtual std::unique_ptr<TDeskTop> InitDeskTop(const TRect& r);
+  virtual std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r);
+  virtual std::unique_ptr<TStatusLine> InitStatusLine(const TRect& r);
+
+  void Run();
+  void GetEvent(TEvent& event) override;
+  void PutEvent(const TEvent& event) override;
+  void HandleEvent(TEvent& event) override;
+  virtual void Idle();
+  const TPalette* GetPalette() const override;
+  bool CanMoveFocus();
+  // Inserts a window into the desktop when it is acceptable; null otherwise (it is then freed).
+  TWindow* InsertWindow(std::unique_ptr<TWindow> window);
+  // Runs a dialog on the desktop, with data given to it before and taken back after cmOK or any
+  // command other than cmCancel; the dialog is freed afterwards.
+  std::uint16_t ExecuteDialog(std::unique_ptr<TDialog> dialog, void* data);
+  // Checks a view before use: null or not Valid(cmValid) gives false (and frees nothing).
+  bool ValidView(TView* view);
+  virtual void OutOfMemory() {}
+  void SetScreenMode(std::uint16_t mode);
+  std::uint16_t ScreenMode() const { return screenMode_; }
+  void Redraw() {
+    DrawView();
+    Flush();
+  }
+  // Shows the screen buffer on the backend, with the cursor of the view in focus.
+  void Flush();
+
+  TTerminalBackend& Backend() { return backend_; }
+  TScreenBuffer& Screen() { return screen_; }
+
+  static TProgram* Application;
+  static TDeskTop* DeskTop;
+  static TMenuBar* MenuBar;
+  static TStatusLine* StatusLine;
+  static int AppPalette;
+
+protected:
+  void ScreenResized(int cols, int rows);
+
+private:
+  bool Translate(const TTermEvent& te, TEvent& e);
+  TTerminalBackend& backend_;
+  TScreenBuffer screen_;
+  std::deque<TEvent> pending_;
+  std::uint16_t screenMode_ = smCO80;
+  bool viewsMade_ = false;
+  std::uint8_t buttons_ = 0;
+  TPoint lastMouse_;
+};
+
+class TApplication : public TProgram {
+public:
+  explicit TApplication(TTerminalBackend& backend);
+  void HandleEvent(TEvent& event) override;
+  void Tile();
+  void Cascade();
+  // Hands the terminal to a shell ($SHELL, else /bin/sh) and takes it back.
+  virtual void DosShell();
+  virtual void WriteShellMsg();
+  virtual TRect GetTileRect();
+};
+
+} // namespace platform

@@ -1,0 +1,323 @@
+#include "Fixture.h"
+
+using namespace platform;
+using namespace platform::test;
+
+namespace {
+// A window that refuses to close until told otherwise.
+class TStubborn : public TWindow {
+public:
+  using TWindow::TWindow;
+  bool Valid(std::uint16_t command) override { return command == cmValid || Accept; }
+  bool Accept = false;
+};
+} // namespace
+
+TEST_F(ViewsTest, StartScreenHasMenuDesktopAndStatusLine) {
+  App();
+  be->Then([&] {
+    EXPECT_EQ(be->At(0, 0, 25), "  File  Edit  Window     ");
+    EXPECT_EQ(be->At(0, 1, 3), "\xB0\xB0\xB0");
+    EXPECT_EQ(be->At(0, 24, 14), " Alt+X Exit   ");
+    EXPECT_EQ(be->Attr(2, 0), 0x74); // hot letter of the menu bar
+    EXPECT_EQ(be->Attr(3, 0), 0x70);
+    EXPECT_EQ(be->Attr(0, 1), 0x71); // desktop
+  });
+  Run();
+}
+
+TEST_F(ViewsTest, WindowsDrawFramesTitlesAndClipEachOther) {
+  App();
+  TWindow* a = app->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 30, 10), "First", 1));
+  TWindow* b = app->InsertWindow(std::make_unique<TWindow>(TRect(10, 5, 40, 15), "Second", 2));
+  ASSERT_TRUE(a && b);
+  be->Then([&] {
+    // The second window is in front and active: double lines, close and zoom icons.
+    EXPECT_EQ(be->At(10, 6, 5), "\xC9\xCD[\xFE]");
+    EXPECT_TRUE(be->Find(" Second "));
+    EXPECT_EQ(be->At(35, 6, 3), "[\x18]");
+    // The first is passive: single lines, no icons, covered where the second lies.
+    EXPECT_EQ(be->At(0, 1, 5), "\xDA\xC4\xC4\xC4\xC4");
+    EXPECT_EQ(be->At(0, 10, 1), "\xC0");
+    EXPECT_EQ(be->At(10, 10, 1), "\xBA"); // the second's left side, over the first's bottom line
+    // The second casts a shadow on the desktop.
+    EXPECT_EQ(be->Attr(41, 7), 0x08);
+    EXPECT_EQ(TProgram::DeskTop->Current, b);
+  });
+  be->Key(kbAlt1); // selects window 1, which comes to the front
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Current, a);
+    EXPECT_EQ(be->At(0, 1, 5), "\xC9\xCD[\xFE]");
+    EXPECT_EQ(be->At(29, 6, 1), "\xBA"); // the first's right side over the second
+  });
+  Run();
+}
+
+TEST_F(ViewsTest, MenuKeyboardOpensMovesAndExecutes) {
+  App();
+  be->Key(kbAltF);
+  be->Then([&] {
+    int x, y;
+    ASSERT_TRUE(be->Find("Open...", &x, &y));
+    EXPECT_EQ(y, 3);
+    EXPECT_TRUE(be->Find("F3"));
+    EXPECT_TRUE(be->Find("Alt+X"));
+    EXPECT_EQ(TView::TheTopView->GetHelpCtx(), hcNew);
+  });
+  be->Key(kbDown);
+  be->Then([&] { EXPECT_EQ(TView::TheTopView->GetHelpCtx(), hcOpen); });
+  be->Key(kbRight); // to the Edit menu
+  be->Then([&] {
+    EXPECT_TRUE(be->Find("Undo"));
+    EXPECT_FALSE(be->Find("Open..."));
+  });
+  be->Key(kbDown); // past the separator to Cut
+  be->Key(kbEnter);
+  be->Then([&] { EXPECT_EQ(app->Commands, std::vector<int>{cmCut}); });
+  be->Key(kbF10);
+  be->Key(kbEnter); // opens File
+  be->Text("o");    // its hot letter picks Open
+  be->Key(kbF10);
+  be->Key(kbEsc);
+  be->Then([&] { EXPECT_EQ(app->Commands, (std::vector<int>{cmCut, cmOpen})); });
+  be->Key(kbAltW);
+  be->Key(kbEsc); // back to the bar
+  be->Key(kbEsc); // out of the menu
+  be->Key(kbF3);  // a hot key works from anywhere
+  Run();
+  EXPECT_EQ(app->Commands, (std::vector<int>{cmCut, cmOpen, cmOpen}));
+}
+
+TEST_F(ViewsTest, MenuMouseClicksAndDrags) {
+  App();
+  be->Click(3, 0); // File
+  be->Then([&] { EXPECT_TRUE(be->Find("Save as...")); });
+  int saveAsY = 5; // box frame at 1, New 2, Open 3, Save 4, Save as 5
+  be->Click(5, saveAsY);
+  be->Then([&] {
+    EXPECT_EQ(app->Commands, std::vector<int>{cmSaveAs});
+    EXPECT_FALSE(be->Find("Save as..."));
+  });
+  // Press on Edit, drag down to Copy, release there.
+  be->Mouse(TTermEvent::Kind::MouseDown, 9, 0, mbLeftButton);
+  be->Mouse(TTermEvent::Kind::MouseMove, 9, 2, mbLeftButton);
+  be->Mouse(TTermEvent::Kind::MouseMove, 9, 5, mbLeftButton);
+  be->Mouse(TTermEvent::Kind::MouseUp, 9, 5, 0);
+  // A click outside closes an open menu without a command.
+  be->Click(3, 0);
+  be->Click(60, 15);
+  Run();
+  EXPECT_EQ(app->Commands, (std::vector<int>{cmSaveAs, cmCopy}));
+}
+
+TEST_F(ViewsTest, DisabledCommandsAreGreyAndTheirKeysDoNothing) {
+  App();
+  TView::DisableCommands(TCommandSet{cmOpen, cmQuit});
+  be->Key(kbAltF);
+  be->Then([&] {
+    int x, y;
+    ASSERT_TRUE(be->Find("Open...", &x, &y));
+    EXPECT_EQ(be->Attr(x, y), 0x78); // disabled menu text
+    ASSERT_TRUE(be->Find("New", &x, &y));
+    EXPECT_EQ(be->Attr(x, y), 0x24);     // highlighted hot letter
+    EXPECT_EQ(be->Attr(x + 1, y), 0x20); // highlighted
+    ASSERT_TRUE(be->Find("Alt+X Exit", &x, &y));
+    EXPECT_EQ(be->Attr(x, y), 0x78); // the status key too
+  });
+  be->Key(kbDown);
+  be->Key(kbEnter); // on the disabled Open: nothing
+  be->Key(kbEsc);
+  be->Key(kbEsc);
+  be->Key(kbF3);   // disabled hot key
+  be->Key(kbAltX); // disabled status key: Run goes on
+  be->Then([&] { TView::EnableCommand(cmQuit); });
+  be->Key(kbF2);
+  Run();
+  EXPECT_EQ(app->Commands, std::vector<int>{cmSave});
+}
+
+TEST_F(ViewsTest, StatusLineFollowsHelpContextAndClicksBecomeCommands) {
+  App();
+  class THinted : public TStatusLine {
+  public:
+    using TStatusLine::TStatusLine;
+    std::string Hint(std::uint16_t h) override {
+      return h == 8 ? "Files Operations" : h == hcOpen ? "Open a file" : "";
+    }
+  };
+  TRect r = app->GetExtent();
+  r.a.y = r.b.y - 1;
+  app->Delete(TProgram::StatusLine);
+  TProgram::StatusLine = app->Insert(std::make_unique<THinted>(
+      r, NewStatusDef(0, 999,
+                      NewStatusKey("~F1~ Help", kbF1, cmHelp,
+                                   NewStatusKey("~F2~ Save", kbF2, cmSave,
+                                                NewStatusKey("~Alt+X~ Exit", kbAltX, cmQuit))),
+                      NewStatusDef(1000, 0xFFFF,
+                                   NewStatusKey("~F1~ Help", kbF1, cmHelp,
+                                                NewStatusKey("", kbAltX, cmQuit))))));
+  TWindow* w = app->InsertWindow(std::make_unique<TWindow>(TRect(5, 3, 40, 12), "W", 1));
+  w->HelpCtx = 1234;
+  TView::DisableCommand(cmSave);
+  be->Then([&] {
+    EXPECT_EQ(be->At(0, 24, 10), " F1 Help  ");
+    EXPECT_FALSE(be->Find("F2 Save"));
+  });
+  be->Key(kbAltF);
+  be->Then([&] {
+    // A highlighted entry's context: New (0xFF01) is above 999.
+    EXPECT_FALSE(be->Find("F2 Save"));
+  });
+  be->Key(kbEsc);
+  be->Then([&] { w->HelpCtx = 8; });
+  be->Key(kbF5); // any event: the status line updates when idle
+  be->Then([&] {
+    int x, y;
+    ASSERT_TRUE(be->Find("F2 Save", &x, &y));
+    EXPECT_EQ(be->Attr(x, y), 0x78); // greyed while cmSave is disabled
+    EXPECT_TRUE(be->Find("\xB3 Files Operations"));
+  });
+  be->Key(kbF2);    // greyed: nothing
+  be->Click(2, 24); // F1 Help clicked
+  Run();
+  EXPECT_EQ(app->Commands, std::vector<int>{cmHelp});
+}
+
+TEST_F(ViewsTest, QuitEndsRunOnlyWhenEveryViewIsValid) {
+  App();
+  auto* w = static_cast<TStubborn*>(
+      app->InsertWindow(std::make_unique<TStubborn>(TRect(0, 0, 20, 8), "S", 1)));
+  be->Key(kbAltX); // refused
+  be->Then([&] { w->Accept = true; });
+  Run();
+  SUCCEED();
+}
+
+TEST_F(ViewsTest, WindowMoveResizeZoomAndClose) {
+  App();
+  TWindow* w = app->InsertWindow(std::make_unique<TWindow>(TRect(10, 5, 40, 15), "W", 1));
+  // Keyboard move/size mode: arrows move, Shift+arrows resize, Enter ends.
+  be->Key(kbCtrlF5);
+  be->Then([&] { EXPECT_TRUE(w->GetState(sfDragging)); });
+  be->Key(kbRight);
+  be->Key(kbDown);
+  be->Key(kbRight, kbLeftShift);
+  be->Key(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(w->GetBounds(), TRect(11, 6, 42, 16));
+    EXPECT_FALSE(w->GetState(sfDragging));
+  });
+  // Esc puts it back.
+  be->Key(kbCtrlF5);
+  be->Key(kbLeft);
+  be->Key(kbEsc);
+  be->Then([&] { EXPECT_EQ(w->GetBounds(), TRect(11, 6, 42, 16)); });
+  // Mouse: drag the title bar (desktop row 6 is screen row 7), then the corner.
+  be->Drag(20, 7, 25, 9);
+  be->Then([&] { EXPECT_EQ(w->GetBounds(), TRect(16, 8, 47, 18)); });
+  be->Drag(46, 18, 50, 20);
+  be->Then([&] { EXPECT_EQ(w->GetBounds(), TRect(16, 8, 51, 20)); });
+  be->Key(kbF5);
+  be->Then([&] {
+    EXPECT_EQ(w->GetBounds(), TRect(0, 0, 80, 23));
+    EXPECT_EQ(be->At(75, 1, 3), "[\x12]");
+  });
+  be->Key(kbF5);
+  be->Then([&] { EXPECT_EQ(w->GetBounds(), TRect(16, 8, 51, 20)); });
+  // The close icon.
+  be->Click(19, 9);
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Current, nullptr);
+    EXPECT_FALSE(be->Find("\xFE"));
+    EXPECT_FALSE(TView::CommandEnabled(cmClose));
+  });
+  Run();
+}
+
+TEST_F(ViewsTest, TileCascadeNextAndPrevious) {
+  App();
+  std::vector<TWindow*> w;
+  for (int i = 0; i < 3; ++i) {
+    auto win =
+        std::make_unique<TWindow>(TRect(i, i, 30 + i, 10 + i), "W" + std::to_string(i + 1), i + 1);
+    win->Options |= ofTileable;
+    w.push_back(app->InsertWindow(std::move(win)));
+  }
+  be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w[2]); });
+  be->Then([&] {
+    app->PutEvent([] {
+      TEvent e;
+      e.What = evCommand;
+      e.Message.Command = cmTile;
+      return e;
+    }());
+  });
+  be->Key(kbF1); // any key, so that the put command is handled
+  be->Then([&] {
+    // Two columns: the front window alone on the left, the other two on the right.
+    EXPECT_EQ(w[2]->GetBounds(), TRect(0, 0, 40, 23));
+    EXPECT_EQ(w[1]->GetBounds(), TRect(40, 0, 80, 11));
+    EXPECT_EQ(w[0]->GetBounds(), TRect(40, 11, 80, 23));
+  });
+  be->Then([&] {
+    app->PutEvent([] {
+      TEvent e;
+      e.What = evCommand;
+      e.Message.Command = cmCascade;
+      return e;
+    }());
+  });
+  be->Key(kbF1);
+  be->Then([&] {
+    EXPECT_EQ(w[0]->GetBounds(), TRect(0, 0, 80, 23));
+    EXPECT_EQ(w[1]->GetBounds(), TRect(1, 1, 80, 23));
+    EXPECT_EQ(w[2]->GetBounds(), TRect(2, 2, 80, 23));
+  });
+  be->Key(kbF6); // next: the window at the back comes forward
+  be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w[0]); });
+  be->Key(kbShiftF6); // previous: it goes back again
+  be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w[2]); });
+  Run();
+}
+
+TEST_F(ViewsTest, ScreenResizeMovesTheViewsAndATinyScreenIsSafe) {
+  App();
+  TWindow* w = app->InsertWindow(std::make_unique<TWindow>(TRect(40, 10, 79, 22), "W", 1));
+  be->Resize(100, 40);
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Size, (TPoint{100, 38}));
+    EXPECT_EQ(TProgram::StatusLine->Origin.y, 39);
+    EXPECT_EQ(be->At(1, 39, 5), "Alt+X");
+    EXPECT_GT(w->Origin.x, 40); // windows follow proportionally
+  });
+  be->Resize(10, 3);
+  be->Resize(1, 1);
+  be->Resize(0, 0);
+  be->Resize(80, 25);
+  be->Then([&] { EXPECT_EQ(be->At(1, 24, 5), "Alt+X"); });
+  be->Then([&] { app->SetScreenMode(app->ScreenMode() ^ smFont8x8); });
+  be->Key(kbF1);
+  be->Then([&] {
+    EXPECT_EQ(be->RequestedRows, 50);
+    EXPECT_EQ(be->Shown.Rows, 50);
+    EXPECT_EQ(TProgram::StatusLine->Origin.y, 49);
+  });
+  Run();
+}
+
+TEST_F(ViewsTest, DosShellSuspendsAndResumes) {
+  App();
+  setenv("SHELL", "/bin/true", 1);
+  be->Then([&] {
+    app->PutEvent([] {
+      TEvent e;
+      e.What = evCommand;
+      e.Message.Command = cmDosShell;
+      return e;
+    }());
+  });
+  be->Key(kbF1);
+  Run();
+  EXPECT_EQ(be->Suspends, 1);
+  EXPECT_EQ(be->Resumes, 1);
+}
