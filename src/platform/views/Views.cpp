@@ -743,13 +743,12 @@ void TGroup::SetCurrent(TView* view, TSelectMode mode) {
 
 bool TGroup::FocusNext(bool forwards) {
   // Tab order is the order of insertion; the view inserted after the current one comes next.
-  // Views sit in front of the ones inserted before them, so "forwards" goes towards the back.
+  // Views sit in front of the ones inserted before them, so "forwards" goes towards the front.
   if (order_.empty()) return false;
   int n = Count();
-  int start = Current ? IndexOf(Current) : (forwards ? -1 : n);
+  int start = Current ? IndexOf(Current) : (forwards ? n : -1);
   for (int k = 1; k <= n; ++k) {
-    int i = forwards ? (start + k) % n : ((start - k) % n + n) % n;
-    if (start < 0) i = (k - 1) % n;
+    int i = forwards ? ((start - k) % n + n) % n : (start + k) % n;
     TView* v = At(i);
     if (v != Current && Selectable(v)) {
       if (Current && (Current->Options & ofValidate) && !Current->Valid(cmReleasedFocus))

@@ -37,7 +37,13 @@ public:
       auto step = std::move(steps_.front());
       steps_.pop_front();
       if (auto* f = std::get_if<std::function<void()>>(&step)) {
+        // What a check scripts goes first, before the rest of the script.
+        ++nesting_;
+        std::size_t saved = insertAt_;
+        insertAt_ = 0;
         (*f)();
+        insertAt_ = saved;
+        --nesting_;
         continue;
       }
       idle_ = 0;
@@ -63,7 +69,7 @@ public:
     e.What = TTermEvent::Kind::Key;
     e.KeyCode = code;
     e.ShiftState = shift;
-    steps_.push_back(e);
+    push(e);
   }
   void Text(const std::string& s) {
     for (char c : s) Key(static_cast<TKeyCode>(static_cast<unsigned char>(c)));
@@ -75,7 +81,7 @@ public:
     e.Y = y;
     e.Buttons = buttons;
     e.Double = dbl;
-    steps_.push_back(e);
+    push(e);
   }
   void Click(int x, int y, std::uint8_t button = mbLeftButton) {
     Mouse(TTermEvent::Kind::MouseDown, x, y, button);
@@ -91,9 +97,9 @@ public:
     e.What = TTermEvent::Kind::Resize;
     e.X = cols;
     e.Y = rows;
-    steps_.push_back(e);
+    push(e);
   }
-  void Then(std::function<void()> check) { steps_.push_back(std::move(check)); }
+  void Then(std::function<void()> check) { push(std::move(check)); }
   bool Empty() const { return steps_.empty(); }
 
   // ---- Screen ----
@@ -123,8 +129,17 @@ public:
   int Flushes = 0, Suspends = 0, Resumes = 0, RequestedRows = 0;
 
 private:
-  std::deque<std::variant<TTermEvent, std::function<void()>>> steps_;
+  using Step = std::variant<TTermEvent, std::function<void()>>;
+  void push(Step s) {
+    if (nesting_ > 0)
+      steps_.insert(steps_.begin() + static_cast<std::ptrdiff_t>(insertAt_++), std::move(s));
+    else
+      steps_.push_back(std::move(s));
+  }
+  std::deque<Step> steps_;
   int idle_ = 0;
+  int nesting_ = 0;
+  std::size_t insertAt_ = 0;
 };
 
 } // namespace platform::test
