@@ -597,7 +597,7 @@ void TListViewer::HandleEvent(TEvent& event) {
       item = 0;
       break;
     default:
-      if (event.KeyDown.KeyCode == ' ' && Range > 0) {
+      if (event.KeyDown.CharCode() == ' ' && Range > 0) {
         SelectItem(Focused);
         ClearEvent(event);
       }
