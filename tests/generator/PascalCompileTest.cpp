@@ -32,11 +32,7 @@ TRun RunCommand(const std::string& command) {
   return run;
 }
 
-std::string Quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using test::ShellQuote;
 
 class FreePascal : public testing::Test {
 protected:
@@ -55,9 +51,9 @@ protected:
   TRun Compile(const std::string& name, const std::string& source) {
     const fs::path file = Dir / (name + ".pas");
     std::ofstream(file, std::ios::binary) << source;
-    return RunCommand("cd " + Quoted(Dir.string()) +
+    return RunCommand("cd " + ShellQuote(Dir.string()) +
                       " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " +
-                      Quoted(file.filename().string()));
+                      ShellQuote(file.filename().string()));
   }
 
   void ExpectCompiles(const std::string& grammar, int style, const std::string& name = "T") {
@@ -175,7 +171,7 @@ TEST_F(FreePascal, CompletedParserAcceptsAndRejects) {
   for (const char* sentence : {"BEGIN x := 1 END", "BEGIN PRINT ( a + 2 ) - b ; x := 3 END",
                                "BEGIN IF a THEN PRINT 1 ELSE IF b THEN x := 2 END",
                                "BEGIN PRINT 1 ; PRINT 2 ; PRINT ( ( 3 ) ) END"}) {
-    const TRun run = RunCommand(Quoted(program) + " " + Quoted(sentence));
+    const TRun run = RunCommand(ShellQuote(program) + " " + ShellQuote(sentence));
     EXPECT_EQ(run.Status, 0) << sentence << "\n" << run.Output;
     EXPECT_EQ(run.Output, "") << sentence;
   }
@@ -188,7 +184,7 @@ TEST_F(FreePascal, CompletedParserAcceptsAndRejects) {
       {"BEGIN x := 1 END END", "error: trailing symbols"},
   };
   for (const auto& [sentence, message] : rejected) {
-    const TRun run = RunCommand(Quoted(program) + " " + Quoted(sentence));
+    const TRun run = RunCommand(ShellQuote(program) + " " + ShellQuote(sentence));
     EXPECT_NE(run.Status, 0) << sentence;
     EXPECT_NE(run.Output.find(message), std::string::npos) << sentence << "\n" << run.Output;
   }

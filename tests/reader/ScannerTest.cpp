@@ -7,14 +7,20 @@ namespace {
 
 using test::Dos;
 
+// A reader at the start of doc's text.
+TGrammarReader ReaderOver(const TTextGrammar& doc) {
+  TGrammarReader r;
+  r.Window = &doc;
+  r.Length = doc.BufLen();
+  return r;
+}
+
 // Every symbol of a text as "Text/IsMeta/IsTerminal", then "!message" at an error; the scan
 // ends when no new symbol comes.
 std::string Scan(const std::string& text, int limit = 50) {
   ResetGenerationState();
   TTextGrammar doc(text, "T.GRM");
-  TGrammarReader r;
-  r.Window = &doc;
-  r.Length = doc.BufLen();
+  TGrammarReader r = ReaderOver(doc);
   std::string out;
   for (int i = 0; i < limit; ++i) {
     NextSymbol(r);
@@ -75,9 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Scanner, LastOneCharacterSymbolIsDeliveredAgain) {
   ResetGenerationState();
   TTextGrammar doc("a.", "T.GRM");
-  TGrammarReader r;
-  r.Window = &doc;
-  r.Length = doc.BufLen();
+  TGrammarReader r = ReaderOver(doc);
   NextSymbol(r);
   NextSymbol(r);
   EXPECT_EQ(r.Text, "%");
@@ -93,9 +97,7 @@ TEST(Scanner, LastOneCharacterSymbolIsDeliveredAgain) {
 TEST(Scanner, AtTheEndThePreviousSymbolStays) {
   ResetGenerationState();
   TTextGrammar doc("abc  ", "T.GRM");
-  TGrammarReader r;
-  r.Window = &doc;
-  r.Length = doc.BufLen();
+  TGrammarReader r = ReaderOver(doc);
   NextSymbol(r);
   NextSymbol(r);
   EXPECT_TRUE(r.NoNewSymbol);
@@ -106,9 +108,7 @@ TEST(Scanner, AtTheEndThePreviousSymbolStays) {
 TEST(Scanner, ErrorsLeaveTheStateTheyDescribe) {
   ResetGenerationState();
   TTextGrammar doc("ok " + L81 + " x", "T.GRM");
-  TGrammarReader r;
-  r.Window = &doc;
-  r.Length = doc.BufLen();
+  TGrammarReader r = ReaderOver(doc);
   NextSymbol(r);
   NextSymbol(r);
   EXPECT_EQ(GenState().GenErrorText, "Symbol too long");
@@ -118,9 +118,7 @@ TEST(Scanner, ErrorsLeaveTheStateTheyDescribe) {
 
   ResetGenerationState();
   TTextGrammar doc2("a 1", "T.GRM");
-  r = TGrammarReader{};
-  r.Window = &doc2;
-  r.Length = doc2.BufLen();
+  r = ReaderOver(doc2);
   NextSymbol(r);
   NextSymbol(r);
   EXPECT_EQ(r.Text, "1");

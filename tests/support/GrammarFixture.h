@@ -7,6 +7,7 @@
 #include "model/GrammarDocument.h"
 #include "reader/GrammarReader.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,13 @@ inline std::vector<std::string> RuleLines(const std::string& text) {
   ++i;
   while (i < all.size() && all[i] != "end;") ++i; // PrintError's end
   return {all.begin() + static_cast<std::ptrdiff_t>(i + 1), all.end()};
+}
+
+// A word for the shell, quoted so that it stays one word.
+inline std::string ShellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -19,11 +19,7 @@ struct TResult {
   std::string Out, Err;
 };
 
-std::string Quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using test::ShellQuote;
 
 class BramolGen : public testing::Test {
 protected:
@@ -51,9 +47,9 @@ protected:
   // Runs a shell command line in Dir; "$GEN" is the command under test.
   TResult Shell(const std::string& line) {
     const std::string out = (Dir / ".out").string(), err = (Dir / ".err").string();
-    const std::string command = "cd " + Quoted(Dir.string()) +
-                                " && export GEN=" + Quoted(BRAMOL_GEN) + " && (" + line + ") >" +
-                                Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
+    const std::string command = "cd " + ShellQuote(Dir.string()) +
+                                " && export GEN=" + ShellQuote(BRAMOL_GEN) + " && (" + line +
+                                ") >" + ShellQuote(out) + " 2>" + ShellQuote(err) + " </dev/null";
     const int status = std::system(command.c_str());
     TResult r;
     r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
