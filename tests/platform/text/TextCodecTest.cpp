@@ -205,7 +205,7 @@ TEST(Utf8Conversion, RejectsInvalidOrUnmappableInput) {
       {"bad second byte", "\xC3\x28", false, ""},
       {"overlong slash", "\xC0\xAF", false, ""},
       {"overlong two-byte lead C1", "\xC1\x81", false, ""},
-      {"overlong three-byte", "\xE0\x82\x81", false, ""},
+      {"overlong three-byte u-umlaut", "\xE0\x83\xBC", false, ""},
       {"overlong four-byte", "\xF0\x80\x81\x81", false, ""},
       {"surrogate", "\xED\xA0\x80", false, ""},
       {"above U+10FFFF", "\xF4\x90\x80\x80", false, ""},
