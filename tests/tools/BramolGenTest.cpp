@@ -145,6 +145,7 @@ TEST_F(BramolGen, UsageAndFileErrors) {
       {"\"$GEN\" --output-dir", "bramol-gen: option '--output-dir' needs a directory"},
       {"\"$GEN\" MISSING.GRM", "MISSING.GRM: No such file or directory"},
       {"mkdir D.GRM && \"$GEN\" D.GRM", "D.GRM: Is a directory"},
+      {"truncate -s 65M HUGE.GRM && \"$GEN\" HUGE.GRM", "HUGE.GRM: file too large"},
   };
   for (const auto& [line, message] : cases) {
     const TResult r = Shell(line);
