@@ -9,7 +9,9 @@
 namespace platform {
 
 // Key codes in the classic PC form: scan code in the high byte, character in the low byte.
-// Plain characters arrive as their code page 437 byte in CharCode with KeyCode 0 in the high byte.
+// Plain characters arrive with their code page 437 byte in the low byte and, in the high byte,
+// the US-layout scan code of the key that types them ('a' 0x1E61, 'A' 0x1E41, ' ' 0x3920), or 0
+// for characters without a key of their own (accented letters, box drawing: 0x0082 for 'é').
 using TKeyCode = std::uint16_t;
 
 // Shift state bits, as the PC BIOS reports them.
@@ -52,7 +54,7 @@ struct TScreenBuffer {
 struct TTermEvent {
   enum class Kind : std::uint8_t { None, Key, MouseDown, MouseUp, MouseMove, MouseWheel, Paste, Resize };
   Kind What = Kind::None;
-  TKeyCode KeyCode = 0;        // Key: full key code (e.g. 0x3B00 for F1, 0x1C0D for Enter, 0x0061 for 'a')
+  TKeyCode KeyCode = 0;        // Key: full key code (e.g. 0x3B00 for F1, 0x1C0D for Enter, 0x1E61 for 'a')
   std::uint8_t ShiftState = 0; // Key and mouse events: kb*Shift bits
   int X = 0, Y = 0;            // mouse: cell, from 0
   std::uint8_t Buttons = 0;    // mouse: mb* bits held (MouseUp: the bits still held after the release)

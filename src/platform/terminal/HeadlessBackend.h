@@ -1,0 +1,81 @@
+#pragma once
+// A terminal without a terminal, for tests: Flush copies the buffer to a virtual screen that
+// tests read back, GetEvent hands out scripted events and never waits.
+
+#include "platform/terminal/Backend.h"
+#include "platform/terminal/KeyDecoder.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class THeadlessBackend : public TTerminalBackend {
+public:
+  explicit THeadlessBackend(int cols = 80, int rows = 25);
+
+  int Cols() const override { return Screen.Cols; }
+  int Rows() const override { return Screen.Rows; }
+  void Flush(const TScreenBuffer& screen) override;
+  // Hands out the next scripted event at once, whatever the timeout; false when none is left.
+  bool GetEvent(TTermEvent& event, int timeoutMs) override;
+  // Switches the virtual screen to that many lines (the 25/50-line toggle) and pushes a Resize.
+  void RequestRows(int rows) override;
+  void Suspend() override;
+  void Resume() override;
+
+  // ---- The virtual screen ----
+  const TScreenBuffer& Shown() const { return Screen; }
+  // The code page 437 characters of row y (empty for a row outside the screen).
+  std::string RowText(int y) const;
+  // Characters x..x+len-1 of row y (clipped to the screen).
+  std::string Text(int x, int y, int len) const;
+  // The UTF-8 form of row y, as a terminal would show it.
+  std::string RowUtf8(int y) const;
+  TCell CellAt(int x, int y) const;
+  std::uint8_t AttrAt(int x, int y) const { return CellAt(x, y).Attr; }
+  int CursorX() const { return Screen.CursorX; }
+  int CursorY() const { return Screen.CursorY; }
+  bool CursorVisible() const { return Screen.CursorVisible; }
+  bool CursorInsert() const { return Screen.CursorInsert; }
+  // Finds text on the screen; false if it is not there, else its position.
+  bool Find(std::string_view text, int* x = nullptr, int* y = nullptr) const;
+
+  // ---- Counters ----
+  int FlushCount() const { return Flushes; }
+  int SuspendCount() const { return Suspends; }
+  int ResumeCount() const { return Resumes; }
+  bool IsSuspended() const { return Suspended; }
+  int LastRequestedRows() const { return RequestedRows; }
+  std::size_t PendingEvents() const { return Events.size(); }
+
+  // ---- Scripted events ----
+  void Push(const TTermEvent& event) { Events.push_back(event); }
+  void PushKey(TKeyCode code, std::uint8_t shift = 0);
+  // Each code page 437 character as the key that types it ('a' -> 0x1E61, '\r' -> kbEnter).
+  void PushText(std::string_view cp437);
+  void PushPaste(std::string_view cp437);
+  void PushMouse(TTermEvent::Kind kind, int x, int y, std::uint8_t buttons, std::uint8_t shift = 0,
+                 bool isDouble = false);
+  // Press and release; a double click is a click followed by a press marked Double.
+  void PushClick(int x, int y, std::uint8_t button = mbLeftButton, std::uint8_t shift = 0);
+  void PushDoubleClick(int x, int y, std::uint8_t button = mbLeftButton);
+  // Press at the start, moves through the cells in between, release at the end.
+  void PushDrag(int x1, int y1, int x2, int y2, std::uint8_t button = mbLeftButton);
+  void PushWheel(int x, int y, int delta);
+  // Resizes the virtual screen and pushes the Resize event, as a terminal window resize does.
+  void PushResize(int cols, int rows);
+  // Raw terminal bytes, decoded as the real backend decodes them (ESC timeout included).
+  void PushBytes(std::string_view bytes);
+
+private:
+  TScreenBuffer Screen;
+  std::deque<TTermEvent> Events;
+  TKeyDecoder Decoder;
+  int Flushes = 0, Suspends = 0, Resumes = 0, RequestedRows = 0;
+  bool Suspended = false;
+};
+
+} // namespace platform
