@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "generator/Pipeline.h"
+
+#include <filesystem>
 #include <random>
+#include <unistd.h>
 
 namespace bramol {
 namespace {
@@ -57,6 +61,27 @@ TEST(RandomInput, MutatedGrammars) {
     }
     Exercise(text, round % 2);
   }
+}
+
+TEST(RandomInput, ThroughFilesNothingIsLeftOpen) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("bramol-random-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::mt19937 random(99);
+  for (int round = 0; round < 300; ++round) {
+    std::string text = Calc;
+    for (int edits = 1 + random() % 3; edits > 0; --edits)
+      text.erase(random() % text.size(), 1 + random() % 4);
+    ResetGenerationState();
+    TTextGrammar doc(test::Dos(text), (dir / "T.GRM").string());
+    TGenerationOptions options;
+    options.OutputDir = dir.string();
+    const TGenerationOutcome outcome = GenerateParser(&doc, options);
+    EXPECT_NE(outcome, TGenerationOutcome::NotAGrammar);
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_EQ(entry.path().filename(), "T.PAS") << "left behind: " << entry.path();
+  }
+  fs::remove_all(dir);
 }
 
 } // namespace
