@@ -32,17 +32,51 @@ void THeadlessBackend::Flush(const TScreenBuffer& screen) {
   Screen.CursorInsert = screen.CursorInsert;
 }
 
-bool THeadlessBackend::GetEvent(TTermEvent& event, int) {
-  if (Events.empty()) return false;
-  event = std::move(Events.front());
-  Events.pop_front();
-  return true;
+void THeadlessBackend::push(Step step) {
+  if (Nesting > 0) {
+    Events.insert(Events.begin() + static_cast<std::ptrdiff_t>(InsertAt++), std::move(step));
+  } else {
+    Events.push_back(std::move(step));
+  }
+}
+
+bool THeadlessBackend::GetEvent(TTermEvent& event, int timeoutMs) {
+  for (;;) {
+    if (Events.empty()) {
+      if (!FailAtEnd || (timeoutMs >= 0 && ++EmptyPolls < 50)) return false;
+      throw TScriptExhausted();
+    }
+    Step step = std::move(Events.front());
+    Events.pop_front();
+    if (auto* check = std::get_if<std::function<void()>>(&step)) {
+      ++Nesting;
+      const std::size_t saved = InsertAt;
+      InsertAt = 0;
+      try {
+        (*check)();
+      } catch (...) {
+        InsertAt = saved;
+        --Nesting;
+        throw;
+      }
+      InsertAt = saved;
+      --Nesting;
+      continue;
+    }
+    EmptyPolls = 0;
+    event = std::move(std::get<TTermEvent>(step));
+    return true;
+  }
 }
 
 void THeadlessBackend::RequestRows(int rows) {
   RequestedRows = rows;
   if (rows < 1 || rows == Screen.Rows) return;
-  PushResize(Screen.Cols, rows);
+  Screen.Resize(Screen.Cols, rows);
+  TTermEvent e;
+  e.What = TTermEvent::Kind::Resize;
+  Events.push_front(std::move(e));
+  if (Nesting > 0) ++InsertAt;
 }
 
 void THeadlessBackend::Suspend() {
@@ -98,7 +132,7 @@ void THeadlessBackend::PushKey(TKeyCode code, std::uint8_t shift) {
   e.What = TTermEvent::Kind::Key;
   e.KeyCode = code;
   e.ShiftState = shift;
-  Events.push_back(std::move(e));
+  push(std::move(e));
 }
 
 void THeadlessBackend::PushText(std::string_view cp437) {
@@ -121,7 +155,7 @@ void THeadlessBackend::PushPaste(std::string_view cp437) {
   TTermEvent e;
   e.What = TTermEvent::Kind::Paste;
   e.Text = std::string(cp437);
-  Events.push_back(std::move(e));
+  push(std::move(e));
 }
 
 void THeadlessBackend::PushMouse(TTermEvent::Kind kind, int x, int y, std::uint8_t buttons,
@@ -133,7 +167,7 @@ void THeadlessBackend::PushMouse(TTermEvent::Kind kind, int x, int y, std::uint8
   e.Buttons = buttons;
   e.ShiftState = shift;
   e.Double = isDouble;
-  Events.push_back(std::move(e));
+  push(std::move(e));
 }
 
 void THeadlessBackend::PushClick(int x, int y, std::uint8_t button, std::uint8_t shift) {
@@ -163,22 +197,30 @@ void THeadlessBackend::PushWheel(int x, int y, int delta) {
   e.X = x;
   e.Y = y;
   e.WheelDelta = delta < 0 ? -1 : 1;
-  Events.push_back(std::move(e));
+  push(std::move(e));
 }
 
 void THeadlessBackend::PushResize(int cols, int rows) {
-  if (cols < 1 || rows < 1) throw std::invalid_argument("headless screen needs a positive size");
+  if (cols < 0 || rows < 0) throw std::invalid_argument("headless screen: negative size");
   Screen.Resize(cols, rows);
   TTermEvent e;
   e.What = TTermEvent::Kind::Resize;
-  Events.push_back(std::move(e));
+  push(std::move(e));
+}
+
+void THeadlessBackend::PushResizeStep(int cols, int rows) {
+  if (cols < 0 || rows < 0) throw std::invalid_argument("headless screen: negative size");
+  Then([this, cols, rows] { Screen.Resize(cols, rows); });
+  TTermEvent e;
+  e.What = TTermEvent::Kind::Resize;
+  push(std::move(e));
 }
 
 void THeadlessBackend::PushBytes(std::string_view bytes) {
   Decoder.Feed(bytes);
   Decoder.Timeout();
   TTermEvent e;
-  while (Decoder.Next(e)) Events.push_back(std::move(e));
+  while (Decoder.Next(e)) push(std::move(e));
 }
 
 } // namespace platform

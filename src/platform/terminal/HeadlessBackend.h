@@ -1,16 +1,29 @@
 #pragma once
 // A terminal without a terminal, for tests: Flush copies the buffer to a virtual screen that
 // tests read back, GetEvent hands out scripted events and never waits.
+//
+// The script is a queue of events and checks. A check (Then) is a function run when GetEvent
+// reaches it, so a test can look at the screen in the middle of a modal loop; whatever a check
+// pushes goes first, before the rest of the script, so a check can script the dialog it is about
+// to execute. With FailWhenScriptEnds(true) an exhausted script throws TScriptExhausted from
+// GetEvent, so a modal loop that never ends fails the test instead of hanging it.
 
 #include "platform/terminal/Backend.h"
 #include "platform/terminal/KeyDecoder.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace platform {
+
+struct TScriptExhausted : std::runtime_error {
+  TScriptExhausted() : std::runtime_error("the scripted events ran out") {}
+};
 
 class THeadlessBackend : public TTerminalBackend {
 public:
@@ -19,9 +32,11 @@ public:
   int Cols() const override { return Screen.Cols; }
   int Rows() const override { return Screen.Rows; }
   void Flush(const TScreenBuffer& screen) override;
-  // Hands out the next scripted event at once, whatever the timeout; false when none is left.
+  // Hands out the next scripted event at once, whatever the timeout, running the checks it
+  // passes on the way; false when none is left (or TScriptExhausted, see FailWhenScriptEnds).
   bool GetEvent(TTermEvent& event, int timeoutMs) override;
-  // Switches the virtual screen to that many lines (the 25/50-line toggle) and pushes a Resize.
+  // Switches the virtual screen to that many lines (the 25/50-line toggle) and makes the Resize
+  // the next event, as a terminal answers at once.
   void RequestRows(int rows) override;
   void Suspend() override;
   void Resume() override;
@@ -49,10 +64,18 @@ public:
   int ResumeCount() const { return Resumes; }
   bool IsSuspended() const { return Suspended; }
   int LastRequestedRows() const { return RequestedRows; }
-  std::size_t PendingEvents() const { return Events.size(); }
+  std::size_t PendingEvents() const { return Events.size(); } // events and checks not reached yet
+
+  // ---- End of the script ----
+  // true: GetEvent throws TScriptExhausted once nothing is left, at once for a wait without
+  // timeout and after 50 empty polls for one with a timeout (a loop polling for mouse
+  // auto-repeat goes on a while, as with a button held). false (the default): it returns false.
+  void FailWhenScriptEnds(bool fail) { FailAtEnd = fail; }
 
   // ---- Scripted events ----
-  void Push(const TTermEvent& event) { Events.push_back(event); }
+  void Push(const TTermEvent& event) { push(event); }
+  // A check run when the script reaches it (see above); it may push further events and checks.
+  void Then(std::function<void()> check) { push(std::move(check)); }
   void PushKey(TKeyCode code, std::uint8_t shift = 0);
   // Each code page 437 character as the key that types it ('a' -> 0x1E61, '\r' -> kbEnter).
   void PushText(std::string_view cp437);
@@ -65,14 +88,23 @@ public:
   // Press at the start, moves through the cells in between, release at the end.
   void PushDrag(int x1, int y1, int x2, int y2, std::uint8_t button = mbLeftButton);
   void PushWheel(int x, int y, int delta);
-  // Resizes the virtual screen and pushes the Resize event, as a terminal window resize does.
+  // Resizes the virtual screen now and pushes the Resize event, as a terminal window resize does.
+  // A size of 0 is accepted (a terminal may report it); negative sizes throw.
   void PushResize(int cols, int rows);
+  // The same when the script reaches this point: the screen keeps its size until then.
+  void PushResizeStep(int cols, int rows);
   // Raw terminal bytes, decoded as the real backend decodes them (ESC timeout included).
   void PushBytes(std::string_view bytes);
 
 private:
+  using Step = std::variant<TTermEvent, std::function<void()>>;
+  void push(Step step);
   TScreenBuffer Screen;
-  std::deque<TTermEvent> Events;
+  std::deque<Step> Events;
+  int Nesting = 0;          // > 0 while a check runs: its pushes go to the front
+  std::size_t InsertAt = 0; // where the next of them goes
+  int EmptyPolls = 0;
+  bool FailAtEnd = false;
   TKeyDecoder Decoder;
   int Flushes = 0, Suspends = 0, Resumes = 0, RequestedRows = 0;
   bool Suspended = false;

@@ -1,9 +1,9 @@
 #pragma once
 // Shared helpers of the decoder tests: events as short readable strings.
 
+#include "platform/terminal/EventText.h"
 #include "platform/terminal/KeyDecoder.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,44 +11,7 @@
 namespace platform::test {
 
 inline std::string Describe(const TTermEvent& e) {
-  char buf[96];
-  switch (e.What) {
-  case TTermEvent::Kind::Key:
-    std::snprintf(buf, sizeof buf, "Key %04X s%02X", e.KeyCode, e.ShiftState);
-    return buf;
-  case TTermEvent::Kind::MouseDown:
-  case TTermEvent::Kind::MouseUp:
-  case TTermEvent::Kind::MouseMove: {
-    const char* name = e.What == TTermEvent::Kind::MouseDown ? "Down"
-                       : e.What == TTermEvent::Kind::MouseUp ? "Up"
-                                                             : "Move";
-    std::snprintf(buf, sizeof buf, "%s %d,%d b%d s%02X%s", name, e.X, e.Y, e.Buttons, e.ShiftState,
-                  e.Double ? " double" : "");
-    return buf;
-  }
-  case TTermEvent::Kind::MouseWheel:
-    std::snprintf(buf, sizeof buf, "Wheel %d,%d %+d b%d s%02X", e.X, e.Y, e.WheelDelta, e.Buttons,
-                  e.ShiftState);
-    return buf;
-  case TTermEvent::Kind::Paste: {
-    std::string s = "Paste \"";
-    for (char c : e.Text) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b >= 0x20 && b < 0x7F && c != '\\') {
-        s.push_back(c);
-      } else {
-        std::snprintf(buf, sizeof buf, "\\x%02X", b);
-        s += buf;
-      }
-    }
-    return s + "\"";
-  }
-  case TTermEvent::Kind::Resize:
-    return "Resize";
-  case TTermEvent::Kind::None:
-    break;
-  }
-  return "None";
+  return DescribeEvent(e);
 }
 
 inline std::vector<std::string> Drain(TKeyDecoder& d) {

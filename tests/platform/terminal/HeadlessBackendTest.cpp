@@ -107,7 +107,68 @@ TEST(HeadlessBackend, RequestRowsSwitchesBetween25And50Lines) {
   b.PushResize(100, 30);
   EXPECT_EQ(b.Cols(), 100);
   EXPECT_EQ(b.Shown().Cells.size(), 3000u);
-  EXPECT_THROW(b.PushResize(0, 30), std::invalid_argument);
+  EXPECT_THROW(b.PushResize(-1, 30), std::invalid_argument);
+  EXPECT_THROW(b.PushResizeStep(80, -1), std::invalid_argument);
+  // A terminal may report no size at all: an empty screen, no crash.
+  b.PushResize(0, 0);
+  EXPECT_EQ(b.RowText(0), "");
+  EXPECT_FALSE(b.Find("x"));
+}
+
+TEST(HeadlessBackend, RequestedRowsComeBeforeTheRestOfTheScript) {
+  THeadlessBackend b(80, 25);
+  b.PushKey(kbF1);
+  b.RequestRows(50);
+  EXPECT_EQ(Events(b), (std::vector<std::string>{"Resize", "Key 3B00 s00"}));
+}
+
+TEST(HeadlessBackend, ChecksRunInTurnAndWhatTheyPushGoesFirst) {
+  THeadlessBackend b(40, 10);
+  std::vector<std::string> seen;
+  b.PushKey(kbF1);
+  b.Then([&] {
+    seen.push_back("check 1");
+    b.PushKey(kbF2);
+    b.Then([&] {
+      seen.push_back("check 2");
+      b.PushKey(kbF3);
+    });
+    b.PushKey(kbF4);
+  });
+  b.PushKey(kbF5);
+  b.PushResizeStep(50, 12);
+  b.Then(
+      [&] { seen.push_back("size " + std::to_string(b.Cols()) + "x" + std::to_string(b.Rows())); });
+  EXPECT_EQ(b.Cols(), 40); // the step resizes when reached, not before
+  TTermEvent e;
+  while (b.GetEvent(e, -1)) seen.push_back(test::Describe(e));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Key 3B00 s00", "check 1", "Key 3C00 s00", "check 2",
+                                            "Key 3D00 s00", "Key 3E00 s00", "Key 3F00 s00",
+                                            "Resize", "size 50x12"}));
+}
+
+TEST(HeadlessBackend, AnExhaustedScriptCanFailInsteadOfWaiting) {
+  THeadlessBackend b;
+  TTermEvent e;
+  EXPECT_FALSE(b.GetEvent(e, -1)); // by default: no event
+  b.FailWhenScriptEnds(true);
+  b.PushKey(kbEsc);
+  EXPECT_TRUE(b.GetEvent(e, -1));
+  EXPECT_THROW(b.GetEvent(e, -1), TScriptExhausted); // a wait for ever would hang: it throws
+  // Polls with a timeout (mouse auto-repeat) see "nothing yet" a while, then the failure.
+  int polls = 0;
+  EXPECT_THROW(
+      {
+        while (!b.GetEvent(e, 100)) ++polls;
+      },
+      TScriptExhausted);
+  EXPECT_GT(polls, 0);
+  // A failing check leaves the backend usable.
+  b.Then([] { throw std::runtime_error("check failed"); });
+  b.PushKey(kbF1);
+  EXPECT_THROW(b.GetEvent(e, -1), std::runtime_error);
+  EXPECT_TRUE(b.GetEvent(e, -1));
+  EXPECT_EQ(e.KeyCode, kbF1);
 }
 
 TEST(HeadlessBackend, SuspendAndResumeAreCounted) {

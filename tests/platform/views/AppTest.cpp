@@ -16,12 +16,12 @@ public:
 TEST_F(ViewsTest, StartScreenHasMenuDesktopAndStatusLine) {
   App();
   be->Then([&] {
-    EXPECT_EQ(be->At(0, 0, 25), "  File  Edit  Window     ");
-    EXPECT_EQ(be->At(0, 1, 3), "\xB0\xB0\xB0");
-    EXPECT_EQ(be->At(0, 24, 14), " Alt+X Exit   ");
-    EXPECT_EQ(be->Attr(2, 0), 0x74); // hot letter of the menu bar
-    EXPECT_EQ(be->Attr(3, 0), 0x70);
-    EXPECT_EQ(be->Attr(0, 1), 0x71); // desktop
+    EXPECT_EQ(be->Text(0, 0, 25), "  File  Edit  Window     ");
+    EXPECT_EQ(be->Text(0, 1, 3), "\xB0\xB0\xB0");
+    EXPECT_EQ(be->Text(0, 24, 14), " Alt+X Exit   ");
+    EXPECT_EQ(be->AttrAt(2, 0), 0x74); // hot letter of the menu bar
+    EXPECT_EQ(be->AttrAt(3, 0), 0x70);
+    EXPECT_EQ(be->AttrAt(0, 1), 0x71); // desktop
   });
   Run();
 }
@@ -33,29 +33,29 @@ TEST_F(ViewsTest, WindowsDrawFramesTitlesAndClipEachOther) {
   ASSERT_TRUE(a && b);
   be->Then([&] {
     // The second window is in front and active: double lines, close and zoom icons.
-    EXPECT_EQ(be->At(10, 6, 5), "\xC9\xCD[\xFE]");
+    EXPECT_EQ(be->Text(10, 6, 5), "\xC9\xCD[\xFE]");
     EXPECT_TRUE(be->Find(" Second "));
-    EXPECT_EQ(be->At(35, 6, 3), "[\x18]");
+    EXPECT_EQ(be->Text(35, 6, 3), "[\x18]");
     // The first is passive: single lines, no icons, covered where the second lies.
-    EXPECT_EQ(be->At(0, 1, 5), "\xDA\xC4\xC4\xC4\xC4");
-    EXPECT_EQ(be->At(0, 10, 1), "\xC0");
-    EXPECT_EQ(be->At(10, 10, 1), "\xBA"); // the second's left side, over the first's bottom line
+    EXPECT_EQ(be->Text(0, 1, 5), "\xDA\xC4\xC4\xC4\xC4");
+    EXPECT_EQ(be->Text(0, 10, 1), "\xC0");
+    EXPECT_EQ(be->Text(10, 10, 1), "\xBA"); // the second's left side, over the first's bottom line
     // The second casts a shadow on the desktop.
-    EXPECT_EQ(be->Attr(41, 7), 0x08);
+    EXPECT_EQ(be->AttrAt(41, 7), 0x08);
     EXPECT_EQ(TProgram::DeskTop->Current, b);
   });
-  be->Key(kbAlt1); // selects window 1, which comes to the front
+  be->PushKey(kbAlt1); // selects window 1, which comes to the front
   be->Then([&] {
     EXPECT_EQ(TProgram::DeskTop->Current, a);
-    EXPECT_EQ(be->At(0, 1, 5), "\xC9\xCD[\xFE]");
-    EXPECT_EQ(be->At(29, 6, 1), "\xBA"); // the first's right side over the second
+    EXPECT_EQ(be->Text(0, 1, 5), "\xC9\xCD[\xFE]");
+    EXPECT_EQ(be->Text(29, 6, 1), "\xBA"); // the first's right side over the second
   });
   Run();
 }
 
 TEST_F(ViewsTest, MenuKeyboardOpensMovesAndExecutes) {
   App();
-  be->Key(kbAltF);
+  be->PushKey(kbAltF);
   be->Then([&] {
     int x, y;
     ASSERT_TRUE(be->Find("Open...", &x, &y));
@@ -64,48 +64,48 @@ TEST_F(ViewsTest, MenuKeyboardOpensMovesAndExecutes) {
     EXPECT_TRUE(be->Find("Alt+X"));
     EXPECT_EQ(TView::TheTopView->GetHelpCtx(), hcNew);
   });
-  be->Key(kbDown);
+  be->PushKey(kbDown);
   be->Then([&] { EXPECT_EQ(TView::TheTopView->GetHelpCtx(), hcOpen); });
-  be->Key(kbRight); // to the Edit menu
+  be->PushKey(kbRight); // to the Edit menu
   be->Then([&] {
     EXPECT_TRUE(be->Find("Undo"));
     EXPECT_FALSE(be->Find("Open..."));
   });
-  be->Key(kbDown); // past the separator to Cut
-  be->Key(kbEnter);
+  be->PushKey(kbDown); // past the separator to Cut
+  be->PushKey(kbEnter);
   be->Then([&] { EXPECT_EQ(app->Commands, std::vector<int>{cmCut}); });
-  be->Key(kbF10);
-  be->Key(kbEnter); // opens File
-  be->Text("o");    // its hot letter picks Open
-  be->Key(kbF10);
-  be->Key(kbEsc);
+  be->PushKey(kbF10);
+  be->PushKey(kbEnter); // opens File
+  be->PushText("o");    // its hot letter picks Open
+  be->PushKey(kbF10);
+  be->PushKey(kbEsc);
   be->Then([&] { EXPECT_EQ(app->Commands, (std::vector<int>{cmCut, cmOpen})); });
-  be->Key(kbAltW);
-  be->Key(kbEsc); // back to the bar
-  be->Key(kbEsc); // out of the menu
-  be->Key(kbF3);  // a hot key works from anywhere
+  be->PushKey(kbAltW);
+  be->PushKey(kbEsc); // back to the bar
+  be->PushKey(kbEsc); // out of the menu
+  be->PushKey(kbF3);  // a hot key works from anywhere
   Run();
   EXPECT_EQ(app->Commands, (std::vector<int>{cmCut, cmOpen, cmOpen}));
 }
 
 TEST_F(ViewsTest, MenuMouseClicksAndDrags) {
   App();
-  be->Click(3, 0); // File
+  be->PushClick(3, 0); // File
   be->Then([&] { EXPECT_TRUE(be->Find("Save as...")); });
   int saveAsY = 5; // box frame at 1, New 2, Open 3, Save 4, Save as 5
-  be->Click(5, saveAsY);
+  be->PushClick(5, saveAsY);
   be->Then([&] {
     EXPECT_EQ(app->Commands, std::vector<int>{cmSaveAs});
     EXPECT_FALSE(be->Find("Save as..."));
   });
   // Press on Edit, drag down to Copy, release there.
-  be->Mouse(TTermEvent::Kind::MouseDown, 9, 0, mbLeftButton);
-  be->Mouse(TTermEvent::Kind::MouseMove, 9, 2, mbLeftButton);
-  be->Mouse(TTermEvent::Kind::MouseMove, 9, 5, mbLeftButton);
-  be->Mouse(TTermEvent::Kind::MouseUp, 9, 5, 0);
+  be->PushMouse(TTermEvent::Kind::MouseDown, 9, 0, mbLeftButton);
+  be->PushMouse(TTermEvent::Kind::MouseMove, 9, 2, mbLeftButton);
+  be->PushMouse(TTermEvent::Kind::MouseMove, 9, 5, mbLeftButton);
+  be->PushMouse(TTermEvent::Kind::MouseUp, 9, 5, 0);
   // A click outside closes an open menu without a command.
-  be->Click(3, 0);
-  be->Click(60, 15);
+  be->PushClick(3, 0);
+  be->PushClick(60, 15);
   Run();
   EXPECT_EQ(app->Commands, (std::vector<int>{cmSaveAs, cmCopy}));
 }
@@ -113,25 +113,25 @@ TEST_F(ViewsTest, MenuMouseClicksAndDrags) {
 TEST_F(ViewsTest, DisabledCommandsAreGreyAndTheirKeysDoNothing) {
   App();
   TView::DisableCommands(TCommandSet{cmOpen, cmQuit});
-  be->Key(kbAltF);
+  be->PushKey(kbAltF);
   be->Then([&] {
     int x, y;
     ASSERT_TRUE(be->Find("Open...", &x, &y));
-    EXPECT_EQ(be->Attr(x, y), 0x78); // disabled menu text
+    EXPECT_EQ(be->AttrAt(x, y), 0x78); // disabled menu text
     ASSERT_TRUE(be->Find("New", &x, &y));
-    EXPECT_EQ(be->Attr(x, y), 0x24);     // highlighted hot letter
-    EXPECT_EQ(be->Attr(x + 1, y), 0x20); // highlighted
+    EXPECT_EQ(be->AttrAt(x, y), 0x24);     // highlighted hot letter
+    EXPECT_EQ(be->AttrAt(x + 1, y), 0x20); // highlighted
     ASSERT_TRUE(be->Find("Alt+X Exit", &x, &y));
-    EXPECT_EQ(be->Attr(x, y), 0x78); // the status key too
+    EXPECT_EQ(be->AttrAt(x, y), 0x78); // the status key too
   });
-  be->Key(kbDown);
-  be->Key(kbEnter); // on the disabled Open: nothing
-  be->Key(kbEsc);
-  be->Key(kbEsc);
-  be->Key(kbF3);   // disabled hot key
-  be->Key(kbAltX); // disabled status key: Run goes on
+  be->PushKey(kbDown);
+  be->PushKey(kbEnter); // on the disabled Open: nothing
+  be->PushKey(kbEsc);
+  be->PushKey(kbEsc);
+  be->PushKey(kbF3);   // disabled hot key
+  be->PushKey(kbAltX); // disabled status key: Run goes on
   be->Then([&] { TView::EnableCommand(cmQuit); });
-  be->Key(kbF2);
+  be->PushKey(kbF2);
   Run();
   EXPECT_EQ(app->Commands, std::vector<int>{cmSave});
 }
@@ -160,25 +160,25 @@ TEST_F(ViewsTest, StatusLineFollowsHelpContextAndClicksBecomeCommands) {
   w->HelpCtx = 1234;
   TView::DisableCommand(cmSave);
   be->Then([&] {
-    EXPECT_EQ(be->At(0, 24, 10), " F1 Help  ");
+    EXPECT_EQ(be->Text(0, 24, 10), " F1 Help  ");
     EXPECT_FALSE(be->Find("F2 Save"));
   });
-  be->Key(kbAltF);
+  be->PushKey(kbAltF);
   be->Then([&] {
     // A highlighted entry's context: New (0xFF01) is above 999.
     EXPECT_FALSE(be->Find("F2 Save"));
   });
-  be->Key(kbEsc);
+  be->PushKey(kbEsc);
   be->Then([&] { w->HelpCtx = 8; });
-  be->Key(kbF5); // any event: the status line updates when idle
+  be->PushKey(kbF5); // any event: the status line updates when idle
   be->Then([&] {
     int x, y;
     ASSERT_TRUE(be->Find("F2 Save", &x, &y));
-    EXPECT_EQ(be->Attr(x, y), 0x78); // greyed while cmSave is disabled
+    EXPECT_EQ(be->AttrAt(x, y), 0x78); // greyed while cmSave is disabled
     EXPECT_TRUE(be->Find("\xB3 Files Operations"));
   });
-  be->Key(kbF2);    // greyed: nothing
-  be->Click(2, 24); // F1 Help clicked
+  be->PushKey(kbF2);    // greyed: nothing
+  be->PushClick(2, 24); // F1 Help clicked
   Run();
   EXPECT_EQ(app->Commands, std::vector<int>{cmHelp});
 }
@@ -187,7 +187,7 @@ TEST_F(ViewsTest, QuitEndsRunOnlyWhenEveryViewIsValid) {
   App();
   auto* w = static_cast<TStubborn*>(
       app->InsertWindow(std::make_unique<TStubborn>(TRect(0, 0, 20, 8), "S", 1)));
-  be->Key(kbAltX); // refused
+  be->PushKey(kbAltX); // refused
   be->Then([&] { w->Accept = true; });
   Run();
   SUCCEED();
@@ -197,35 +197,35 @@ TEST_F(ViewsTest, WindowMoveResizeZoomAndClose) {
   App();
   TWindow* w = app->InsertWindow(std::make_unique<TWindow>(TRect(10, 5, 40, 15), "W", 1));
   // Keyboard move/size mode: arrows move, Shift+arrows resize, Enter ends.
-  be->Key(kbCtrlF5);
+  be->PushKey(kbCtrlF5);
   be->Then([&] { EXPECT_TRUE(w->GetState(sfDragging)); });
-  be->Key(kbRight);
-  be->Key(kbDown);
-  be->Key(kbRight, kbLeftShift);
-  be->Key(kbEnter);
+  be->PushKey(kbRight);
+  be->PushKey(kbDown);
+  be->PushKey(kbRight, kbLeftShift);
+  be->PushKey(kbEnter);
   be->Then([&] {
     EXPECT_EQ(w->GetBounds(), TRect(11, 6, 42, 16));
     EXPECT_FALSE(w->GetState(sfDragging));
   });
   // Esc puts it back.
-  be->Key(kbCtrlF5);
-  be->Key(kbLeft);
-  be->Key(kbEsc);
+  be->PushKey(kbCtrlF5);
+  be->PushKey(kbLeft);
+  be->PushKey(kbEsc);
   be->Then([&] { EXPECT_EQ(w->GetBounds(), TRect(11, 6, 42, 16)); });
   // Mouse: drag the title bar (desktop row 6 is screen row 7), then the corner.
-  be->Drag(20, 7, 25, 9);
+  be->PushDrag(20, 7, 25, 9);
   be->Then([&] { EXPECT_EQ(w->GetBounds(), TRect(16, 8, 47, 18)); });
-  be->Drag(46, 18, 50, 20);
+  be->PushDrag(46, 18, 50, 20);
   be->Then([&] { EXPECT_EQ(w->GetBounds(), TRect(16, 8, 51, 20)); });
-  be->Key(kbF5);
+  be->PushKey(kbF5);
   be->Then([&] {
     EXPECT_EQ(w->GetBounds(), TRect(0, 0, 80, 23));
-    EXPECT_EQ(be->At(75, 1, 3), "[\x12]");
+    EXPECT_EQ(be->Text(75, 1, 3), "[\x12]");
   });
-  be->Key(kbF5);
+  be->PushKey(kbF5);
   be->Then([&] { EXPECT_EQ(w->GetBounds(), TRect(16, 8, 51, 20)); });
   // The close icon.
-  be->Click(19, 9);
+  be->PushClick(19, 9);
   be->Then([&] {
     EXPECT_EQ(TProgram::DeskTop->Current, nullptr);
     EXPECT_FALSE(be->Find("\xFE"));
@@ -252,7 +252,7 @@ TEST_F(ViewsTest, TileCascadeNextAndPrevious) {
       return e;
     }());
   });
-  be->Key(kbF1); // any key, so that the put command is handled
+  be->PushKey(kbF1); // any key, so that the put command is handled
   be->Then([&] {
     // Two columns: the front window alone on the left, the other two on the right.
     EXPECT_EQ(w[2]->GetBounds(), TRect(0, 0, 40, 23));
@@ -267,15 +267,15 @@ TEST_F(ViewsTest, TileCascadeNextAndPrevious) {
       return e;
     }());
   });
-  be->Key(kbF1);
+  be->PushKey(kbF1);
   be->Then([&] {
     EXPECT_EQ(w[0]->GetBounds(), TRect(0, 0, 80, 23));
     EXPECT_EQ(w[1]->GetBounds(), TRect(1, 1, 80, 23));
     EXPECT_EQ(w[2]->GetBounds(), TRect(2, 2, 80, 23));
   });
-  be->Key(kbF6); // next: the window at the back comes forward
+  be->PushKey(kbF6); // next: the window at the back comes forward
   be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w[0]); });
-  be->Key(kbShiftF6); // previous: it goes back again
+  be->PushKey(kbShiftF6); // previous: it goes back again
   be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w[2]); });
   Run();
 }
@@ -283,23 +283,23 @@ TEST_F(ViewsTest, TileCascadeNextAndPrevious) {
 TEST_F(ViewsTest, ScreenResizeMovesTheViewsAndATinyScreenIsSafe) {
   App();
   TWindow* w = app->InsertWindow(std::make_unique<TWindow>(TRect(40, 10, 79, 22), "W", 1));
-  be->Resize(100, 40);
+  be->PushResizeStep(100, 40);
   be->Then([&] {
     EXPECT_EQ(TProgram::DeskTop->Size, (TPoint{100, 38}));
     EXPECT_EQ(TProgram::StatusLine->Origin.y, 39);
-    EXPECT_EQ(be->At(1, 39, 5), "Alt+X");
+    EXPECT_EQ(be->Text(1, 39, 5), "Alt+X");
     EXPECT_GT(w->Origin.x, 40); // windows follow proportionally
   });
-  be->Resize(10, 3);
-  be->Resize(1, 1);
-  be->Resize(0, 0);
-  be->Resize(80, 25);
-  be->Then([&] { EXPECT_EQ(be->At(1, 24, 5), "Alt+X"); });
+  be->PushResizeStep(10, 3);
+  be->PushResizeStep(1, 1);
+  be->PushResizeStep(0, 0);
+  be->PushResizeStep(80, 25);
+  be->Then([&] { EXPECT_EQ(be->Text(1, 24, 5), "Alt+X"); });
   be->Then([&] { app->SetScreenMode(app->ScreenMode() ^ smFont8x8); });
-  be->Key(kbF1);
+  be->PushKey(kbF1);
   be->Then([&] {
-    EXPECT_EQ(be->RequestedRows, 50);
-    EXPECT_EQ(be->Shown.Rows, 50);
+    EXPECT_EQ(be->LastRequestedRows(), 50);
+    EXPECT_EQ(be->Shown().Rows, 50);
     EXPECT_EQ(TProgram::StatusLine->Origin.y, 49);
   });
   Run();
@@ -316,8 +316,8 @@ TEST_F(ViewsTest, DosShellSuspendsAndResumes) {
       return e;
     }());
   });
-  be->Key(kbF1);
+  be->PushKey(kbF1);
   Run();
-  EXPECT_EQ(be->Suspends, 1);
-  EXPECT_EQ(be->Resumes, 1);
+  EXPECT_EQ(be->SuspendCount(), 1);
+  EXPECT_EQ(be->ResumeCount(), 1);
 }

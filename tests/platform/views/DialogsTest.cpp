@@ -40,11 +40,11 @@ TEST_F(ViewsTest, DialogDataRadioButtonsAndEnterOrEsc) {
     std::uint16_t data = c.start;
     std::uint16_t result = 0;
     be->Then([&] {
-      for (TKeyCode k : c.keys) be->Key(k);
+      for (TKeyCode k : c.keys) be->PushKey(k);
       be->Then([] {}); // marks the end of this dialog's keys
       result = app->ExecuteDialog(std::make_unique<TOptionsDialog>(), &data);
     });
-    be->Key(kbF1);
+    be->PushKey(kbF1);
     Run();
     EXPECT_EQ(result, c.command);
     EXPECT_EQ(data, c.result);
@@ -63,32 +63,33 @@ TEST_F(ViewsTest, DialogIsCentredAndTabOrderFollowsInsertion) {
     EXPECT_EQ(dp->Current, dp->Radio); // the first control inserted has the focus
     EXPECT_TRUE(dp->Label->Light);     // and its label is lit
   });
-  be->Key(kbTab);
+  be->PushKey(kbTab);
   be->Then([&] {
     EXPECT_EQ(dp->Current, dp->Ok);
     EXPECT_FALSE(dp->Label->Light);
   });
-  be->Key(kbTab);
+  be->PushKey(kbTab);
   be->Then([&] {
     EXPECT_EQ(dp->Current, dp->Cancel);
     EXPECT_TRUE(dp->Cancel->AmDefault); // a focused button takes the default
     EXPECT_FALSE(dp->Ok->AmDefault);
   });
-  be->Key(kbTab);
+  be->PushKey(kbTab);
   be->Then([&] { EXPECT_EQ(dp->Current, dp->Radio); });
-  be->Key(kbShiftTab);
+  be->PushKey(kbShiftTab);
   be->Then([&] { EXPECT_EQ(dp->Current, dp->Cancel); });
-  be->Key(kbAltG); // the label's hot letter focuses its link
+  be->PushKey(kbAltG); // the label's hot letter focuses its link
   be->Then([&] { EXPECT_EQ(dp->Current, dp->Radio); });
-  be->Key(kbTab);
+  be->PushKey(kbTab);
   be->Then([&] {
     int x, y;
     ASSERT_TRUE(be->Find("Generate Output", &x, &y));
-    be->Click(x + 2, y); // a click on the label focuses the link too
+    be->PushClick(x + 2, y); // a click on the label focuses the link too
     be->Then([&] { EXPECT_EQ(dp->Current, dp->Radio); });
-    be->Click(dp->Origin.x + 4, dp->Origin.y + 1 + 5); // the second radio button (desktop y + 1)
+    be->PushClick(dp->Origin.x + 4,
+                  dp->Origin.y + 1 + 5); // the second radio button (desktop y + 1)
     be->Then([&] { EXPECT_EQ(dp->Radio->Value, 1); });
-    be->Key(kbEnter);
+    be->PushKey(kbEnter);
   });
   std::uint16_t r = app->TProgram::DeskTop->ExecView(dp);
   EXPECT_EQ(r, cmOK);
@@ -110,26 +111,26 @@ TEST_F(ViewsTest, MessageBoxCentresEveryLine) {
       // Both lines centred on the same middle.
       EXPECT_LE(std::abs((x1 * 2 + 26) - (x2 * 2 + 18)), 1);
       EXPECT_TRUE(be->Find("OK"));
-      be->Key(kbEnter);
+      be->PushKey(kbEnter);
     });
     r = MessageBox("\x03"
                    "Cannot perform Generation.\r\x03.GRM file required",
                    mfError | mfOKButton);
     EXPECT_EQ(r, cmOK);
   });
-  be->Key(kbF1);
+  be->PushKey(kbF1);
   be->Then([&] {
     be->Then([&] {
       EXPECT_TRUE(be->Find(" Information "));
       EXPECT_TRUE(be->Find("Save Desktop feature"));
       EXPECT_TRUE(be->Find("Yes"));
       EXPECT_TRUE(be->Find("Cancel"));
-      be->Key(kbAltN);
+      be->PushKey(kbAltN);
     });
     r = MessageBoxRect(TRect(0, 0, 40, 8), "Save %s feature\rnot implemented", {"Desktop"},
                        mfInformation | mfYesNoCancel);
   });
-  be->Key(kbF1);
+  be->PushKey(kbF1);
   Run();
   EXPECT_EQ(r, cmNo);
 }
@@ -146,28 +147,28 @@ TEST_F(ViewsTest, ListBoxNeverReadsPastItsCollection) {
   list->NewList(&items);
   list->SetRange(10); // a range larger than the collection
   be->Then([&] {
-    EXPECT_EQ(be->At(2, 2, 5), "alpha");
-    EXPECT_EQ(be->At(2, 4, 5), "gamma");
-    EXPECT_EQ(be->At(2, 5, 5), "     ");
+    EXPECT_EQ(be->Text(2, 2, 5), "alpha");
+    EXPECT_EQ(be->Text(2, 4, 5), "gamma");
+    EXPECT_EQ(be->Text(2, 5, 5), "     ");
   });
-  be->Key(kbCtrlPgDn);
+  be->PushKey(kbCtrlPgDn);
   be->Then([&] {
     EXPECT_EQ(list->Focused, 9);
     EXPECT_EQ(list->GetText(9, 20), "");
   });
   be->Then([&] { list->NewList(&items); });
-  be->Key(kbDown);
+  be->PushKey(kbDown);
   be->Then([&] {
     EXPECT_EQ(list->Focused, 1);
     EXPECT_EQ(bar->Value, 1);
   });
-  be->Key(kbDown);
-  be->Key(kbDown); // stops at the last item
+  be->PushKey(kbDown);
+  be->PushKey(kbDown); // stops at the last item
   be->Then([&] { EXPECT_EQ(list->Focused, 2); });
-  be->Click(3, 2); // the first row (window at desktop row 0 = screen row 1)
+  be->PushClick(3, 2); // the first row (window at desktop row 0 = screen row 1)
   be->Then([&] { EXPECT_EQ(list->Focused, 0); });
   be->Then([&] { list->NewList(nullptr); });
-  be->Key(kbDown);
+  be->PushKey(kbDown);
   be->Then([&] { EXPECT_EQ(list->Range, 0); });
   Run();
 }
@@ -180,17 +181,17 @@ TEST_F(ViewsTest, InputLineEditsScrollsAndKeepsMaxLen) {
   d->Insert(std::make_unique<TButton>(TRect(16, 2, 26, 4), "O~K~", cmOK, bfDefault));
   char data[13] = "abc";
   be->Then([&] {
-    be->Key(kbEnd);
-    be->Text("defghijklmnop"); // beyond MaxLen: cut at 12 characters
-    be->Key(kbHome);
-    be->Key(kbDel);
-    be->Key(kbRight, kbLeftShift);
-    be->Key(kbRight, kbLeftShift);
-    be->Text("XY"); // replaces the selection
-    be->Key(kbEnter);
+    be->PushKey(kbEnd);
+    be->PushText("defghijklmnop"); // beyond MaxLen: cut at 12 characters
+    be->PushKey(kbHome);
+    be->PushKey(kbDel);
+    be->PushKey(kbRight, kbLeftShift);
+    be->PushKey(kbRight, kbLeftShift);
+    be->PushText("XY"); // replaces the selection
+    be->PushKey(kbEnter);
     app->ExecuteDialog(std::move(d), data);
   });
-  be->Key(kbF1);
+  be->PushKey(kbF1);
   Run();
   EXPECT_STREQ(data, "XYdefghijkl");
   EXPECT_EQ(HistoryCount(5), 1); // pressing OK records the line
@@ -211,30 +212,30 @@ TEST_F(ViewsTest, OutlineExpandsAndCollapses) {
   auto* o = w->Insert(std::make_unique<TOutline>(in, nullptr, nullptr, std::move(tree)));
   be->Then([&] {
     EXPECT_EQ(o->LineCount(), 3);
-    EXPECT_EQ(be->At(1, 2, 5), "\xC4Root");
-    EXPECT_EQ(be->At(1, 3, 7), "\xC3\xC4+Expr"); // collapsed branch
-    EXPECT_EQ(be->At(1, 4, 7), "\xC0\xC4\xC4Stmt");
+    EXPECT_EQ(be->Text(1, 2, 5), "\xC4Root");
+    EXPECT_EQ(be->Text(1, 3, 7), "\xC3\xC4+Expr"); // collapsed branch
+    EXPECT_EQ(be->Text(1, 4, 7), "\xC0\xC4\xC4Stmt");
   });
-  be->Key(kbDown);
-  be->Text("+");
+  be->PushKey(kbDown);
+  be->PushText("+");
   be->Then([&] {
     EXPECT_EQ(o->LineCount(), 5);
-    EXPECT_EQ(be->At(1, 4, 9), "\xB3 \xC3\xC4\xC4Term");
-    EXPECT_EQ(be->At(1, 5, 11), "\xB3 \xC0\xC4\xC4"
-                                "Factor");
+    EXPECT_EQ(be->Text(1, 4, 9), "\xB3 \xC3\xC4\xC4Term");
+    EXPECT_EQ(be->Text(1, 5, 11), "\xB3 \xC0\xC4\xC4"
+                                  "Factor");
   });
-  be->Text("-");
+  be->PushText("-");
   be->Then([&] { EXPECT_EQ(o->LineCount(), 3); });
-  be->Key(kbEnter);
+  be->PushKey(kbEnter);
   be->Then([&] { EXPECT_EQ(o->LineCount(), 5); });
-  be->Click(2, 3); // on the graph of Expr: closes it
+  be->PushClick(2, 3); // on the graph of Expr: closes it
   be->Then([&] { EXPECT_EQ(o->LineCount(), 3); });
-  be->Key(kbCtrlPgUp);
-  be->Text("-");
+  be->PushKey(kbCtrlPgUp);
+  be->PushText("-");
   be->Then([&] { EXPECT_EQ(o->LineCount(), 1); });
-  be->Text("*");
+  be->PushText("*");
   be->Then([&] { EXPECT_EQ(o->LineCount(), 5); });
-  be->Key(kbCtrlPgDn);
+  be->PushKey(kbCtrlPgDn);
   be->Then([&] { EXPECT_EQ(o->Foc, 4); });
   Run();
 }

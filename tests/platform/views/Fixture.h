@@ -1,11 +1,12 @@
 #pragma once
-// A small application on a scripted terminal, for the view tests.
+// A small application on the headless terminal, for the view tests: the script fails the test
+// when it runs out, so a modal loop that never ends cannot hang it.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "ScriptBackend.h"
+#include "platform/terminal/HeadlessBackend.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
 
@@ -48,16 +49,17 @@ protected:
     TView::TheTopView = nullptr;
   }
   TTestApp& App(int cols = 80, int rows = 25) {
-    be = std::make_unique<TScriptBackend>(cols, rows);
+    be = std::make_unique<THeadlessBackend>(cols, rows);
+    be->FailWhenScriptEnds(true);
     app = std::make_unique<TTestApp>(*be);
     return *app;
   }
   // Runs the application until the script's final Alt+X.
   void Run() {
-    be->Key(kbAltX);
+    be->PushKey(kbAltX);
     app->Run();
   }
-  std::unique_ptr<TScriptBackend> be;
+  std::unique_ptr<THeadlessBackend> be;
   std::unique_ptr<TTestApp> app;
 
 private:

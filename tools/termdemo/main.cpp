@@ -1,13 +1,14 @@
 // A small full-screen program on the real terminal backend: a frame, a title, and every
 // decoded event echoed as a line. Esc quits, F2 asks for 25/50 lines, '!' runs a shell command
-// between Suspend and Resume, 'T' calls std::terminate. Used by the end-to-end test and for trying terminals by hand.
+// between Suspend and Resume, 'T' calls std::terminate. Used by the end-to-end test and for trying
+// terminals by hand.
 //
 //   bramol_termdemo [--delay MS] [--pidfile PATH]
 //     --delay MS      wait MS milliseconds after taking the terminal, before the first draw
 //                     (keys typed meanwhile must still arrive)
 //     --pidfile PATH  write the process id there (for tests that send signals)
 
-#include "DecoderTestSupport.h"
+#include "platform/terminal/EventText.h"
 
 #include "platform/terminal/Keys.h"
 #include "platform/terminal/TermBackend.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
         term.Resume();
       }
       ++events;
-      std::string line = "#" + std::to_string(events) + " " + test::Describe(e);
+      std::string line = "#" + std::to_string(events) + " " + DescribeEvent(e);
       if (e.What == TTermEvent::Kind::Resize) {
         line += " " + std::to_string(term.Cols()) + "x" + std::to_string(term.Rows());
       }
