@@ -1,11 +1,21 @@
 #include "platform/views/App.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/views/Dialogs.h"
 #include "platform/views/Palettes.h"
+
+extern char** environ;
 
 namespace platform {
 
@@ -315,19 +325,73 @@ void TApplication::Cascade() {
 }
 
 void TApplication::WriteShellMsg() {
-  std::fputs("Type EXIT to return to the program...\n", stdout);
+  std::fputs("Type exit (or press Ctrl+D) to return to the program...\n", stdout);
   std::fflush(stdout);
+}
+
+namespace {
+bool IsExecutableFile(const char* path) {
+  struct stat st {};
+  return path != nullptr && *path != '\0' && ::stat(path, &st) == 0 && S_ISREG(st.st_mode) &&
+         ::access(path, X_OK) == 0;
+}
+} // namespace
+
+std::string TApplication::ShellPath() {
+  const char* shell = std::getenv("SHELL");
+  return IsExecutableFile(shell) ? std::string(shell) : std::string("/bin/sh");
+}
+
+int TApplication::RunShell(const std::string& path) {
+  // While the shell runs, Ctrl+C and Ctrl+\ are for it, not for us (as system() does);
+  // the shell itself starts with the default actions and nothing blocked.
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &oldInt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD})
+    sigaddset(&defaults, sig);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  auto spawn = [&](const std::string& file, pid_t& pid) {
+    std::string arg0 = file;
+    char* argv[] = {arg0.data(), nullptr};
+    return ::posix_spawn(&pid, file.c_str(), nullptr, &attr, argv, environ);
+  };
+  pid_t pid = -1;
+  int rc = spawn(path, pid);
+  if (rc != 0 && path != "/bin/sh") rc = spawn("/bin/sh", pid);
+  posix_spawnattr_destroy(&attr);
+  int status = -1;
+  if (rc != 0) {
+    std::fprintf(stderr, "Cannot run the shell %s: %s\n", path.c_str(), std::strerror(rc));
+  } else {
+    int w = 0;
+    while ((w = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (w < 0) status = -1;
+  }
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (rc != 0 || status < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void TApplication::DosShell() {
   Backend().Suspend();
   WriteShellMsg();
-  const char* shell = std::getenv("SHELL");
-  std::string cmd = shell && *shell ? shell : "/bin/sh";
-  int rc = std::system(cmd.c_str());
-  (void)rc;
+  RunShell(ShellPath());
   Backend().Resume();
-  DrawView();
+  // Whatever the shell left on the terminal, the whole screen is drawn again.
+  Redraw();
 }
 
 void TApplication::HandleEvent(TEvent& event) {

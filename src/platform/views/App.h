@@ -83,9 +83,17 @@ public:
   void HandleEvent(TEvent& event) override;
   void Tile();
   void Cascade();
-  // Hands the terminal to a shell ($SHELL, else /bin/sh) and takes it back.
+  // Hands the terminal to the user's shell and takes it back: suspends the screen, writes how to
+  // return (WriteShellMsg), runs ShellPath() directly (no command interpreter in between) and
+  // waits for it, then resumes and redraws everything.
   virtual void DosShell();
   virtual void WriteShellMsg();
+  // $SHELL when it names an executable file, else /bin/sh.
+  static std::string ShellPath();
+  // Runs the shell at path (falling back to /bin/sh when it cannot be started) with the
+  // program's own standard input and output, and waits for it: its exit status, 128 + the
+  // signal that ended it, or -1 when no shell could be started.
+  static int RunShell(const std::string& path);
   virtual TRect GetTileRect();
 };
 

@@ -1,5 +1,10 @@
 #include "Fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 using namespace platform;
 using namespace platform::test;
 
@@ -305,19 +310,82 @@ TEST_F(ViewsTest, ScreenResizeMovesTheViewsAndATinyScreenIsSafe) {
   Run();
 }
 
-TEST_F(ViewsTest, DosShellSuspendsAndResumes) {
-  App();
-  setenv("SHELL", "/bin/true", 1);
-  be->Then([&] {
-    app->PutEvent([] {
+// The user's shell runs directly, with the program's standard input and output, between
+// Suspend and Resume; the screen is drawn again afterwards.
+TEST_F(ViewsTest, DosShellRunsTheUsersShellAndRedraws) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("bramol shell $HOME;x " + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path script = dir / "my sh";
+  { std::ofstream(script) << "#!/bin/sh\necho \"SCRIPT-RAN $0 $#\"\nexit 3\n"; }
+  fs::permissions(script, fs::perms::owner_all);
+  const fs::path plain = dir / "not executable";
+  std::ofstream(plain) << "echo never\n";
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+  const char* oldShell = std::getenv("SHELL");
+  const std::string saved = oldShell ? oldShell : "";
+  struct Case {
+    const char* shell; // null: unset
+    std::string output;
+  } cases[] = {
+      {script.c_str(), "SCRIPT-RAN " + script.string() + " 0"}, // no interpreter in between
+      {plain.c_str(), "FALLBACK-RAN"},                          // /bin/sh reads the commands
+      {nullptr, "FALLBACK-RAN"},
+      {"", "FALLBACK-RAN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shell ? c.shell : "(unset)");
+    if (c.shell)
+      setenv("SHELL", c.shell, 1);
+    else
+      unsetenv("SHELL");
+    // What the user types into the shell, on its standard input.
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const std::string typed = "echo FALLBACK-RAN\nexit\n";
+    ASSERT_EQ(write(in[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    close(in[1]);
+    const int savedIn = dup(0);
+    dup2(in[0], 0);
+    close(in[0]);
+    App();
+    int flushesBefore = 0;
+    be->Then([&] {
+      for (TCell& cell : app->Screen().Cells) cell = {'X', 0x07}; // as if the shell wrote on it
+      flushesBefore = be->FlushCount();
       TEvent e;
       e.What = evCommand;
       e.Message.Command = cmDosShell;
-      return e;
-    }());
-  });
-  be->PushKey(kbF1);
-  Run();
-  EXPECT_EQ(be->SuspendCount(), 1);
-  EXPECT_EQ(be->ResumeCount(), 1);
+      app->PutEvent(e);
+    });
+    be->PushKey(kbF1);
+    be->Then([&] {
+      EXPECT_FALSE(be->IsSuspended());
+      EXPECT_GT(be->FlushCount(), flushesBefore);
+      EXPECT_EQ(be->Text(2, 0, 4), "File"); // drawn again
+      EXPECT_EQ(be->Text(1, 24, 5), "Alt+X");
+    });
+    testing::internal::CaptureStdout();
+    Run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    dup2(savedIn, 0);
+    close(savedIn);
+    EXPECT_NE(out.find("Type exit (or press Ctrl+D) to return to the program..."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(c.output), std::string::npos) << out;
+    EXPECT_EQ(out.find("never"), std::string::npos);
+    EXPECT_EQ(be->SuspendCount(), 1);
+    EXPECT_EQ(be->ResumeCount(), 1);
+    app.reset();
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(TApplication::RunShell(script.string()), 3); // its exit status
+  testing::internal::GetCapturedStdout();
+  if (oldShell)
+    setenv("SHELL", saved.c_str(), 1);
+  else
+    unsetenv("SHELL");
+  fs::remove_all(dir);
 }
