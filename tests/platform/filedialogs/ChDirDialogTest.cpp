@@ -1,0 +1,164 @@
+#include "Fixture.h"
+#include "Tree.h"
+#include "platform/filedialogs/FileDialogs.h"
+
+using namespace platform;
+using namespace platform::test;
+
+namespace {
+
+class ChDirDialogTest : public DialogTest {
+protected:
+  std::unique_ptr<TChDirDialog> Make(std::uint16_t options = cdNormal) {
+    auto d = std::make_unique<TChDirDialog>(options, 1);
+    dlg = d.get();
+    return d;
+  }
+  void Type(const std::string& text) {
+    be->Key(kbCtrlY);
+    be->Text(text);
+  }
+  // Clicks twice on a text shown in the list, the second click a double one.
+  void DoubleClick(const std::string& text) {
+    const TPoint at = dlg->DirList->MakeGlobal({0, 0});
+    int x = -1, y = at.y;
+    for (; y < at.y + dlg->DirList->Size.y && x < 0; ++y) {
+      const auto p = be->At(at.x, y, dlg->DirList->Size.x).find(text);
+      if (p != std::string::npos) x = at.x + static_cast<int>(p);
+    }
+    ASSERT_GE(x, 0) << text;
+    --y;
+    be->Click(x, y);
+    be->Mouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton, true);
+    be->Mouse(TTermEvent::Kind::MouseUp, x, y, 0);
+  }
+  TTree tree;
+  TChDirDialog* dlg = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChDirDialogTest, TheTreeShowsAncestorsAndSubdirectories) {
+  TChDirDialog d(cdNoLoadDir, 1);
+  EXPECT_EQ(d.DirList->Range, 0);
+  d.DirList->NewDirectory(tree.Root);
+  const auto& e = d.DirList->Entries();
+  ASSERT_GE(e.size(), 5u);
+  EXPECT_EQ(e[0].Text, "/");
+  const std::size_t n = e.size();
+  const std::string base = fs::path(tree.Root).filename().string();
+  const std::string indent(2 * (n - 4), ' '); // one level deeper than the directory
+  EXPECT_EQ(e[n - 4].Text, indent.substr(2) + "\xC0\xC4\xC2" + base);
+  EXPECT_EQ(e[n - 3].Text, indent + "\xC3\xC4\xC4other");
+  EXPECT_EQ(e[n - 2].Text, indent + "\xC3\xC4\xC4sub");
+  EXPECT_EQ(e[n - 1].Text, indent + "\xC0\xC4\xC4Zeta");
+  EXPECT_EQ(e[n - 2].Path, tree.Path("sub"));
+  EXPECT_EQ(d.DirList->FocusedPath(), tree.Root); // the directory itself has the focus
+  EXPECT_EQ(d.Status->Text, tree.Root);
+
+  d.DirList->NewDirectory("/");
+  EXPECT_EQ(d.DirList->Entries()[0].Path, "/");
+  EXPECT_EQ(d.DirList->FocusedPath(), "/");
+}
+
+TEST_F(ChDirDialogTest, MovingThroughTheTreeAndOKChangesTheCurrentDirectory) {
+  App();
+  const std::uint16_t result = Exec(Make(), nullptr, [&] {
+    be->Then([&] {
+      EXPECT_TRUE(be->Find(" Change Directory "));
+      EXPECT_TRUE(be->Find("Directory name"));
+      EXPECT_TRUE(be->Find("Directory tree"));
+      for (const char* b : {" OK ", " Chdir ", " Revert "}) EXPECT_TRUE(be->Find(b)) << b;
+      EXPECT_FALSE(be->Find(" Help "));
+      EXPECT_EQ(dlg->DirInput->Data, tree.Root);
+      EXPECT_TRUE(be->Find("\xC3\xC4\xC4other"));
+      EXPECT_TRUE(be->Find("\xC0\xC4\xC4Zeta"));
+    });
+    be->Key(kbTab);  // into the tree
+    be->Key(kbDown); // other
+    be->Key(kbDown); // sub
+    be->Then([&] { EXPECT_EQ(dlg->DirInput->Data, tree.Path("sub")); });
+    be->Key(kbEnter); // into sub
+    be->Then([&] {
+      EXPECT_EQ(dlg->DirList->Dir(), tree.Path("sub"));
+      EXPECT_TRUE(be->Find("\xC0\xC4\xC4"
+                           "deep"));
+      EXPECT_FALSE(be->Find("Zeta"));
+      EXPECT_EQ(TTree::Cwd(), tree.Root); // nothing changed yet
+    });
+    be->Key(kbAltK);
+  });
+  EXPECT_EQ(result, cmOK);
+  EXPECT_EQ(TTree::Cwd(), tree.Path("sub"));
+}
+
+TEST_F(ChDirDialogTest, ChdirAndRevertMoveTheTreeOnly) {
+  App();
+  const std::uint16_t result = Exec(Make(cdHelpButton), nullptr, [&] {
+    be->Then([&] { EXPECT_TRUE(be->Find(" Help ")); });
+    Type("other");
+    be->Key(kbAltC); // Chdir: the tree follows the typed name
+    be->Then([&] {
+      EXPECT_EQ(dlg->DirList->Dir(), tree.Path("other"));
+      EXPECT_EQ(dlg->DirInput->Data, tree.Path("other"));
+    });
+    be->Key(kbAltR); // Revert: back to where the dialog started
+    be->Then([&] {
+      EXPECT_EQ(dlg->DirList->Dir(), tree.Root);
+      EXPECT_EQ(dlg->DirInput->Data, tree.Root);
+      DoubleClick("Zeta");
+    });
+    be->Then([&] {
+      EXPECT_EQ(dlg->DirList->Dir(), tree.Path("Zeta"));
+      EXPECT_TRUE(be->Find(tree.Path("Zeta"))); // the status line
+    });
+    be->Key(kbAltR);
+    be->Then([&] { EXPECT_EQ(dlg->DirList->Dir(), tree.Root); });
+    be->Key(kbShiftTab); // back to the input line
+    Type("nodir");
+    be->Key(kbEnter); // OK with a directory that is not there
+    be->Then([&] { EXPECT_TRUE(be->Find("Invalid directory")); });
+    be->Key(kbEnter);
+    be->Key(kbEsc);
+  });
+  EXPECT_EQ(result, cmCancel);
+  EXPECT_EQ(TTree::Cwd(), tree.Root);
+}
+
+TEST_F(ChDirDialogTest, TheHistoryIsSharedWithTheFileDialog) {
+  App();
+  char name[TFileDialog::MaxPathLen + 1] = "*.GRM";
+  auto fileDialog = [] {
+    return std::make_unique<TFileDialog>("*.GRM", "Open", "~N~ame", fdOpenButton | fdOKButton, 1);
+  };
+  ASSERT_EQ(Exec(fileDialog(), name,
+                 [&] {
+                   be->Key(kbCtrlY);
+                   be->Text("calc.grm");
+                   be->Key(kbEnter);
+                 }),
+            cmFileOpen);
+  EXPECT_EQ(HistoryStr(1, 0), "calc.grm");
+
+  ASSERT_EQ(Exec(Make(), nullptr,
+                 [&] {
+                   be->Key(kbDown); // the history list of the input line
+                   be->Then([&] { EXPECT_TRUE(be->Find(" calc.grm")); });
+                   be->Key(kbEsc);
+                   Type("sub");
+                   be->Key(kbEnter);
+                 }),
+            cmOK);
+  EXPECT_EQ(TTree::Cwd(), tree.Path("sub"));
+  EXPECT_EQ(HistoryStr(1, 0), "sub");
+
+  Exec(fileDialog(), name, [&] {
+    be->Key(kbDown);
+    be->Then([&] {
+      EXPECT_TRUE(be->Find(" calc.grm"));
+      EXPECT_TRUE(be->Find(" sub "));
+    });
+    be->Key(kbEsc);
+    be->Key(kbEsc);
+  });
+}

@@ -1,0 +1,264 @@
+#include <cstring>
+
+#include "Fixture.h"
+#include "Tree.h"
+#include "platform/filedialogs/FileDialogs.h"
+
+using namespace platform;
+using namespace platform::test;
+
+namespace {
+
+class FileDialogTest : public DialogTest {
+protected:
+  std::unique_ptr<TFileDialog> Make(std::uint16_t options = fdOpenButton | fdOKButton,
+                                    const std::string& title = "Open Grammar File") {
+    auto d = std::make_unique<TFileDialog>("*.GRM", title, "Grammar File Name", options, 1);
+    dlg = d.get();
+    return d;
+  }
+  // Clears the input line, types a text and presses Enter.
+  void Type(const std::string& text) {
+    be->Key(kbCtrlY);
+    be->Text(text);
+    be->Key(kbEnter);
+  }
+  // The screen row that shows a text, or "".
+  std::string RowWith(const std::string& text) {
+    int x, y;
+    return be->Find(text, &x, &y) ? be->Row(y) : std::string();
+  }
+  // Clicks twice on a text shown in the list, the second click a double one.
+  void DoubleClick(const std::string& text) {
+    const TPoint at = dlg->FileList->MakeGlobal({0, 0});
+    int x = -1, y = at.y;
+    for (; y < at.y + dlg->FileList->Size.y && x < 0; ++y) {
+      const auto p = be->At(at.x, y, dlg->FileList->Size.x).find(text);
+      if (p != std::string::npos) x = at.x + static_cast<int>(p);
+    }
+    ASSERT_GE(x, 0) << text;
+    --y;
+    be->Click(x, y);
+    be->Mouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton, true);
+    be->Mouse(TTermEvent::Kind::MouseUp, x, y, 0);
+  }
+  TTree tree;
+  TFileDialog* dlg = nullptr;
+  char name[TFileDialog::MaxPathLen + 1] = "*.GRM";
+};
+
+} // namespace
+
+TEST_F(FileDialogTest, ListsMatchingFilesDirectoriesAndInfo) {
+  App();
+  const std::uint16_t result = Exec(Make(), name, [&] {
+    be->Then([&] {
+      EXPECT_TRUE(be->Find(" Open Grammar File "));
+      EXPECT_TRUE(be->Find("Grammar File Name"));
+      for (const char* n :
+           {"CALC.GRM", "calc.grm", "dangling.grm", "Mixed.Grm", "other/", "sub/", "Zeta/", "../"})
+        EXPECT_TRUE(be->Find(n)) << n;
+      EXPECT_FALSE(be->Find("notes.txt"));
+      EXPECT_FALSE(be->Find(".hidden"));
+      for (const char* b : {" Open ", " OK ", " Cancel "}) EXPECT_TRUE(be->Find(b)) << b;
+      EXPECT_FALSE(be->Find("Replace"));
+      EXPECT_TRUE(be->Find(tree.Root + "/*.GRM"));
+      // The first entry is described while the input line keeps the wildcard.
+      const std::string info = RowWith("Mar 5, 2024");
+      EXPECT_NE(info.find("CALC.GRM "), std::string::npos) << info;
+      EXPECT_NE(info.find(" 7  Mar 5, 2024   2:07pm"), std::string::npos) << info;
+      EXPECT_EQ(dlg->FileName->Data, "*.GRM");
+    });
+    be->Key(kbTab);  // into the list
+    be->Key(kbDown); // calc.grm
+    be->Then([&] {
+      EXPECT_EQ(dlg->FileName->Data, "calc.grm");
+      const std::string info = RowWith("Mar 5, 2024");
+      EXPECT_NE(info.find("calc.grm "), std::string::npos) << info;
+      EXPECT_NE(info.find(" 3  Mar 5, 2024   2:07pm"), std::string::npos) << info;
+    });
+    be->Key(kbDown);
+    be->Then(
+        [&] { EXPECT_NE(RowWith("cannot be examined").find("dangling.grm "), std::string::npos); });
+    for (int i = 0; i < 4; ++i) be->Key(kbDown); // the directories follow the files
+    be->Then([&] {
+      EXPECT_EQ(dlg->FileName->Data, "Zeta/*.GRM");
+      EXPECT_NE(RowWith(" Directory  ").find("Zeta/ "), std::string::npos);
+    });
+    be->Key(kbCtrlPgUp);
+    be->Key(kbDown);
+    be->Key(kbEnter);
+  });
+  EXPECT_EQ(result, cmFileOpen);
+  EXPECT_EQ(std::string(name), tree.Path("calc.grm"));
+}
+
+TEST_F(FileDialogTest, TypedDirectoriesAndWildcardsChangeTheList) {
+  App();
+  const std::uint16_t result = Exec(Make(), name, [&] {
+    Type("sub");
+    be->Then([&] {
+      EXPECT_EQ(dlg->Directory, tree.Path("sub"));
+      EXPECT_EQ(dlg->WildCard, "*.GRM");
+      EXPECT_EQ(dlg->FileName->Data, "*.GRM");
+      EXPECT_TRUE(be->Find("inner.grm"));
+      EXPECT_TRUE(be->Find("deep/"));
+      EXPECT_FALSE(be->Find("calc.grm"));
+      EXPECT_TRUE(be->Find(tree.Path("sub") + "/*.GRM"));
+    });
+    Type("../*.TXT");
+    be->Then([&] {
+      EXPECT_EQ(dlg->Directory, tree.Root);
+      EXPECT_EQ(dlg->WildCard, "*.TXT");
+      EXPECT_TRUE(be->Find("notes.txt"));
+      EXPECT_FALSE(be->Find("calc.grm"));
+    });
+    Type("nodir/*.GRM");
+    be->Then([&] { EXPECT_TRUE(be->Find("No such directory")); });
+    be->Key(kbEnter); // closes the message
+    be->Then([&] {
+      EXPECT_EQ(dlg->Directory, tree.Root);
+      EXPECT_EQ(dlg->WildCard, "*.TXT");
+    });
+    Type(tree.Path("other") + "/");
+    be->Then([&] {
+      EXPECT_EQ(dlg->Directory, tree.Path("other"));
+      EXPECT_FALSE(be->Find("far.grm")); // still *.TXT
+    });
+    Type("*.grm");
+    be->Then([&] { EXPECT_TRUE(be->Find("far.grm")); });
+    be->Key(kbEsc);
+  });
+  EXPECT_EQ(result, cmCancel);
+  EXPECT_STREQ(name, "*.GRM");
+  EXPECT_EQ(TTree::Cwd(), tree.Root);
+}
+
+TEST_F(FileDialogTest, EnterAndDoubleClickEnterDirectoriesAndTheCwdStays) {
+  App();
+  const std::uint16_t result = Exec(Make(), name, [&] {
+    be->Key(kbTab);
+    be->Text("su"); // typing in the list finds the entry
+    be->Then([&] { EXPECT_EQ(dlg->FileName->Data, "sub/*.GRM"); });
+    be->Key(kbEnter);
+    be->Then([&] {
+      EXPECT_EQ(dlg->Directory, tree.Path("sub"));
+      EXPECT_EQ(dlg->Current, dlg->FileList); // the list keeps the focus
+      EXPECT_EQ(dlg->FileName->Data, "inner.grm");
+      DoubleClick("../");
+    });
+    be->Then([&] {
+      EXPECT_EQ(dlg->Directory, tree.Root);
+      DoubleClick("other/");
+    });
+    be->Then([&] {
+      EXPECT_EQ(dlg->Directory, tree.Path("other"));
+      EXPECT_EQ(dlg->FileName->Data, "far.grm");
+      DoubleClick("far.grm");
+    });
+  });
+  EXPECT_EQ(result, cmFileOpen);
+  EXPECT_EQ(std::string(name), tree.Path("other/far.grm"));
+  EXPECT_EQ(TTree::Cwd(), tree.Root);
+}
+
+TEST_F(FileDialogTest, TheResultIsTheFullPath) {
+  App();
+  struct Case {
+    std::string typed, path;
+  } cases[] = {
+      {"calc.grm", "calc.grm"},
+      {"CALC.GRM", "CALC.GRM"},
+      {"mixed", "Mixed.Grm"},     // the wildcard's extension, the letter case as it exists
+      {"MIXED.GRM", "Mixed.Grm"}, // one name in other case
+      {"calc", "calc.GRM"},       // two names that differ only in case: taken as typed
+      {"new", "new.GRM"},         // a new file
+      {"sub/inner", "sub/inner.grm"},
+      {"./other/../other/far.grm", "other/far.grm"},
+      {tree.Path("sub/deep") + "/x.grm", "sub/deep/x.grm"},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(name, "*.GRM");
+    const std::uint16_t result = Exec(Make(), name, [&] { Type(c.typed); });
+    EXPECT_EQ(result, cmFileOpen) << c.typed;
+    EXPECT_EQ(std::string(name), tree.Path(c.path)) << c.typed;
+  }
+  EXPECT_EQ(TTree::Cwd(), tree.Root);
+  EXPECT_EQ(HistoryStr(1, 0), cases[std::size(cases) - 1].typed); // typed names are remembered
+}
+
+TEST_F(FileDialogTest, BadNamesAreRefusedWithAMessage) {
+  App();
+  struct Case {
+    std::string typed, message;
+  } cases[] = {
+      {"nodir/x.grm", "No such directory"},
+      {"no*dir/x.grm", "Wildcards are only allowed"},
+      {"dangling.grm", "Not a file"},
+      {std::string(70, 'n') + ".grm", "longer than 79"},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(name, "*.GRM");
+    const std::uint16_t result = Exec(Make(), name, [&] {
+      Type(c.typed);
+      be->Then([&] { EXPECT_TRUE(be->Find(c.message)) << c.typed; });
+      be->Key(kbEnter); // the message box goes, the dialog stays
+      be->Then([&] { EXPECT_FALSE(be->Find(c.message)) << c.typed; });
+      be->Key(kbEsc);
+    });
+    EXPECT_EQ(result, cmCancel) << c.typed;
+    EXPECT_STREQ(name, "*.GRM");
+  }
+}
+
+TEST_F(FileDialogTest, OptionsChooseTheButtons) {
+  App();
+  struct Case {
+    std::uint16_t options;
+    std::vector<std::string> shown, absent;
+    TKeyCode key;
+    std::uint16_t result;
+  } cases[] = {
+      {fdOKButton, {" OK ", " Cancel "}, {"Open", "Replace", "Clear", "Help"}, kbAltK, cmOK},
+      {fdOpenButton | fdHelpButton, {" Open ", " Help "}, {" OK ", "Replace"}, kbAltO, cmFileOpen},
+      {fdReplaceButton | fdClearButton, {" Replace ", " Clear "}, {"Open"}, kbAltR, cmFileReplace},
+      {fdReplaceButton | fdClearButton, {}, {}, kbAltC, cmFileClear},
+      {fdOKButton | fdOpenButton | fdReplaceButton | fdClearButton | fdHelpButton,
+       {" Open ", " OK ", " Replace ", " Clear ", " Help ", " Cancel "},
+       {},
+       kbEsc,
+       cmCancel},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(name, "calc.grm");
+    const std::uint16_t result = Exec(Make(c.options, "Pick"), name, [&] {
+      be->Then([&] {
+        for (const auto& s : c.shown) EXPECT_TRUE(be->Find(s)) << s;
+        for (const auto& s : c.absent) EXPECT_FALSE(be->Find(s)) << s;
+      });
+      be->Key(c.key);
+    });
+    EXPECT_EQ(result, c.result) << c.options;
+    if (c.result != cmCancel) {
+      EXPECT_EQ(std::string(name), tree.Path("calc.grm"));
+    }
+  }
+}
+
+TEST_F(FileDialogTest, NoLoadDirWaitsForTheData) {
+  TFileDialog d("sub/*.GRM", "Open", "~N~ame", fdOpenButton | fdNoLoadDir, 1);
+  EXPECT_EQ(d.Directory, tree.Path("sub")); // a directory given with the wildcard
+  EXPECT_EQ(d.FileList->Range, 0);
+  d.SetData("inner.grm");
+  EXPECT_EQ(d.FileList->Range, 3); // inner.grm, deep/, ../
+  EXPECT_EQ(d.GetFileName(), tree.Path("sub/inner.grm"));
+  d.SetData("../*.TXT");
+  EXPECT_EQ(d.Directory, tree.Root);
+  EXPECT_EQ(d.FileName->Data, "*.TXT");
+  ASSERT_EQ(d.FileList->Range, 5); // notes.txt, other/, sub/, Zeta/, ../
+  EXPECT_EQ(d.FileList->Rec(0)->Name, "notes.txt");
+  std::vector<char> data(d.DataSize());
+  d.FileName->Data = "notes.txt";
+  d.GetData(data.data());
+  EXPECT_EQ(std::string(data.data()), tree.Path("notes.txt"));
+}
