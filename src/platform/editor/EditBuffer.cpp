@@ -1,0 +1,124 @@
+#include "platform/editor/EditBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+TEditBuffer::TEditBuffer(std::uint32_t capacity) : capacity_(std::min(capacity, MaxBufLength)) {
+  data_.resize(capacity_);
+}
+
+void TEditBuffer::moveGap(std::uint32_t p) {
+  const std::uint32_t gap = gapLength();
+  if (p < gapStart_) {
+    // Bytes [p, gapStart_) move to the end of the gap.
+    std::memmove(data_.data() + p + gap, data_.data() + p, gapStart_ - p);
+  } else if (p > gapStart_) {
+    std::memmove(data_.data() + gapStart_, data_.data() + gapStart_ + gap, p - gapStart_);
+  }
+  gapStart_ = p;
+}
+
+bool TEditBuffer::Insert(std::uint32_t p, std::string_view text) {
+  if (text.size() > Free()) return false;
+  if (text.empty()) return true;
+  p = std::min(p, length_);
+  moveGap(p);
+  std::memcpy(data_.data() + gapStart_, text.data(), text.size());
+  gapStart_ += static_cast<std::uint32_t>(text.size());
+  length_ += static_cast<std::uint32_t>(text.size());
+  lfCount_ += static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
+  return true;
+}
+
+void TEditBuffer::Erase(std::uint32_t p, std::uint32_t n) {
+  if (p >= length_) return;
+  n = std::min(n, length_ - p);
+  if (n == 0) return;
+  lfCount_ -= CountLf(p, n);
+  moveGap(p);
+  length_ -= n; // the gap grows over the erased bytes, which sat right after it
+}
+
+bool TEditBuffer::Assign(std::string_view text) {
+  if (text.size() > capacity_) return false;
+  std::memcpy(data_.data(), text.data(), text.size());
+  length_ = static_cast<std::uint32_t>(text.size());
+  gapStart_ = length_;
+  lfCount_ = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
+  return true;
+}
+
+std::string TEditBuffer::Copy(std::uint32_t p, std::uint32_t n) const {
+  std::string out;
+  if (p >= length_) return out;
+  n = std::min(n, length_ - p);
+  out.reserve(n);
+  const std::uint32_t end = p + n;
+  if (p < gapStart_) out.append(data_.data() + p, std::min(end, gapStart_) - p);
+  if (end > gapStart_) {
+    const std::uint32_t from = std::max(p, gapStart_);
+    out.append(data_.data() + from + gapLength(), end - from);
+  }
+  return out;
+}
+
+std::uint32_t TEditBuffer::CountLf(std::uint32_t p, std::uint32_t n) const {
+  if (p >= length_) return 0;
+  n = std::min(n, length_ - p);
+  const std::uint32_t end = p + n;
+  std::uint32_t count = 0;
+  if (p < gapStart_) {
+    const char* b = data_.data() + p;
+    count += static_cast<std::uint32_t>(std::count(b, b + (std::min(end, gapStart_) - p), '\n'));
+  }
+  if (end > gapStart_) {
+    const std::uint32_t from = std::max(p, gapStart_);
+    const char* b = data_.data() + from + gapLength();
+    count += static_cast<std::uint32_t>(std::count(b, b + (end - from), '\n'));
+  }
+  return count;
+}
+
+std::uint32_t TEditBuffer::LineStart(std::uint32_t p) const {
+  p = std::min(p, length_);
+  while (p > 0 && At(p - 1) != '\n') --p;
+  return p;
+}
+
+std::uint32_t TEditBuffer::LineEnd(std::uint32_t p) const {
+  while (p < length_) {
+    const char c = At(p);
+    if (c == '\n') return p;
+    if (c == '\r' && p + 1 < length_ && At(p + 1) == '\n') return p;
+    ++p;
+  }
+  return length_;
+}
+
+std::uint32_t TEditBuffer::NextLine(std::uint32_t p) const {
+  p = LineEnd(p);
+  if (p < length_) p = NextChar(p);
+  return p;
+}
+
+std::uint32_t TEditBuffer::PrevLine(std::uint32_t p) const {
+  p = LineStart(p);
+  if (p == 0) return 0;
+  return LineStart(p - 1);
+}
+
+std::uint32_t TEditBuffer::NextChar(std::uint32_t p) const {
+  if (p >= length_) return length_;
+  if (At(p) == '\r' && p + 1 < length_ && At(p + 1) == '\n') return p + 2;
+  return p + 1;
+}
+
+std::uint32_t TEditBuffer::PrevChar(std::uint32_t p) const {
+  if (p == 0) return 0;
+  if (p >= 2 && At(p - 1) == '\n' && At(p - 2) == '\r') return p - 2;
+  return p - 1;
+}
+
+} // namespace platform

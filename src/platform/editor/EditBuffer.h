@@ -1,0 +1,61 @@
+#pragma once
+// The text of an editor: a gap buffer of code page 437 bytes with CR LF line ends.
+//
+// The bytes before the gap and after it are the text; the gap moves to wherever text is inserted
+// or erased, so typing at the cursor costs no copy of the whole text. A position is an offset in
+// the text (0 .. Length()); At(P) reads in place. Lines are ended by LF (normally the second byte
+// of a CR LF pair); a CR right before an LF belongs to the line end, a lone CR is a character.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The largest text an editor holds.
+constexpr std::uint32_t MaxBufLength = 65520;
+
+class TEditBuffer {
+public:
+  explicit TEditBuffer(std::uint32_t capacity = MaxBufLength);
+
+  std::uint32_t Length() const { return length_; }
+  std::uint32_t Capacity() const { return capacity_; }
+  std::uint32_t Free() const { return capacity_ - length_; }
+  char At(std::uint32_t p) const { return p < gapStart_ ? data_[p] : data_[p + gapLength()]; }
+  // Number of lines: one more than the number of LF bytes.
+  std::uint32_t LineCount() const { return lfCount_ + 1; }
+
+  // False (nothing changed) when the text would grow beyond the capacity.
+  bool Insert(std::uint32_t p, std::string_view text);
+  void Erase(std::uint32_t p, std::uint32_t n);
+  // Replaces the whole text; false (nothing changed) when it is too long.
+  bool Assign(std::string_view text);
+  std::string Copy(std::uint32_t p, std::uint32_t n) const;
+  std::string Text() const { return Copy(0, length_); }
+  // The number of LF bytes in [p, p + n).
+  std::uint32_t CountLf(std::uint32_t p, std::uint32_t n) const;
+
+  // Line navigation. LineStart: the first position of the line holding p. LineEnd: the position of
+  // the line's end (its CR of a CR LF, its LF, or Length()). NextLine: the start of the next line,
+  // or Length() on the last line. PrevLine: the start of the line before, or 0.
+  std::uint32_t LineStart(std::uint32_t p) const;
+  std::uint32_t LineEnd(std::uint32_t p) const;
+  std::uint32_t NextLine(std::uint32_t p) const;
+  std::uint32_t PrevLine(std::uint32_t p) const;
+  // The position after the character at p (a CR LF pair counts as one), and before p.
+  std::uint32_t NextChar(std::uint32_t p) const;
+  std::uint32_t PrevChar(std::uint32_t p) const;
+
+private:
+  std::uint32_t gapLength() const { return static_cast<std::uint32_t>(data_.size()) - length_; }
+  void moveGap(std::uint32_t p);
+  std::vector<char> data_;
+  std::uint32_t capacity_;
+  std::uint32_t length_ = 0;
+  std::uint32_t gapStart_ = 0;
+  std::uint32_t lfCount_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/editor/EditWindow.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+const TPalette kIndicatorPalette = "\x02\x03";
+}
+
+TIndicator::TIndicator(const TRect& bounds) : TView(bounds) {
+  GrowMode = gfGrowLoY | gfGrowHiY;
+}
+
+const TPalette* TIndicator::GetPalette() const {
+  return &kIndicatorPalette;
+}
+
+std::string TIndicator::Text() const {
+  return std::string(Modified ? "*" : " ") + " " + std::to_string(Location.y + 1) + ":" +
+         std::to_string(Location.x + 1) + " ";
+}
+
+void TIndicator::Draw() {
+  const bool active = State & sfActive;
+  const std::uint8_t color = static_cast<std::uint8_t>(GetColor(active ? 2 : 1) & 0xFF);
+  TDrawBuffer b;
+  b.MoveChar(0, active ? cp437::DHLine : cp437::HLine, color, Size.x);
+  b.MoveStr(0, Text().substr(0, static_cast<std::size_t>(std::max(0, Size.x))), color);
+  WriteLine(0, 0, Size.x, 1, b);
+}
+
+void TIndicator::SetState(std::uint16_t state, bool enable) {
+  TView::SetState(state, enable);
+  if (state & sfActive) DrawView();
+}
+
+void TIndicator::SetValue(TPoint location, bool modified) {
+  if (Location == location && Modified == modified) return;
+  Location = location;
+  Modified = modified;
+  DrawView();
+}
+
+TEditWindow::TEditWindow(const TRect& bounds, const std::string& fileName, int number)
+    : TWindow(bounds, std::string(), number) {
+  Options |= ofTileable;
+  const int w = Size.x, h = Size.y;
+  auto* hBar = Insert(std::make_unique<TScrollBar>(TRect(18, h - 1, w - 2, h)));
+  hBar->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+  auto* vBar = StandardScrollBar(sbVertical | sbHandleKeyboard);
+  Indicator = Insert(std::make_unique<TIndicator>(TRect(2, h - 1, 16, h)));
+  TRect r = GetExtent();
+  r.Grow(-1, -1);
+  Editor = Insert(std::make_unique<TFileEditor>(r, hBar, vBar, Indicator, fileName));
+}
+
+void TEditWindow::Close() {
+  if (Editor && Editor->IsClipboard())
+    Hide();
+  else
+    TWindow::Close();
+}
+
+std::string TEditWindow::GetTitle(int maxSize) {
+  std::string t;
+  if (Editor && Editor->IsClipboard())
+    t = "Clipboard";
+  else if (!Editor || Editor->FileName.empty())
+    t = "Untitled";
+  else
+    t = Editor->FileName;
+  if (maxSize <= 0) return {};
+  const auto max = static_cast<std::size_t>(maxSize);
+  if (t.size() <= max) return t;
+  if (max <= 3) return t.substr(t.size() - max);
+  return "..." + t.substr(t.size() - (max - 3));
+}
+
+void TEditWindow::HandleEvent(TEvent& event) {
+  TWindow::HandleEvent(event);
+  if (event.What == evBroadcast && event.Message.Command == cmUpdateTitle &&
+      event.Message.InfoPtr == Editor) {
+    if (Frame) Frame->DrawView();
+    ClearEvent(event);
+  }
+}
+
+void TEditWindow::SizeLimits(TPoint& min, TPoint& max) {
+  TWindow::SizeLimits(min, max);
+  min.x = std::max(min.x, 23);
+}
+
+} // namespace platform

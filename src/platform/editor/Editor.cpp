@@ -1,0 +1,478 @@
+// The editor's core: text changes with their undo records, the cursor and the selection, the
+// view (scrolling, drawing, the indicator) and the dispatch of events to commands.
+
+#include "platform/editor/Editor.h"
+
+#include <algorithm>
+
+#include "platform/editor/EditWindow.h"
+#include "platform/editor/Search.h"
+
+namespace platform {
+
+std::uint16_t DefEditorDialog(int, void*) {
+  return cmCancel;
+}
+
+TEditorDialog EditorDialog = DefEditorDialog;
+TEditor* TEditor::Clipboard = nullptr;
+std::string TEditor::FindStr;
+std::string TEditor::ReplaceStr;
+std::uint16_t TEditor::EditorFlags = efBackupFiles | efPromptOnReplace;
+
+namespace {
+const TPalette kEditorPalette = "\x06\x07";
+
+const TCommandSet& EditCommandSet() {
+  static const TCommandSet set{cmUndo,  cmCut,     cmCopy,    cmPaste,
+                               cmClear, cmFind,    cmReplace, cmSearchAgain};
+  return set;
+}
+} // namespace
+
+TEditor::TEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+                 TIndicator* indicator, std::uint32_t bufSize)
+    : TView(bounds), HScrollBar(hScrollBar), VScrollBar(vScrollBar), Indicator(indicator),
+      buffer_(bufSize) {
+  GrowMode = gfGrowHiX | gfGrowHiY;
+  Options |= ofSelectable;
+  EventMask = evMouseDown | evKeyDown | evCommand | evBroadcast | evMouseWheel;
+  ShowCursor();
+  Changed(false);
+}
+
+TEditor::~TEditor() {
+  if (Clipboard == this) Clipboard = nullptr;
+}
+
+bool TEditor::SetText(std::string_view text) {
+  if (!buffer_.Assign(text)) return false;
+  CurPtr = SelStart = SelEnd = 0;
+  curLine_ = 0;
+  Delta = {0, 0};
+  blockMarked_ = false;
+  typing_ = false;
+  undo_.Clear();
+  savedSerial_ = 0;
+  Modified = false;
+  Changed(true);
+  return true;
+}
+
+// ---- Changes ----
+
+void TEditor::setCurRaw(std::uint32_t p) {
+  p = std::min(p, buffer_.Length());
+  if (p > CurPtr)
+    curLine_ += static_cast<int>(buffer_.CountLf(CurPtr, p - CurPtr));
+  else if (p < CurPtr)
+    curLine_ -= static_cast<int>(buffer_.CountLf(p, CurPtr - p));
+  CurPtr = p;
+}
+
+void TEditor::replaceRaw(std::uint32_t pos, std::uint32_t length, std::string_view text) {
+  // The cursor steps back to pos while the text is still the old one, so its line stays known.
+  if (CurPtr > pos) setCurRaw(pos);
+  buffer_.Erase(pos, length);
+  buffer_.Insert(pos, text);
+  const auto shift = [&](std::uint32_t& p) {
+    if (p >= pos + length)
+      p = p - length + static_cast<std::uint32_t>(text.size());
+    else if (p > pos)
+      p = pos;
+  };
+  shift(SelStart);
+  shift(SelEnd);
+  shift(blockMark_);
+}
+
+bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_view text,
+                           bool selectText, TUndoKind kind) {
+  pos = std::min(pos, buffer_.Length());
+  length = std::min(length, buffer_.Length() - pos);
+  if (text.size() > static_cast<std::size_t>(buffer_.Free()) + length) {
+    typing_ = false;
+    EditorDialog(edOutOfMemory, nullptr);
+    Changed(true);
+    return false;
+  }
+  if (CanUndo) {
+    TUndoGroup* last = undo_.Last();
+    const bool extend = kind == TUndoKind::Typing && typing_ && last && action_ == 0 &&
+                        last->Kind == TUndoKind::Typing && !last->Steps.empty() &&
+                        last->Steps.back().Pos + last->Steps.back().Inserted.size() == pos;
+    if (extend) {
+      undo_.Extend(buffer_.Copy(pos, length), std::string(text));
+    } else {
+      if (action_ == 0 || !actionGroup_) {
+        undo_.Begin(kind, CurPtr, SelStart, SelEnd);
+        actionGroup_ = action_ > 0;
+      }
+      undo_.AddStep({pos, buffer_.Copy(pos, length), std::string(text)});
+    }
+  }
+  replaceRaw(pos, length, text);
+  const auto end = pos + static_cast<std::uint32_t>(text.size());
+  setCurRaw(end);
+  SelStart = selectText ? pos : end;
+  SelEnd = end;
+  blockKept_ = false;
+  typing_ = kind == TUndoKind::Typing;
+  goalColumn_ = -1;
+  Modified = true;
+  Changed(true);
+  return true;
+}
+
+void TEditor::EndAction() {
+  if (action_ > 0 && --action_ == 0) actionGroup_ = false;
+}
+
+void TEditor::MarkSaved() {
+  savedSerial_ = undo_.TopSerial();
+  typing_ = false;
+  Modified = false;
+  Changed(false);
+}
+
+void TEditor::Undo() {
+  if (!UndoAvailable()) return;
+  TUndoGroup g = undo_.Pop();
+  for (auto it = g.Steps.rbegin(); it != g.Steps.rend(); ++it)
+    replaceRaw(it->Pos, static_cast<std::uint32_t>(it->Inserted.size()), it->Removed);
+  typing_ = false;
+  SelStart = g.SelStart;
+  SelEnd = g.SelEnd;
+  setCurRaw(g.CurPtr);
+  Modified = undo_.TopSerial() != savedSerial_;
+  goalColumn_ = -1;
+  Changed(true);
+}
+
+// ---- Cursor and selection ----
+
+void TEditor::SetSelect(std::uint32_t newStart, std::uint32_t newEnd, bool curStart) {
+  const std::uint32_t len = buffer_.Length();
+  newStart = std::min(newStart, len);
+  newEnd = std::min(std::max(newEnd, newStart), len);
+  SelStart = newStart;
+  SelEnd = newEnd;
+  setCurRaw(curStart ? newStart : newEnd);
+  typing_ = false;
+  blockKept_ = false;
+  Changed(true);
+}
+
+void TEditor::SetCurPtr(std::uint32_t p, bool extend) {
+  p = std::min(p, buffer_.Length());
+  if (!extend && BlockKept()) {
+    setCurRaw(p);
+    typing_ = false;
+    Changed(true);
+    return;
+  }
+  if (!extend) {
+    SetSelect(p, p, false);
+    return;
+  }
+  std::uint32_t anchor = CurPtr;
+  if (HasSelection() && CurPtr == SelStart) anchor = SelEnd;
+  else if (HasSelection() && CurPtr == SelEnd) anchor = SelStart;
+  if (p < anchor)
+    SetSelect(p, anchor, true);
+  else
+    SetSelect(anchor, p, false);
+}
+
+// ---- Lines and columns ----
+
+std::uint32_t TEditor::LinePtr(int line) const {
+  const int last = static_cast<int>(buffer_.LineCount()) - 1;
+  line = std::clamp(line, 0, last);
+  // Walk from whichever known line is nearest: the start, the cursor's line or the end.
+  std::uint32_t p;
+  int at;
+  const int fromCur = std::abs(line - curLine_);
+  if (line <= fromCur) {
+    p = 0;
+    at = 0;
+  } else if (last - line < fromCur) {
+    p = buffer_.LineStart(buffer_.Length());
+    at = last;
+  } else {
+    p = buffer_.LineStart(CurPtr);
+    at = curLine_;
+  }
+  while (at < line) {
+    p = buffer_.NextLine(p);
+    ++at;
+  }
+  while (at > line) {
+    p = buffer_.PrevLine(p);
+    --at;
+  }
+  return p;
+}
+
+int TEditor::CharColumn(std::uint32_t lineStart, std::uint32_t p) const {
+  int col = 0;
+  for (std::uint32_t q = lineStart; q < p; ++q)
+    col = buffer_.At(q) == '\t' ? (col / TabSize + 1) * TabSize : col + 1;
+  return col;
+}
+
+std::uint32_t TEditor::CharPtr(std::uint32_t lineStart, int column) const {
+  const std::uint32_t end = buffer_.LineEnd(lineStart);
+  int col = 0;
+  std::uint32_t q = lineStart;
+  while (q < end) {
+    const int next = buffer_.At(q) == '\t' ? (col / TabSize + 1) * TabSize : col + 1;
+    if (next > column) break;
+    col = next;
+    ++q;
+  }
+  return q;
+}
+
+// ---- View ----
+
+void TEditor::Changed(bool track, bool centre) {
+  pending_ = true;
+  pendingTrack_ = pendingTrack_ || track;
+  pendingCentre_ = pendingCentre_ || centre;
+  if (lock_ == 0) DoUpdate();
+}
+
+void TEditor::Unlock() {
+  if (lock_ > 0 && --lock_ == 0 && pending_) DoUpdate();
+}
+
+void TEditor::DoUpdate() {
+  pending_ = false;
+  CurPos.y = curLine_;
+  CurPos.x = CharColumn(buffer_.LineStart(CurPtr), CurPtr);
+  Limit = {std::max(MaxLineLength, CurPos.x + 1), static_cast<int>(buffer_.LineCount())};
+  if (pendingTrack_) TrackCursor(pendingCentre_);
+  pendingTrack_ = pendingCentre_ = false;
+  Delta.x = std::clamp(Delta.x, 0, std::max(0, Limit.x - 1));
+  Delta.y = std::clamp(Delta.y, 0, std::max(0, Limit.y - 1));
+  settingBars_ = true;
+  if (HScrollBar)
+    HScrollBar->SetParams(Delta.x, 0, std::max(0, Limit.x - Size.x), std::max(1, Size.x / 2), 1);
+  if (VScrollBar)
+    VScrollBar->SetParams(Delta.y, 0, std::max(0, Limit.y - Size.y), std::max(1, Size.y - 1), 1);
+  settingBars_ = false;
+  if (Indicator) Indicator->SetValue(CurPos, Modified);
+  SetCursor(CurPos.x - Delta.x, CurPos.y - Delta.y);
+  if (Overwrite)
+    BlockCursor();
+  else
+    NormalCursor();
+  DrawView();
+  if (State & sfActive) UpdateCommands();
+}
+
+void TEditor::TrackCursor(bool centre) {
+  const int w = std::max(1, Size.x), h = std::max(1, Size.y);
+  const bool outside = CurPos.y < Delta.y || CurPos.y >= Delta.y + h;
+  if (centre && outside) {
+    Delta.y = std::max(0, CurPos.y - h / 2);
+  } else {
+    if (CurPos.y < Delta.y) Delta.y = CurPos.y;
+    if (CurPos.y >= Delta.y + h) Delta.y = CurPos.y - h + 1;
+  }
+  if (CurPos.x < Delta.x) Delta.x = CurPos.x;
+  if (CurPos.x >= Delta.x + w) Delta.x = CurPos.x - w + 1;
+}
+
+void TEditor::ScrollTo(int x, int y) {
+  Delta.x = std::clamp(x, 0, std::max(0, Limit.x - 1));
+  Delta.y = std::clamp(y, 0, std::max(0, Limit.y - 1));
+  Changed(false);
+}
+
+void TEditor::ChangeBounds(const TRect& bounds) {
+  SetBounds(bounds);
+  Changed(true);
+}
+
+const TPalette* TEditor::GetPalette() const {
+  return &kEditorPalette;
+}
+
+void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
+                         std::uint8_t selected) const {
+  const std::uint32_t end = buffer_.LineEnd(p);
+  const int right = Delta.x + Size.x;
+  int col = 0;
+  const auto put = [&](int c, char ch, std::uint8_t attr) {
+    if (c >= Delta.x && c < right) {
+      b[c - Delta.x].Ch = static_cast<std::uint8_t>(ch);
+      b[c - Delta.x].Attr = attr;
+    }
+  };
+  for (; p < end && col < right; ++p) {
+    const char ch = buffer_.At(p);
+    const std::uint8_t attr = p >= SelStart && p < SelEnd ? selected : normal;
+    if (ch == '\t') {
+      const int next = (col / TabSize + 1) * TabSize;
+      for (; col < next; ++col) put(col, ' ', attr);
+    } else {
+      put(col++, ch, attr);
+    }
+  }
+  // A selected line end shows as one selected cell after the text.
+  if (p == end && end < buffer_.Length() && end >= SelStart && end < SelEnd)
+    put(col, ' ', selected);
+}
+
+void TEditor::Draw() {
+  const TAttrPair colors = GetColor(0x0201);
+  const auto normal = static_cast<std::uint8_t>(colors & 0xFF);
+  const auto selected = static_cast<std::uint8_t>(colors >> 8);
+  const int lines = static_cast<int>(buffer_.LineCount());
+  std::uint32_t p = LinePtr(Delta.y);
+  const int w = std::min(Size.x, TDrawBuffer::MaxWidth);
+  for (int y = 0; y < Size.y; ++y) {
+    TDrawBuffer b;
+    b.MoveChar(0, ' ', normal, w);
+    if (Delta.y + y < lines) {
+      formatLine(b, p, normal, selected);
+      p = buffer_.NextLine(p);
+    }
+    WriteLine(0, y, w, 1, b);
+  }
+}
+
+void TEditor::UpdateCommands() {
+  const bool sel = HasSelection();
+  const bool clip = IsClipboard();
+  SetCmdState(TCommandSet{cmUndo}, UndoAvailable());
+  SetCmdState(TCommandSet{cmCut, cmCopy}, sel && !clip);
+  SetCmdState(TCommandSet{cmPaste}, !clip && Clipboard && Clipboard->HasSelection());
+  SetCmdState(TCommandSet{cmClear}, sel);
+  EnableCommands(TCommandSet{cmFind, cmReplace, cmSearchAgain});
+}
+
+void TEditor::SetState(std::uint16_t state, bool enable) {
+  TView::SetState(state, enable);
+  if (state & sfActive) {
+    if (enable)
+      UpdateCommands();
+    else
+      DisableCommands(EditCommandSet());
+  }
+}
+
+bool TEditor::Valid(std::uint16_t command) {
+  return command != cmValid || IsValid;
+}
+
+// ---- Events ----
+
+std::uint32_t TEditor::mousePtr(TPoint global) const {
+  TPoint m = MakeLocal(global);
+  const int line = std::max(0, Delta.y + m.y);
+  if (line >= static_cast<int>(buffer_.LineCount())) return buffer_.Length();
+  return CharPtr(LinePtr(line), std::max(0, Delta.x + m.x));
+}
+
+void TEditor::mouseSelect(TEvent& event) {
+  const bool extend = event.KeyDown.ShiftState & (kbLeftShift | kbRightShift);
+  if (event.Mouse.Double) {
+    const std::uint32_t p = mousePtr(event.Mouse.Where);
+    std::uint32_t a = p, b = p;
+    while (a > 0 && IsWordChar437(buffer_.At(a - 1))) --a;
+    while (b < buffer_.Length() && IsWordChar437(buffer_.At(b))) ++b;
+    SetSelect(a, b, false);
+    return;
+  }
+  blockKept_ = false;
+  SetCurPtr(mousePtr(event.Mouse.Where), extend);
+  while (MouseEvent(event, evMouseMove | evMouseAuto)) {
+    TPoint m = MakeLocal(event.Mouse.Where);
+    if (event.What == evMouseAuto) {
+      // Held outside the view: scroll towards the mouse.
+      if (m.y < 0) Delta.y = std::max(0, Delta.y - 1);
+      if (m.y >= Size.y) Delta.y = std::min(Limit.y - 1, Delta.y + 1);
+      if (m.x < 0) Delta.x = std::max(0, Delta.x - 1);
+      if (m.x >= Size.x) Delta.x = std::min(Limit.x - 1, Delta.x + 1);
+    }
+    TPoint clamped{std::clamp(m.x, 0, std::max(0, Size.x - 1)),
+                   std::clamp(m.y, 0, std::max(0, Size.y - 1))};
+    SetCurPtr(mousePtr(MakeGlobal(clamped)), true);
+  }
+}
+
+void TEditor::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  bool selecting = false;
+  switch (event.What) {
+  case evMouseDown:
+    if (MouseInView(event.Mouse.Where)) {
+      Lock();
+      goalColumn_ = -1;
+      mouseSelect(event);
+      Unlock();
+      ClearEvent(event);
+    }
+    return;
+  case evMouseWheel:
+    if (MouseInView(event.Mouse.Where)) {
+      ScrollTo(Delta.x, Delta.y + 3 * event.Mouse.Wheel);
+      ClearEvent(event);
+    }
+    return;
+  case evBroadcast:
+    if (event.Message.Command == cmScrollBarChanged && !settingBars_ &&
+        ((HScrollBar && event.Message.InfoPtr == HScrollBar) ||
+         (VScrollBar && event.Message.InfoPtr == VScrollBar))) {
+      Delta = {HScrollBar ? HScrollBar->Value : Delta.x, VScrollBar ? VScrollBar->Value : Delta.y};
+      Changed(false);
+      ClearEvent(event);
+    }
+    return;
+  case evKeyDown: {
+    const TKeyCode key = event.KeyDown.KeyCode;
+    const bool wasPrefix = keys_.Pending() != kpNone;
+    const TKeyBinding* b = keys_.Translate(key);
+    if (b && b->Command == cmPrefixKey) {
+      ClearEvent(event);
+      return;
+    }
+    if (!b) {
+      const auto ch = static_cast<unsigned char>(key & 0xFF);
+      const bool bare = (key >> 8) == 0; // a character without a key: pasted text
+      if (wasPrefix) {
+        ClearEvent(event); // an unknown second key ends the prefix and nothing else
+      } else if (bare && (ch == '\r' || ch == '\n')) {
+        // A line end of pasted text: a plain new line, without auto-indent.
+        Lock();
+        InsertText("\r\n", false);
+        Unlock();
+        ClearEvent(event);
+      } else if (ch >= 0x20 || (bare && ch == '\t')) {
+        Lock();
+        TypeChar(static_cast<char>(ch));
+        Unlock();
+        ClearEvent(event);
+      }
+      return;
+    }
+    selecting = b->Selects && (event.KeyDown.ShiftState & (kbLeftShift | kbRightShift));
+    event.What = evCommand;
+    event.Message.Command = b->Command;
+    event.Message.InfoPtr = nullptr;
+    [[fallthrough]];
+  }
+  case evCommand:
+    Lock();
+    if (ExecCommand(event.Message.Command, selecting)) ClearEvent(event);
+    Unlock();
+    return;
+  default:
+    return;
+  }
+}
+
+} // namespace platform

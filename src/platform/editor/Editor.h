@@ -1,0 +1,188 @@
+#pragma once
+// TEditor: a view that edits a text of up to 65,520 code page 437 bytes with CR LF line ends.
+//
+// The text lives in a gap buffer and is read in place through BufLen and BufChar. Keys reach the
+// editor's commands through a table (KeyMap.h); Shift with a cursor key, or dragging the mouse,
+// selects. The clipboard is an editor of its own (TEditor::Clipboard); cmUndo takes back the
+// edits one action at a time. Everything the editor has to ask or report (an insertion that does
+// not fit, the find and replace dialogs, the save prompts of a file editor) goes through the
+// dialog hook EditorDialog, which the application sets (StdEditorDialog shows the standard
+// dialogs; the default answers cmCancel to everything and shows nothing).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/editor/EditBuffer.h"
+#include "platform/editor/EditorCommands.h"
+#include "platform/editor/KeyMap.h"
+#include "platform/editor/Undo.h"
+#include "platform/views/Views.h"
+
+namespace platform {
+
+class TIndicator;
+
+// What the find and replace dialogs show and give back (edFind, edReplace).
+struct TFindDialogRec {
+  std::string Find;
+  std::uint16_t Options = 0; // efCaseSensitive, efWholeWordsOnly
+};
+struct TReplaceDialogRec {
+  std::string Find;
+  std::string Replace;
+  std::uint16_t Options = 0; // the above, efPromptOnReplace, efReplaceAll
+};
+
+// The dialog hook: dialog is one of the ed* codes, info its argument (EditorCommands.h).
+using TEditorDialog = std::function<std::uint16_t(int dialog, void* info)>;
+// Shows nothing and answers cmCancel.
+std::uint16_t DefEditorDialog(int dialog, void* info);
+// The hook every editor uses; DefEditorDialog until the application installs another.
+extern TEditorDialog EditorDialog;
+
+// Widest line the horizontal scroll bar reaches without the cursor going further.
+constexpr int MaxLineLength = 256;
+// Tab stops every so many columns.
+constexpr int TabSize = 8;
+
+class TEditor : public TView {
+public:
+  TEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+          TIndicator* indicator, std::uint32_t bufSize = MaxBufLength);
+  ~TEditor() override;
+
+  // ---- The text, read in place ----
+  std::uint32_t BufLen() const { return buffer_.Length(); }
+  char BufChar(std::uint32_t p) const { return buffer_.At(p); }
+  std::uint32_t BufSize() const { return buffer_.Capacity(); }
+  const TEditBuffer& Buffer() const { return buffer_; }
+  std::string Text() const { return buffer_.Text(); }
+  std::string SelectedText() const { return buffer_.Copy(SelStart, SelEnd - SelStart); }
+  // Replaces the whole text: cursor at the start, nothing selected, undo list emptied, not
+  // modified. False (nothing changed) when it is longer than BufSize().
+  bool SetText(std::string_view text);
+
+  TScrollBar* HScrollBar;
+  TScrollBar* VScrollBar;
+  TIndicator* Indicator;
+  std::uint32_t CurPtr = 0;                // the cursor
+  std::uint32_t SelStart = 0, SelEnd = 0;  // the selection [SelStart, SelEnd); the cursor at an end
+  TPoint CurPos;                           // the cursor's column and line, from 0
+  TPoint Delta;                            // the first column and line shown
+  TPoint Limit;                            // columns and lines, for the scroll bars
+  bool Modified = false;
+  bool CanUndo = true;
+  bool AutoIndent = false;
+  bool Overwrite = false;
+  bool IsValid = true; // false when the editor could not get its text (a file editor's load)
+
+  static TEditor* Clipboard;
+  static std::string FindStr;
+  static std::string ReplaceStr;
+  static std::uint16_t EditorFlags;
+
+  bool IsClipboard() const { return Clipboard == this; }
+  bool HasSelection() const { return SelStart != SelEnd; }
+  // A block marked with Ctrl+K B and Ctrl+K K stays marked while the cursor moves away from it;
+  // typing then goes in at the cursor and lets the block go.
+  bool BlockKept() const { return blockKept_ && HasSelection(); }
+
+  // ---- Editing ----
+  // Puts text at the cursor in place of the selection; the new text is selected when selectText,
+  // else the cursor follows it. An insertion that does not fit is refused through the hook
+  // (edOutOfMemory) and changes nothing.
+  bool InsertText(std::string_view text, bool selectText);
+  // Inserts the selection of another editor.
+  bool InsertFrom(TEditor* editor);
+  void DeleteSelect();
+  bool ClipCopy();
+  bool ClipCut();
+  bool ClipPaste();
+  // Takes back the last action.
+  void Undo();
+  bool UndoAvailable() const { return CanUndo && !undo_.Empty(); }
+  // Selects [newStart, newEnd) with the cursor at its start (curStart) or end.
+  void SetSelect(std::uint32_t newStart, std::uint32_t newEnd, bool curStart);
+  // Moves the cursor; with extend, the selection stretches from its other end to p.
+  void SetCurPtr(std::uint32_t p, bool extend);
+  // Carries out one command (an editor command of EditorCommands.h or a standard one: cmCut,
+  // cmCopy, cmPaste, cmClear, cmUndo, cmFind, cmReplace, cmSearchAgain); selecting: Shift was
+  // held with a movement. False when the editor does not know the command.
+  bool ExecCommand(std::uint16_t command, bool selecting);
+  // A character typed at the cursor (overwriting in overwrite mode).
+  void TypeChar(char c);
+
+  // ---- Find and replace ----
+  // Searches forwards from the cursor and selects what it finds.
+  bool Search(const std::string& findStr, std::uint16_t opts);
+  void Find();
+  void Replace();
+  // Repeats the last search (or replace) with FindStr, ReplaceStr and EditorFlags.
+  void DoSearchReplace();
+
+  // ---- Lines and columns ----
+  std::uint32_t LinePtr(int line) const; // the start of line (from 0), clamped to the text
+  std::uint32_t CharPtr(std::uint32_t lineStart, int column) const;
+  int CharColumn(std::uint32_t lineStart, std::uint32_t p) const;
+  std::uint32_t WordLeft(std::uint32_t p) const;
+  std::uint32_t WordRight(std::uint32_t p) const;
+
+  // ---- View ----
+  void ScrollTo(int x, int y);
+  // Brings the cursor into view (centre: in the middle of the window when it was out of it).
+  void TrackCursor(bool centre);
+  // Lock/Unlock gather the redraws of several changes into one.
+  void Lock() { ++lock_; }
+  void Unlock();
+  virtual void UpdateCommands();
+  // Remembers that the text as it is now is the one saved in its file.
+  void MarkSaved();
+
+  void ChangeBounds(const TRect& bounds) override;
+  void Draw() override;
+  const TPalette* GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  void SetState(std::uint16_t state, bool enable) override;
+  bool Valid(std::uint16_t command) override;
+
+protected:
+  // Replaces [pos, pos + length) by text; the cursor follows the text, which is selected when
+  // selectText. Refused through the hook when the result does not fit.
+  bool ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_view text,
+                    bool selectText, TUndoKind kind = TUndoKind::Edit);
+  void BeginAction() { ++action_; }
+  void EndAction();
+  // Notes a change of the view; the redraw happens when nothing holds a lock.
+  void Changed(bool track = true, bool centre = false);
+  void DoUpdate();
+
+private:
+  void replaceRaw(std::uint32_t pos, std::uint32_t length, std::string_view text);
+  void setCurRaw(std::uint32_t p);
+  void moveLines(int lines, bool selecting);
+  void mouseSelect(TEvent& event);
+  std::uint32_t mousePtr(TPoint global) const;
+  void formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal, std::uint8_t selected) const;
+  bool blockCommand(std::uint16_t command);
+  std::string indentFor(std::uint32_t p) const;
+
+  TEditBuffer buffer_;
+  TEditorKeyMap keys_;
+  TUndoList undo_;
+  int curLine_ = 0;             // the line of CurPtr, kept as the cursor moves
+  int goalColumn_ = -1;         // the column up and down keep to, -1 for the cursor's
+  std::uint32_t blockMark_ = 0; // where Ctrl+K B put the block's start
+  bool blockMarked_ = false;
+  bool typing_ = false;         // the last action was typing, which the next may extend
+  bool blockKept_ = false;      // a block marked with Ctrl+K stays while the cursor moves
+  std::uint64_t savedSerial_ = 0;
+  int lock_ = 0;
+  int action_ = 0;
+  bool actionGroup_ = false; // an undo group is open for the current action
+  bool pending_ = false, pendingTrack_ = false, pendingCentre_ = false;
+  bool settingBars_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+// Command numbers, option flags and dialog codes of the editor.
+
+#include <cstdint>
+
+#include "platform/views/Objects.h"
+
+namespace platform {
+
+// Commands an editor carries out on itself; a key map turns keys into them. Above 255, so they
+// are never disabled. cmSave, cmSaveAs, cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmFind,
+// cmReplace and cmSearchAgain are the standard ones.
+enum : std::uint16_t {
+  cmCharLeft = 500,
+  cmCharRight,
+  cmWordLeft,
+  cmWordRight,
+  cmLineStart,
+  cmLineEnd,
+  cmLineUp,
+  cmLineDown,
+  cmPageUp,
+  cmPageDown,
+  cmTextStart,
+  cmTextEnd,
+  cmWindowTop,
+  cmWindowBottom,
+  cmScrollUp,
+  cmScrollDown,
+  cmNewLine,
+  cmBackSpace,
+  cmDelChar,
+  cmDelWord,
+  cmDelWordLeft,
+  cmDelStart,
+  cmDelEnd,
+  cmDelLine,
+  cmInsMode,
+  cmIndentMode,
+  cmTab,
+  cmStartSelect, // block begin (Ctrl+K B)
+  cmEndSelect,   // block end (Ctrl+K K)
+  cmCopyBlock,   // Ctrl+K C: a copy of the block at the cursor
+  cmMoveBlock,   // Ctrl+K V: the block moved to the cursor
+  cmDelBlock,    // Ctrl+K Y
+  cmHideSelect,  // Ctrl+K H
+  cmBlockStart,  // Ctrl+Q B: the cursor to the block's start
+  cmBlockEnd,    // Ctrl+Q K: the cursor to the block's end
+  cmSelectAll,
+  cmPrefixKey, // a prefix key (Ctrl+K, Ctrl+Q) waits for its second key
+};
+
+// Broadcasts of the editor.
+enum : std::uint16_t {
+  cmUpdateTitle = 540, // an editor's file name changed: its window redraws the frame
+};
+
+// Editor flags (TEditor::EditorFlags) and search options.
+enum : std::uint16_t {
+  efCaseSensitive = 0x0001,
+  efWholeWordsOnly = 0x0002,
+  efPromptOnReplace = 0x0004,
+  efReplaceAll = 0x0008,
+  efDoReplace = 0x0010,
+  efBackupFiles = 0x0100,
+};
+
+// What an editor asks of its dialog hook (EditorDialog).
+enum : int {
+  edOutOfMemory = 0,
+  edReadError,     // info: const std::string* file name
+  edWriteError,    // info: const std::string* file name
+  edCreateError,   // info: const std::string* file name
+  edSaveModify,    // info: const std::string* file name; answer cmYes, cmNo or cmCancel
+  edSaveUntitled,  // answer cmYes, cmNo or cmCancel
+  edSaveAs,        // info: std::string* file name, filled in; answer cmCancel or another
+  edFind,          // info: TFindDialogRec*
+  edSearchFailed,  //
+  edReplace,       // info: TReplaceDialogRec*
+  edReplacePrompt, // info: const TPoint* cursor, global; answer cmYes, cmNo or cmCancel
+};
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// The standard editor dialog hook and the dialogs it shows.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/editor/Editor.h"
+#include "platform/views/Dialogs.h"
+
+namespace platform {
+
+// History lists of the dialogs' input lines.
+enum : std::uint8_t { hiFindText = 10, hiReplaceText = 11, hiSaveAsName = 12 };
+
+// Shows the message boxes and dialogs the editors ask for:
+//   edOutOfMemory   "Not enough memory for this operation."
+//   edReadError     "Error reading file %s."       edWriteError "Error writing file %s."
+//   edCreateError   "Error creating file %s."
+//   edSaveModify    "%s has been modified. Save?"  (Yes, No, Cancel)
+//   edSaveUntitled  "Save untitled file?"          (Yes, No, Cancel)
+//   edSaveAs        the "Save file as" dialog      edFind, edReplace: the find and replace dialogs
+//   edSearchFailed  "Search string not found."
+//   edReplacePrompt "Replace this occurrence?"     (Yes, No, Cancel), placed clear of the cursor
+std::uint16_t StdEditorDialog(int dialog, void* info);
+
+// The dialogs, for executing with their data: the find dialog's data is the text (81 bytes,
+// zero-terminated) and the options (16 bits); the replace dialog's the text to find, the new text
+// and the options; the save-as dialog's the name (80 bytes, zero-terminated).
+std::unique_ptr<TDialog> CreateFindDialog();
+std::unique_ptr<TDialog> CreateReplaceDialog();
+std::unique_ptr<TDialog> CreateSaveAsDialog();
+
+} // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/editor/FileEditor.h"
+
+#include "platform/dos/Dos.h"
+#include "platform/text/TextFile.h"
+
+namespace platform {
+
+namespace {
+// A UTF-8 file may take up to three bytes (and a byte order mark) for each byte of the buffer.
+constexpr std::size_t kMaxFileBytes = 3 * std::size_t{MaxBufLength} + 3;
+} // namespace
+
+TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+                         TIndicator* indicator, const std::string& fileName)
+    : TEditor(bounds, hScrollBar, vScrollBar, indicator) {
+  if (!fileName.empty()) {
+    FileName = FExpand(fileName);
+    IsValid = LoadFile();
+  }
+}
+
+bool TFileEditor::LoadFile() {
+  std::string bytes;
+  const TReadResult r = ReadWholeFile(FileName, bytes, kMaxFileBytes);
+  switch (r.Status) {
+  case TReadStatus::NotFound:
+    Form = TTextForm{};
+    SetText({});
+    return true;
+  case TReadStatus::TooLarge:
+    EditorDialog(edOutOfMemory, nullptr);
+    return false;
+  case TReadStatus::Error:
+    EditorDialog(edReadError, &FileName);
+    return false;
+  case TReadStatus::Ok:
+    break;
+  }
+  std::string text;
+  const TTextForm form = DecodeText(bytes, text);
+  if (text.size() > BufSize() || !SetText(text)) {
+    EditorDialog(edOutOfMemory, nullptr);
+    return false;
+  }
+  Form = form;
+  return true;
+}
+
+std::string TFileEditor::BackupName(const std::string& path) {
+  std::string dir, name, ext;
+  FSplit(path, dir, name, ext);
+  bool lower = false;
+  for (char c : ext.empty() ? name : ext)
+    if (c >= 'a' && c <= 'z') lower = true;
+    else if (c >= 'A' && c <= 'Z') {
+      lower = false;
+      break;
+    }
+  return dir + name + (lower ? ".bak" : ".BAK");
+}
+
+bool TFileEditor::SaveFile() {
+  TSafeFileWriter w;
+  if (!w.Open(FileName)) {
+    EditorDialog(edCreateError, &FileName);
+    return false;
+  }
+  std::string backup;
+  if (EditorFlags & efBackupFiles) {
+    backup = BackupName(FileName);
+    if (backup == FileName) backup.clear();
+  }
+  if (!w.Write(EncodeText(Text(), Form)) || !w.Commit(backup)) {
+    EditorDialog(edWriteError, &FileName);
+    return false;
+  }
+  MarkSaved();
+  return true;
+}
+
+bool TFileEditor::Save() {
+  return FileName.empty() ? SaveAs() : SaveFile();
+}
+
+bool TFileEditor::SaveAs() {
+  std::string name = FileName;
+  if (EditorDialog(edSaveAs, &name) == cmCancel || name.empty()) return false;
+  const std::string old = FileName;
+  FileName = FExpand(name);
+  if (!SaveFile()) {
+    FileName = old;
+    return false;
+  }
+  Message(Owner, evBroadcast, cmUpdateTitle, this);
+  return true;
+}
+
+void TFileEditor::HandleEvent(TEvent& event) {
+  TEditor::HandleEvent(event);
+  if (event.What != evCommand) return;
+  switch (event.Message.Command) {
+  case cmSave:
+    Save();
+    break;
+  case cmSaveAs:
+    SaveAs();
+    break;
+  default:
+    return;
+  }
+  ClearEvent(event);
+  Changed(false);
+}
+
+void TFileEditor::UpdateCommands() {
+  TEditor::UpdateCommands();
+  EnableCommands(TCommandSet{cmSave, cmSaveAs});
+}
+
+void TFileEditor::SetState(std::uint16_t state, bool enable) {
+  TEditor::SetState(state, enable);
+  if ((state & sfActive) && !enable) DisableCommands(TCommandSet{cmSave, cmSaveAs});
+}
+
+bool TFileEditor::Valid(std::uint16_t command) {
+  if (command == cmValid) return IsValid;
+  if ((command != cmClose && command != cmQuit) || !Modified || IsClipboard()) return true;
+  const std::uint16_t answer = FileName.empty() ? EditorDialog(edSaveUntitled, nullptr)
+                                                : EditorDialog(edSaveModify, &FileName);
+  switch (answer) {
+  case cmYes:
+    return Save();
+  case cmNo:
+    Modified = false; // asked once: a second check in the same close does not ask again
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace platform

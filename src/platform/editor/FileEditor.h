@@ -1,0 +1,43 @@
+#pragma once
+// TFileEditor: an editor on a file. The name is held as a full path (expanded against the current
+// directory when the editor is made, case kept); the file is loaded at once and saved back in
+// the form it came in (UTF-8 or raw code page 437, LF or CR LF line ends, byte order mark).
+// Saving is safe: a temporary file in the same directory is renamed into place, with a backup
+// of the old file (".BAK", or ".bak" for a lower-case extension) while efBackupFiles is set.
+
+#include <string>
+
+#include "platform/editor/Editor.h"
+#include "platform/text/TextCodec.h"
+
+namespace platform {
+
+class TFileEditor : public TEditor {
+public:
+  // An empty name gives an untitled editor. A name with no file behind it gives an empty text
+  // under that name. A file too long for the buffer, or one that cannot be read, is reported
+  // through the dialog hook and leaves the editor invalid (Valid(cmValid) false).
+  TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+              TIndicator* indicator, const std::string& fileName);
+
+  std::string FileName; // full path, or empty
+  TTextForm Form;       // how the file is written back (new files: UTF-8, LF)
+
+  bool LoadFile();
+  // Save: to FileName, or through Save as when there is none. SaveAs asks for a name (edSaveAs).
+  // SaveFile writes FileName; on failure the file, the text and Modified stay as they were.
+  bool Save();
+  bool SaveAs();
+  bool SaveFile();
+  // The backup name of a path: its extension replaced by ".BAK" (".bak" when it is lower case).
+  static std::string BackupName(const std::string& path);
+
+  void HandleEvent(TEvent& event) override;
+  void UpdateCommands() override;
+  void SetState(std::uint16_t state, bool enable) override;
+  // cmClose and cmQuit ask to save a modified text (Yes saves, No drops the changes, Cancel
+  // refuses); cmValid tells whether the file was loaded.
+  bool Valid(std::uint16_t command) override;
+};
+
+} // namespace platform

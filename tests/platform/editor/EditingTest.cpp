@@ -1,0 +1,230 @@
+// Editing by keys: movement, selection, typing, deleting, blocks, undo and the buffer limit.
+
+#include "Fixture.h"
+
+using namespace platform;
+using namespace platform::test;
+
+namespace {
+constexpr std::uint8_t kShift = kbLeftShift;
+}
+
+TEST_F(EditorTest, MovementKeys) {
+  // Ten lines; the view is 40 x 10.
+  struct Case {
+    const char* name;
+    std::vector<TKeyCode> keys;
+    int line, col;
+  } cases[] = {
+      {"right over words", {kbRight, kbRight}, 0, 2},
+      {"right crosses CR LF as one", {kbEnd, kbRight}, 1, 0},
+      {"left at a line start", {kbDown, kbLeft}, 0, 11},
+      {"ctrl right", {kbCtrlRight, kbCtrlRight}, 0, 10},
+      {"ctrl right to next line", {kbEnd, kbCtrlRight}, 1, 0},
+      {"ctrl left", {kbEnd, kbCtrlLeft, kbCtrlLeft}, 0, 4},
+      {"home end", {kbEnd, kbHome, kbEnd}, 0, 11},
+      {"down keeps the column", {kbEnd, kbDown, kbDown}, 2, 11},
+      {"down through a short line", {kbEnd, kbDown, kbDown, kbDown, kbDown}, 4, 11},
+      {"ctrl end, ctrl home", {kbCtrlEnd}, 9, 4},
+      {"ctrl pgdn, ctrl pgup", {kbCtrlPgDn, kbCtrlPgUp}, 0, 0},
+      {"page down", {kbPgDn}, 9, 0},
+      {"page down, page up (clamped at the end)", {kbDown, kbPgDn, kbPgUp}, 0, 0},
+      {"wordstar diamond", {kbCtrlD, kbCtrlD, kbCtrlX, kbCtrlS, kbCtrlE}, 0, 1},
+      {"wordstar words", {kbCtrlF, kbCtrlF, kbCtrlA}, 0, 4},
+      {"ctrl q d, ctrl q s", {kbCtrlQ, 'd', kbCtrlQ, kbCtrlS}, 0, 0},
+      {"ctrl q c", {kbCtrlQ, 'C'}, 9, 4},
+      {"ctrl q c then ctrl q r", {kbCtrlQ, 'c', kbCtrlQ, 'r'}, 0, 0},
+      {"unknown second key does nothing", {kbCtrlQ, 'z', kbRight}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText("one two_3 \x82\nline 2 is longer\nline three text\nx\nfifth line again\n6\n7\n8\n9\nlast");
+    for (TKeyCode k : c.keys) Key(k);
+    EXPECT_EQ(ed.CurPos.y, c.line);
+    EXPECT_EQ(ed.CurPos.x, c.col);
+  }
+}
+
+TEST_F(EditorTest, ShiftAndBlockKeysSelect) {
+  SetText("alpha beta\ngamma");
+  Key(kbRight, kShift);
+  Key(kbCtrlRight, kShift);
+  EXPECT_EQ(ed.SelectedText(), "alpha ");
+  Key(kbDown, kShift);
+  EXPECT_EQ(ed.SelectedText(), Crlf("alpha beta\ngamma"));
+  Key(kbLeft); // a plain movement drops the selection
+  EXPECT_FALSE(ed.HasSelection());
+
+  // Ctrl+K B ... Ctrl+K K marks a block; Ctrl+K C copies it to the cursor, Ctrl+K V moves it.
+  SetText("abc def ghi");
+  Keys({kbCtrlRight, kbCtrlK, 'b', kbCtrlRight, kbCtrlK, 'k'});
+  EXPECT_EQ(ed.SelectedText(), "def ");
+  Keys({kbEnd, kbCtrlK, 'c'});
+  EXPECT_EQ(Text(), "abc def ghidef ");
+  EXPECT_EQ(ed.SelectedText(), "def "); // the copy is the block now
+  Keys({kbHome, kbCtrlK, 'v'});
+  EXPECT_EQ(Text(), "def abc def ghi");
+  Keys({kbCtrlK, 'y'});
+  EXPECT_EQ(Text(), "abc def ghi");
+  Keys({kbCtrlRight, kbCtrlK, kbCtrlB, kbEnd, kbCtrlK, kbCtrlK, kbCtrlK, 'h'});
+  EXPECT_FALSE(ed.HasSelection());
+}
+
+TEST_F(EditorTest, TypingDeletingAndLines) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<TKeyCode> keys;
+    const char* typed;
+    const char* expect;
+  } cases[] = {
+      {"type at start", "abc", {}, "xy", "xyabc"},
+      {"backspace joins lines", "ab\ncd", {kbDown, kbBack}, "", "abcd"},
+      {"del joins lines", "ab\ncd", {kbEnd, kbDel}, "", "abcd"},
+      {"ctrl y deletes the line", "ab\ncd\nef", {kbDown, kbCtrlY}, "", "ab\nef"},
+      {"ctrl y on the last line", "ab\ncd", {kbDown, kbCtrlY}, "", "ab\n"},
+      {"ctrl t deletes a word", "abc def", {kbCtrlT}, "", "def"},
+      {"ctrl backspace", "abc def", {kbEnd, kbCtrlBack}, "", "abc "},
+      {"ctrl q y", "abc def\nx", {kbRight, kbCtrlQ, 'y'}, "", "a\nx"},
+      {"ctrl q h", "abc def", {kbEnd, kbLeft, kbCtrlQ, 'h'}, "", "f"},
+      {"enter splits", "abcd", {kbRight, kbRight, kbEnter}, "", "ab\ncd"},
+      {"tab", "ab", {kbTab}, "", "\tab"},
+      {"overwrite", "abcd", {kbIns}, "xyz12", "xyz12"},
+      {"overwrite stops at the line end", "ab\ncd", {kbIns}, "xyz", "xyz\ncd"},
+      {"typing replaces the selection", "abcd", {kbRight, kbEnd}, "", "abcd"},
+      {"del removes the selection", "abcd", {kbRight}, "", "abcd"},
+      {"ctrl g and ctrl h", "abcd", {kbRight, kbCtrlG, kbCtrlH}, "", "cd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    ed.Overwrite = false;
+    for (TKeyCode k : c.keys) Key(k);
+    Type(c.typed);
+    EXPECT_EQ(Text(), c.expect);
+  }
+  SetText("abcd");
+  Key(kbRight);
+  Key(kbRight, kShift);
+  Type("X");
+  EXPECT_EQ(Text(), "aXcd");
+  Key(kbLeft, kShift);
+  Key(kbDel);
+  EXPECT_EQ(Text(), "acd");
+}
+
+TEST_F(EditorTest, AutoIndentAndPastedText) {
+  SetText("  \tbegin");
+  ed.AutoIndent = true;
+  Key(kbEnd);
+  Key(kbEnter);
+  Type("x");
+  EXPECT_EQ(Text(), "  \tbegin\n  \tx");
+  // Pasted lines keep their own indentation: no auto-indent is added to them.
+  Paste("\n  a\nb");
+  EXPECT_EQ(Text(), "  \tbegin\n  \tx\n  a\nb");
+  Key(kbCtrlO); // auto-indent off
+  Key(kbHome);
+  Key(kbEnter);
+  EXPECT_EQ(Text(), "  \tbegin\n  \tx\n  a\n\nb");
+}
+
+TEST_F(EditorTest, UndoGoesBackSeveralSteps) {
+  SetText("one");
+  Key(kbEnd);
+  Type(" two");    // one action: the typed run
+  Key(kbEnter);    // another
+  Type("three");   // another
+  Keys({kbHome, kbCtrlY});
+  EXPECT_EQ(Text(), "one two\n");
+  EXPECT_TRUE(ed.Modified);
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "one two\nthree");
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "one two\n");
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "one two");
+  EXPECT_EQ(ed.CurPos.x, 7);
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "one");
+  EXPECT_FALSE(ed.Modified); // back to the text as it was given
+  EXPECT_FALSE(ed.UndoAvailable());
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "one");
+
+  // A moved block comes back in one undo; an editor without undo keeps nothing.
+  SetText("abc def");
+  Keys({kbCtrlK, 'b', kbCtrlRight, kbCtrlK, 'k', kbEnd, kbCtrlK, 'v'});
+  EXPECT_EQ(Text(), "defabc ");
+  Command(cmUndo);
+  EXPECT_EQ(Text(), "abc def");
+  ed.CanUndo = false;
+  Type("z");
+  EXPECT_FALSE(ed.UndoAvailable());
+}
+
+TEST_F(EditorTest, ClipboardRoundTrips) {
+  TEditor clip(TRect(0, 0, 40, 5), nullptr, nullptr, nullptr);
+  clip.CanUndo = false;
+  TEditor::Clipboard = &clip;
+  SetText("hello world");
+  Key(kbCtrlRight, kShift);
+  Key(kbCtrlIns);
+  EXPECT_EQ(clip.SelectedText(), "hello ");
+  Key(kbEnd);
+  Key(kbShiftIns);
+  EXPECT_EQ(Text(), "hello worldhello ");
+  Keys({kbHome});
+  Key(kbRight, kShift);
+  Key(kbShiftDel);
+  EXPECT_EQ(Text(), "ello worldhello ");
+  EXPECT_EQ(clip.SelectedText(), "h");
+  EXPECT_EQ(clip.Text(), "h"); // a copy takes the place of the clipboard's selection
+  Key(kbRight, kShift);
+  Key(kbCtrlDel);
+  EXPECT_EQ(Text(), "llo worldhello ");
+  EXPECT_EQ(clip.SelectedText(), "h");
+  Key(kbAltBack); // undoes the clear
+  Key(kbAltBack); // and the cut
+  EXPECT_EQ(Text(), "hello worldhello ");
+  EXPECT_FALSE(clip.UndoAvailable());
+}
+
+TEST_F(EditorTest, FullBufferRefusesInsertionsAndLosesNothing) {
+  const std::string full = std::string(65518, 'x') + "\r\n";
+  ASSERT_TRUE(ed.SetText(full));
+  EXPECT_EQ(ed.BufLen(), 65520u);
+  Type("a");
+  EXPECT_EQ(hook.Count(edOutOfMemory), 1);
+  Key(kbEnter);
+  Key(kbTab);
+  EXPECT_EQ(hook.Count(edOutOfMemory), 3);
+  EXPECT_EQ(ed.Text(), full);
+  EXPECT_FALSE(ed.Modified);
+  // In overwrite mode a character replaces one: that fits.
+  ed.Overwrite = true;
+  Type("a");
+  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_EQ(ed.BufChar(0), 'a');
+  // Deleting makes room again.
+  Key(kbDel);
+  ed.Overwrite = false;
+  Type("bc");
+  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_EQ(hook.Count(edOutOfMemory), 4);
+  EXPECT_EQ(ed.Text().substr(0, 3), "abx");
+  // Too long a text is refused whole.
+  EXPECT_FALSE(ed.SetText(std::string(65521, 'y')));
+  EXPECT_EQ(ed.BufChar(1), 'b');
+}
+
+TEST_F(EditorTest, BufCharReadsInPlaceAfterEdits) {
+  SetText("abc\ndef");
+  Keys({kbDown, kbEnd});
+  Type("!");
+  Key(kbCtrlHome);
+  Type(">");
+  const std::string want = Crlf(">abc\ndef!");
+  ASSERT_EQ(ed.BufLen(), want.size());
+  for (std::uint32_t p = 0; p < ed.BufLen(); ++p) EXPECT_EQ(ed.BufChar(p), want[p]) << p;
+}

@@ -1,0 +1,289 @@
+// File editors on real files: loading, saving in the form the file came in, backups, failed
+// saves, the size limit and the save prompts.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Fixture.h"
+#include "platform/dos/Dos.h"
+
+using namespace platform;
+using namespace platform::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "bramol-editor-XXXXXX").string();
+    Path = mkdtemp(t.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(Path, ec);
+  }
+  std::string operator/(const std::string& name) const { return Path + "/" + name; }
+  std::string Path;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TRect Box() {
+  return TRect(0, 0, 60, 15);
+}
+
+} // namespace
+
+class FileEditorTest : public ::testing::Test {
+protected:
+  TRecordingHook hook;
+  TempDir dir;
+};
+
+TEST_F(FileEditorTest, EveryFormRoundTripsByteForByte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string buffer; // what the editor holds
+  } cases[] = {
+      {"ascii lf", "rule = a.\nx = b.\n", "rule = a.\r\nx = b.\r\n"},
+      {"crlf", "rule = a.\r\nx\r\n", "rule = a.\r\nx\r\n"},
+      {"utf-8 lf", "caf\xC3\xA9 \xE2\x94\x80\n", "caf\x82 \xC4\r\n"},
+      {"utf-8 with a byte order mark", "\xEF\xBB\xBFq\xC3\xA9\n", "q\x82\r\n"},
+      {"raw code page 437, crlf", "caf\x82\r\n\xB0\r\n", "caf\x82\r\n\xB0\r\n"},
+      {"no line end at all", "abc", "abc"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "FILE.GRM";
+    WriteFile(path, c.bytes);
+    TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
+    ASSERT_TRUE(ed.Valid(cmValid));
+    EXPECT_EQ(ed.Text(), c.buffer);
+    // A change and its undo make the text the same again; saving writes the very same bytes.
+    SendKey(ed, 0x1078);
+    SendKey(ed, kbBack);
+    ASSERT_TRUE(ed.Save());
+    EXPECT_EQ(ReadFile(path), c.bytes);
+    EXPECT_FALSE(ed.Modified);
+  }
+  EXPECT_TRUE(hook.Calls.empty());
+}
+
+TEST_F(FileEditorTest, MixedLineEndsAndNewFiles) {
+  // Mixed line ends: saved with the kind most lines had.
+  const std::string mixed = dir / "mixed.grm";
+  WriteFile(mixed, "a\r\nb\nc\nd\r\ne\n");
+  {
+    TFileEditor ed(Box(), nullptr, nullptr, nullptr, mixed);
+    ed.Modified = true;
+    ASSERT_TRUE(ed.Save());
+  }
+  EXPECT_EQ(ReadFile(mixed), "a\nb\nc\nd\ne\n");
+
+  // A name with no file: an empty text under that name, saved later as UTF-8 with LF.
+  const std::string fresh = dir / "New.Grm";
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, fresh);
+  EXPECT_TRUE(ed.Valid(cmValid));
+  EXPECT_EQ(ed.BufLen(), 0u);
+  EXPECT_EQ(ed.FileName, fresh);
+  EXPECT_FALSE(fs::exists(fresh));
+  ed.InsertText(Crlf("r\x82gle\n"), false);
+  ASSERT_TRUE(ed.Save());
+  EXPECT_EQ(ReadFile(fresh), "r\xC3\xA9gle\n");
+  EXPECT_FALSE(fs::exists(dir / "New.BAK"));
+}
+
+TEST_F(FileEditorTest, NameIsExpandedWithItsCase) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.Path);
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, "sub/../Calc.Grm");
+  fs::current_path(old);
+  EXPECT_EQ(ed.FileName, FExpand(dir / "Calc.Grm"));
+  EXPECT_EQ(ed.FileName.substr(ed.FileName.size() - 9), "/Calc.Grm");
+}
+
+TEST_F(FileEditorTest, BackupsKeepThePreviousFile) {
+  struct {
+    const char* name;
+    const char* backup;
+  } cases[] = {{"CALC.GRM", "CALC.BAK"}, {"calc.grm", "calc.bak"}, {"Calc.Grm", "Calc.BAK"}, {"Calc.grm", "Calc.bak"},
+               {"README", "README.BAK"}, {"notes", "notes.bak"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    WriteFile(path, "old\n");
+    TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
+    ed.InsertText("new ", false);
+    ASSERT_TRUE(ed.Save());
+    EXPECT_EQ(ReadFile(path), "new old\n");
+    EXPECT_EQ(ReadFile(dir / c.backup), "old\n");
+    EXPECT_EQ(TFileEditor::BackupName(path), dir / c.backup);
+    fs::remove(dir / c.backup);
+  }
+  // Without efBackupFiles no backup is made.
+  TEditor::EditorFlags = 0;
+  const std::string path = dir / "X.GRM";
+  WriteFile(path, "old\n");
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
+  ed.InsertText("n", false);
+  ASSERT_TRUE(ed.Save());
+  EXPECT_FALSE(fs::exists(dir / "X.BAK"));
+}
+
+TEST_F(FileEditorTest, LoadFailuresMakeTheEditorInvalid) {
+  // Longer than the buffer once line ends are CR LF: 40,000 lines of "x\n" make 120,000 bytes.
+  std::string big;
+  for (int i = 0; i < 40000; ++i) big += "x\n";
+  WriteFile(dir / "BIG.GRM", big);
+  TFileEditor tooBig(Box(), nullptr, nullptr, nullptr, dir / "BIG.GRM");
+  EXPECT_FALSE(tooBig.Valid(cmValid));
+  EXPECT_EQ(hook.Calls, std::vector<int>{edOutOfMemory});
+  // Exactly the limit is fine: 32,760 lines "x\n" give 65,520 bytes.
+  WriteFile(dir / "FULL.GRM", big.substr(0, 2 * 21840));
+  TFileEditor full(Box(), nullptr, nullptr, nullptr, dir / "FULL.GRM");
+  EXPECT_TRUE(full.Valid(cmValid));
+  EXPECT_EQ(full.BufLen(), 65520u);
+  // A directory cannot be read.
+  hook.Calls.clear();
+  fs::create_directory(dir / "D.GRM");
+  TFileEditor unreadable(Box(), nullptr, nullptr, nullptr, dir / "D.GRM");
+  EXPECT_FALSE(unreadable.Valid(cmValid));
+  EXPECT_EQ(hook.Calls, std::vector<int>{edReadError});
+}
+
+TEST_F(FileEditorTest, FailedSaveLosesNothing) {
+  // A file in a directory that does not exist: an empty text, which cannot be saved.
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, dir / "missing/A.GRM");
+  EXPECT_TRUE(ed.Valid(cmValid));
+  ed.InsertText("text", false);
+  EXPECT_FALSE(ed.Save());
+  EXPECT_EQ(hook.Calls, std::vector<int>{edCreateError});
+  EXPECT_TRUE(ed.Modified);
+  EXPECT_EQ(ed.Text(), "text");
+
+  // A write that fails half way (the file size limit stands in for a full disk): in a child
+  // process, which reports through its exit status.
+  const std::string path = dir / "A.GRM";
+  const std::string old(1000, 'o');
+  WriteFile(path, old);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    TRecordingHook childHook;
+    TFileEditor child(Box(), nullptr, nullptr, nullptr, path);
+    child.InsertText(std::string(5000, 'n'), false);
+    const bool ok = !child.Save() && childHook.Calls == std::vector<int>{edWriteError} &&
+                    child.Modified && child.BufLen() == 6000;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_FALSE(fs::exists(dir / "A.BAK"));
+  for (const auto& e : fs::directory_iterator(dir.Path))
+    EXPECT_EQ(e.path().filename().string().rfind(".A.GRM", 0), std::string::npos)
+        << "a temporary file was left: " << e.path();
+}
+
+TEST_F(FileEditorTest, ReadOnlyDirectoryRefusesTheSave) {
+  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+  const char* child = std::getenv("BRAMOL_EDITOR_READONLY_CHILD");
+  if (child) {
+    // The unprivileged child: its directory is read-only to it.
+    const std::string path = std::string(child) + "/A.GRM";
+    TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
+    ASSERT_TRUE(ed.Valid(cmValid));
+    ed.InsertText("new ", false);
+    EXPECT_FALSE(ed.Save());
+    EXPECT_EQ(hook.Calls, std::vector<int>{edCreateError});
+    EXPECT_TRUE(ed.Modified);
+    EXPECT_EQ(ed.Text(), Crlf("new old\n"));
+    return;
+  }
+  const std::string ro = dir / "ro";
+  fs::create_directory(ro);
+  WriteFile(ro + "/A.GRM", "old\n");
+  chmod(dir.Path.c_str(), 0755);
+  chmod(ro.c_str(), 0555);
+  chmod((ro + "/A.GRM").c_str(), 0644);
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string cmd = "BRAMOL_EDITOR_READONLY_CHILD='" + ro +
+                          "' setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
+                          "' --gtest_filter=FileEditorTest.ReadOnlyDirectoryRefusesTheSave "
+                          ">/dev/null 2>&1";
+  const int rc = std::system(cmd.c_str());
+  EXPECT_EQ(rc, 0) << "the unprivileged save did not behave (or could not run)";
+  EXPECT_EQ(ReadFile(ro + "/A.GRM"), "old\n");
+}
+
+TEST_F(FileEditorTest, SavePromptsOnCloseAndQuit) {
+  const std::string path = dir / "P.GRM";
+  WriteFile(path, "p\n");
+  struct Case {
+    const char* name;
+    bool untitled;
+    std::uint16_t answer;
+    bool valid, saved;
+  } cases[] = {
+      {"yes saves", false, cmYes, true, true},
+      {"no drops the changes", false, cmNo, true, false},
+      {"cancel keeps the window", false, cmCancel, false, false},
+      {"untitled: yes asks for a name", true, cmYes, true, true},
+      {"untitled: cancel", true, cmCancel, false, false},
+  };
+  for (std::uint16_t command : {cmClose, cmQuit}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      WriteFile(path, "p\n");
+      TFileEditor ed(Box(), nullptr, nullptr, nullptr, c.untitled ? "" : path);
+      EXPECT_TRUE(ed.Valid(command)); // unmodified: no question
+      ed.InsertText("q", false);
+      hook.Calls.clear();
+      hook.Answer = [&](int d, void* info) -> std::uint16_t {
+        if (d == edSaveAs) {
+          *static_cast<std::string*>(info) = path;
+          return cmOK;
+        }
+        return c.answer;
+      };
+      EXPECT_EQ(ed.Valid(command), c.valid);
+      ASSERT_FALSE(hook.Calls.empty());
+      EXPECT_EQ(hook.Calls[0], c.untitled ? edSaveUntitled : edSaveModify);
+      // An untitled text was empty before the "q".
+      const std::string savedText = c.untitled ? "q" : "qp\n";
+      EXPECT_EQ(ReadFile(path), c.saved ? savedText : "p\n");
+      if (c.untitled && c.saved) {
+        EXPECT_EQ(ed.FileName, path);
+      }
+    }
+  }
+  // The clipboard is never asked about.
+  TFileEditor clip(Box(), nullptr, nullptr, nullptr, "");
+  TEditor::Clipboard = &clip;
+  clip.InsertText("x", false);
+  hook.Calls.clear();
+  EXPECT_TRUE(clip.Valid(cmQuit));
+  EXPECT_TRUE(hook.Calls.empty());
+}
