@@ -1,0 +1,136 @@
+#pragma once
+// A small application on a scripted terminal for the help tests, with the help palette and the
+// F1 handling of a program that shows help, and help files written into a temporary directory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "ScriptBackend.h"
+#include "platform/dos/Dos.h"
+#include "platform/help/HelpCompiler.h"
+#include "platform/help/HelpWindow.h"
+#include "platform/views/App.h"
+#include "platform/views/Dialogs.h"
+
+namespace platform::test {
+
+// Compiles a help source; fails the test on any error.
+inline std::string CompileOrFail(const std::string& source) {
+  help::THelpData data;
+  std::vector<help::TSourceError> errors;
+  bool ok = help::CompileHelpSource(source, data, errors);
+  for (const auto& e : errors) ADD_FAILURE() << "line " << e.Line << ": " << e.Message;
+  std::string bytes, error;
+  if (ok && !help::WriteHelpData(data, bytes, error)) ADD_FAILURE() << error;
+  return bytes;
+}
+
+// A fresh temporary directory, removed afterwards.
+class TTempDir {
+public:
+  TTempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "bramol-help-XXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
+    Path = t;
+  }
+  ~TTempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::string p = (Path / name).string();
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::filesystem::path Path;
+};
+
+// Runs in a directory and comes back.
+class TInDir {
+public:
+  explicit TInDir(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~TInDir() { std::filesystem::current_path(saved_); }
+
+private:
+  std::filesystem::path saved_;
+};
+
+class THelpTestApp : public TApplication {
+public:
+  explicit THelpTestApp(TTerminalBackend& b) : TApplication(b) { InitViews(); }
+  const TPalette* GetPalette() const override { return &AppColorWithHelp(); }
+  std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r0) override {
+    TRect r = r0;
+    r.b.y = r.a.y + 1;
+    return std::make_unique<TMenuBar>(
+        r, NewMenu(NewSubMenu("~F~ile", 8, NewMenu(StdFileMenuItems()))));
+  }
+  std::unique_ptr<TStatusLine> InitStatusLine(const TRect& r0) override {
+    TRect r = r0;
+    r.a.y = r.b.y - 1;
+    return std::make_unique<TStatusLine>(
+        r, NewStatusDef(0, 0xFFFF,
+                        NewStatusKey("~F1~ Help", kbF1, cmHelp,
+                                     NewStatusKey("~F10~ Menu", kbF10, cmMenu,
+                                                  NewStatusKey("~Alt+X~ Exit", kbAltX, cmQuit))),
+                        nullptr));
+  }
+  // F1 opens the help file found beside ProgramPathForHelp on the current help context.
+  void GetEvent(TEvent& e) override {
+    TApplication::GetEvent(e);
+    if (e.What == evCommand && e.Message.Command == cmHelp && !inHelp_) {
+      inHelp_ = true;
+      ++HelpRequests;
+      auto file = std::make_unique<THelpFile>(std::make_unique<TDosStream>(
+          FindHelpFile("ZIRERIRO.HLP", ProgramPathForHelp), stOpenRead));
+      if (file->Stream->Status != stOk) {
+        MessageBox("\x03"
+                   "Could not open help file.",
+                   mfError | mfOKButton);
+      } else {
+        auto w = std::make_unique<THelpWindow>(std::move(file), GetHelpCtx());
+        if (ValidView(w.get())) {
+          w->HelpCtx = hcNoContext;
+          ExecView(w.get());
+        }
+        ClearEvent(e);
+      }
+      inHelp_ = false;
+    }
+  }
+  std::string ProgramPathForHelp;
+  int HelpRequests = 0;
+
+private:
+  bool inHelp_ = false;
+};
+
+class HelpViewTest : public ::testing::Test {
+protected:
+  void SetUp() override { saved_ = TView::CurCommandSet; }
+  void TearDown() override {
+    app.reset();
+    TView::CurCommandSet = saved_;
+    TView::CommandSetChanged = false;
+    TView::TheTopView = nullptr;
+  }
+  THelpTestApp& App(int cols = 80, int rows = 25) {
+    be = std::make_unique<TScriptBackend>(cols, rows);
+    app = std::make_unique<THelpTestApp>(*be);
+    return *app;
+  }
+  std::unique_ptr<TScriptBackend> be;
+  std::unique_ptr<THelpTestApp> app;
+
+private:
+  TCommandSet saved_;
+};
+
+} // namespace platform::test
