@@ -183,6 +183,9 @@ std::uint16_t TMenuView::Execute() {
   std::uint16_t result = 0;
   if (!Current && Menu) Current = Menu->Default ? Menu->Default : Menu->Items.get();
   if (Current && Current->IsLine()) nextItem(1);
+  // The entry whose box a press outside that box just closed: pressing it again closes it
+  // (the whole menu for the bar) instead of opening it once more.
+  TMenuItem* justClosed = nullptr;
   for (;;) {
     DrawView();
     if (autoOpen_ && Current && Current->SubMenu && itemEnabled(Current)) {
@@ -204,7 +207,10 @@ std::uint16_t TMenuView::Execute() {
       int nav = navigate_;
       navigate_ = 0;
       if (nav == 2) break;
-      if (nav == 3) continue; // a mouse event for this level is in the queue
+      if (nav == 3) { // a mouse event (or Alt+letter) for this level is in the queue
+        justClosed = Current;
+        continue;
+      }
       if ((nav == -1 || nav == 1) && bar_) {
         nextItem(nav);
         autoOpen_ = true;
@@ -213,10 +219,16 @@ std::uint16_t TMenuView::Execute() {
     }
     TEvent e;
     GetEvent(e);
+    TMenuItem* reopened = justClosed;
+    justClosed = nullptr;
     if (e.What == evMouseDown || e.What == evMouseMove || e.What == evMouseUp) {
       bool pressed = e.What == evMouseDown || e.Mouse.Buttons != 0;
       if (MouseInView(e.Mouse.Where)) {
         TMenuItem* item = itemAt(MakeLocal(e.Mouse.Where));
+        if (e.What == evMouseDown && item && item == reopened) {
+          if (bar_) break; // the open bar entry clicked again: the menu closes
+          continue;        // in a box: the entry stays highlighted, its box closed
+        }
         if (e.What == evMouseUp) {
           if (item && !item->SubMenu && itemEnabled(item)) {
             result = item->Command;

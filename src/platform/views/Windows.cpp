@@ -157,6 +157,7 @@ void TFrame::SetState(std::uint16_t state, bool enable) {
 // ---- TScrollBar ----
 
 TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
+  EventMask |= evMouseWheel;
   if (Size.x == 1)
     GrowMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
   else
@@ -237,6 +238,10 @@ void TScrollBar::HandleEvent(TEvent& event) {
         if (PartAt(MakeLocal(event.Mouse.Where)) == part) SetValue(Value + ScrollStep(part));
       } while (MouseEvent(event, evMouseAuto));
     }
+    ClearEvent(event);
+  } else if (event.What == evMouseWheel && MouseInView(event.Mouse.Where)) {
+    // The wheel over the bar itself moves it as over what it scrolls: three steps a notch.
+    SetValue(Value + 3 * ArStep * event.Mouse.Wheel);
     ClearEvent(event);
   } else if (event.What == evKeyDown && (State & sfVisible)) {
     int v = Value;
