@@ -114,9 +114,14 @@ TChDirDialog::TChDirDialog(std::uint16_t options, std::uint8_t historyId)
 
 void TChDirDialog::SetUpDialog() {
   std::string dir, reason;
-  if (!GetCurDir(dir, reason)) dir.assign(1, '/'); // the current directory has gone
+  const bool known = GetCurDir(dir, reason);
+  if (!known) dir.assign(1, '/'); // the current directory has gone: start at the root
   OriginalDir = dir;
   ShowDirectory(OriginalDir);
+  if (!known) {
+    Status->Text = "The current directory has gone: " + reason;
+    Status->DrawView();
+  }
 }
 
 void TChDirDialog::ShowDirectory(const std::string& dir) {
@@ -161,7 +166,8 @@ void TChDirDialog::HandleEvent(TEvent& event) {
 }
 
 bool TChDirDialog::Valid(std::uint16_t command) {
-  if (command != cmOK) return TDialog::Valid(command);
+  if (!TDialog::Valid(command)) return false;
+  if (command != cmOK) return true;
   const std::string text = DirInput->Data;
   const std::string target = text.empty() ? DirList->Dir() : ExpandAgainst(DirList->Dir(), text);
   if (!IsDirectoryPath(target)) {

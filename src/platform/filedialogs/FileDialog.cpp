@@ -233,10 +233,10 @@ TFileDialog::TFileDialog(std::string wildCard, std::string title, std::string in
                          std::uint16_t options, std::uint8_t historyId)
     : TDialog(TRect(0, 0, 52, 20), std::move(title)), DialogOptions(options) {
   Options |= ofCentered;
-  std::string reason;
+  std::string reason, note;
   if (!GetCurDir(Directory, reason)) {
-    Directory = "/";
-    ErrorText = "The current directory has gone: " + reason;
+    Directory.assign(1, '/'); // start at the root
+    note = "The current directory has gone: " + reason;
   }
   // A wildcard given with a directory lists that directory.
   std::string dir, name, ext;
@@ -282,6 +282,7 @@ TFileDialog::TFileDialog(std::string wildCard, std::string title, std::string in
 
   InfoPane = Insert(std::make_unique<TFileInfoPane>(TRect(1, 17, 51, 19), this));
   if (!(options & fdNoLoadDir)) ReadDirectory();
+  if (!note.empty()) ErrorText = note;
 }
 
 bool TFileDialog::ReadDirectory() {

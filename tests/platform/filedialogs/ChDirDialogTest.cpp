@@ -162,3 +162,19 @@ TEST_F(ChDirDialogTest, TheHistoryIsSharedWithTheFileDialog) {
     be->Key(kbEsc);
   });
 }
+
+TEST_F(ChDirDialogTest, AVanishedCurrentDirectoryStartsBothDialogsAtTheRoot) {
+  fs::create_directories(tree.Path("gone"));
+  fs::current_path(tree.Path("gone"));
+  fs::remove(tree.Path("gone"));
+  TFileDialog files("*.GRM", "Open", "~N~ame", fdOpenButton, 1);
+  EXPECT_EQ(files.Directory, "/");
+  EXPECT_EQ(files.InfoPane->Line(1, 200),
+            "The current directory has gone: No such file or directory");
+  TChDirDialog dirs(cdNormal, 1);
+  EXPECT_EQ(dirs.DirList->Dir(), "/");
+  EXPECT_EQ(dirs.Status->Text, "The current directory has gone: No such file or directory");
+  files.SetData(tree.Root.c_str()); // moving on clears the note
+  EXPECT_EQ(files.Directory, tree.Root);
+  EXPECT_EQ(files.InfoPane->Line(1, 200).substr(0, 9), "CALC.GRM ");
+}
