@@ -43,7 +43,7 @@ void TEditBuffer::Erase(std::uint32_t p, std::uint32_t n) {
 
 bool TEditBuffer::Assign(std::string_view text) {
   if (text.size() > capacity_) return false;
-  std::memcpy(data_.data(), text.data(), text.size());
+  if (!text.empty()) std::memcpy(data_.data(), text.data(), text.size());
   length_ = static_cast<std::uint32_t>(text.size());
   gapStart_ = length_;
   lfCount_ = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));

@@ -161,8 +161,8 @@ bool TEditor::blockCommand(std::uint16_t command) {
 
 bool TEditor::ExecCommand(std::uint16_t command, bool selecting) {
   const TEditBuffer& b = buffer_;
-  const bool keepColumn = command == cmLineUp || command == cmLineDown ||
-                          command == cmPageUp || command == cmPageDown;
+  const bool keepColumn =
+      command == cmLineUp || command == cmLineDown || command == cmPageUp || command == cmPageDown;
   if (!keepColumn) goalColumn_ = -1;
   if (command != cmTab) typing_ = false; // typing goes on only with typed characters and tabs
   const int page = std::max(1, Size.y - 1);

@@ -24,8 +24,8 @@ namespace {
 const TPalette kEditorPalette = "\x06\x07";
 
 const TCommandSet& EditCommandSet() {
-  static const TCommandSet set{cmUndo,  cmCut,     cmCopy,    cmPaste,
-                               cmClear, cmFind,    cmReplace, cmSearchAgain};
+  static const TCommandSet set{cmUndo,  cmCut,  cmCopy,    cmPaste,
+                               cmClear, cmFind, cmReplace, cmSearchAgain};
   return set;
 }
 } // namespace
@@ -176,8 +176,10 @@ void TEditor::SetCurPtr(std::uint32_t p, bool extend) {
     return;
   }
   std::uint32_t anchor = CurPtr;
-  if (HasSelection() && CurPtr == SelStart) anchor = SelEnd;
-  else if (HasSelection() && CurPtr == SelEnd) anchor = SelStart;
+  if (HasSelection() && CurPtr == SelStart)
+    anchor = SelEnd;
+  else if (HasSelection() && CurPtr == SelEnd)
+    anchor = SelStart;
   if (p < anchor)
     SetSelect(p, anchor, true);
   else
@@ -469,6 +471,8 @@ void TEditor::HandleEvent(TEvent& event) {
     Lock();
     if (ExecCommand(event.Message.Command, selecting)) ClearEvent(event);
     Unlock();
+    // A command may have changed what other editors can do (a copy fills the clipboard).
+    if (State & sfActive) UpdateCommands();
     return;
   default:
     return;

@@ -67,11 +67,11 @@ public:
   TScrollBar* HScrollBar;
   TScrollBar* VScrollBar;
   TIndicator* Indicator;
-  std::uint32_t CurPtr = 0;                // the cursor
-  std::uint32_t SelStart = 0, SelEnd = 0;  // the selection [SelStart, SelEnd); the cursor at an end
-  TPoint CurPos;                           // the cursor's column and line, from 0
-  TPoint Delta;                            // the first column and line shown
-  TPoint Limit;                            // columns and lines, for the scroll bars
+  std::uint32_t CurPtr = 0;               // the cursor
+  std::uint32_t SelStart = 0, SelEnd = 0; // the selection [SelStart, SelEnd); the cursor at an end
+  TPoint CurPos;                          // the cursor's column and line, from 0
+  TPoint Delta;                           // the first column and line shown
+  TPoint Limit;                           // columns and lines, for the scroll bars
   bool Modified = false;
   bool CanUndo = true;
   bool AutoIndent = false;
@@ -150,8 +150,8 @@ public:
 protected:
   // Replaces [pos, pos + length) by text; the cursor follows the text, which is selected when
   // selectText. Refused through the hook when the result does not fit.
-  bool ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_view text,
-                    bool selectText, TUndoKind kind = TUndoKind::Edit);
+  bool ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_view text, bool selectText,
+                    TUndoKind kind = TUndoKind::Edit);
   void BeginAction() { ++action_; }
   void EndAction();
   // Notes a change of the view; the redraw happens when nothing holds a lock.
@@ -164,7 +164,8 @@ private:
   void moveLines(int lines, bool selecting);
   void mouseSelect(TEvent& event);
   std::uint32_t mousePtr(TPoint global) const;
-  void formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal, std::uint8_t selected) const;
+  void formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
+                  std::uint8_t selected) const;
   bool blockCommand(std::uint16_t command);
   std::string indentFor(std::uint32_t p) const;
 
@@ -175,8 +176,8 @@ private:
   int goalColumn_ = -1;         // the column up and down keep to, -1 for the cursor's
   std::uint32_t blockMark_ = 0; // where Ctrl+K B put the block's start
   bool blockMarked_ = false;
-  bool typing_ = false;         // the last action was typing, which the next may extend
-  bool blockKept_ = false;      // a block marked with Ctrl+K stays while the cursor moves
+  bool typing_ = false;    // the last action was typing, which the next may extend
+  bool blockKept_ = false; // a block marked with Ctrl+K stays while the cursor moves
   std::uint64_t savedSerial_ = 0;
   int lock_ = 0;
   int action_ = 0;

@@ -43,18 +43,19 @@ private:
 };
 
 TInputLine* AddInput(TDialog& d, int y, const std::string& label, std::uint8_t history) {
-  auto* input = d.Insert(std::make_unique<TInputLine>(TRect(3, y + 1, d.Size.x - 6, y + 2), kTextLen));
+  auto* input =
+      d.Insert(std::make_unique<TInputLine>(TRect(3, y + 1, d.Size.x - 6, y + 2), kTextLen));
   d.Insert(std::make_unique<TLabel>(TRect(2, y, d.Size.x - 4, y + 1), label, input));
-  d.Insert(std::make_unique<THistory>(TRect(d.Size.x - 6, y + 1, d.Size.x - 3, y + 2), input,
-                                      history));
+  d.Insert(
+      std::make_unique<THistory>(TRect(d.Size.x - 6, y + 1, d.Size.x - 3, y + 2), input, history));
   return input;
 }
 
 void AddButtons(TDialog& d) {
   const int y = d.Size.y - 3, x = d.Size.x - 26;
   d.Insert(std::make_unique<TButton>(TRect(x, y, x + 10, y + 2), "O~K~", cmOK, bfDefault));
-  d.Insert(std::make_unique<TButton>(TRect(x + 12, y, x + 22, y + 2), "Cancel", cmCancel,
-                                     bfNormal));
+  d.Insert(
+      std::make_unique<TButton>(TRect(x + 12, y, x + 22, y + 2), "Cancel", cmCancel, bfNormal));
 }
 
 std::uint16_t Box(const std::string& text, std::uint16_t options) {
@@ -91,7 +92,6 @@ std::unique_ptr<TDialog> CreateFindDialog() {
   d->Insert(std::make_unique<TCheckBoxes>(
       TRect(3, 5, 37, 7), std::vector<std::string>{"~C~ase sensitive", "~W~hole words only"}));
   AddButtons(*d);
-  d->FocusNext(false);
   return d;
 }
 

@@ -51,7 +51,8 @@ std::string TFileEditor::BackupName(const std::string& path) {
   FSplit(path, dir, name, ext);
   bool lower = false;
   for (char c : ext.empty() ? name : ext)
-    if (c >= 'a' && c <= 'z') lower = true;
+    if (c >= 'a' && c <= 'z')
+      lower = true;
     else if (c >= 'A' && c <= 'Z') {
       lower = false;
       break;

@@ -10,15 +10,24 @@ char UpCase437(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u >= 'a' && u <= 'z') return static_cast<char>(u - 'a' + 'A');
   switch (u) {
-  case 0x87: return '\x80'; // ç Ç
-  case 0x81: return '\x9A'; // ü Ü
-  case 0x82: return '\x90'; // é É
-  case 0x84: return '\x8E'; // ä Ä
-  case 0x86: return '\x8F'; // å Å
-  case 0x91: return '\x92'; // æ Æ
-  case 0x94: return '\x99'; // ö Ö
-  case 0xA4: return '\xA5'; // ñ Ñ
-  default: return c;
+  case 0x87:
+    return '\x80'; // ç Ç
+  case 0x81:
+    return '\x9A'; // ü Ü
+  case 0x82:
+    return '\x90'; // é É
+  case 0x84:
+    return '\x8E'; // ä Ä
+  case 0x86:
+    return '\x8F'; // å Å
+  case 0x91:
+    return '\x92'; // æ Æ
+  case 0x94:
+    return '\x99'; // ö Ö
+  case 0xA4:
+    return '\xA5'; // ñ Ñ
+  default:
+    return c;
   }
 }
 
@@ -75,8 +84,8 @@ void TEditor::Replace() {
   if (EditorDialog(edReplace, &rec) == cmCancel) return;
   FindStr = rec.Find;
   ReplaceStr = rec.Replace;
-  EditorFlags =
-      static_cast<std::uint16_t>((rec.Options & 0x0F) | efDoReplace | (EditorFlags & efBackupFiles));
+  EditorFlags = static_cast<std::uint16_t>((rec.Options & 0x0F) | efDoReplace |
+                                           (EditorFlags & efBackupFiles));
   DoSearchReplace();
 }
 

@@ -60,7 +60,7 @@ TEST(EditBuffer, LinesEndWithCrLfAndLoneCrIsAChar) {
   struct {
     std::uint32_t p, start, end, next, prev;
   } cases[] = {
-      {0, 0, 2, 4, 0}, {2, 0, 2, 4, 0},   {4, 4, 4, 6, 0},
+      {0, 0, 2, 4, 0},  {2, 0, 2, 4, 0},  {4, 4, 4, 6, 0},
       {6, 6, 9, 10, 4}, {8, 6, 9, 10, 4}, {10, 10, 11, 11, 6},
   };
   for (const auto& c : cases) {

@@ -38,7 +38,8 @@ TEST_F(EditorTest, MovementKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetText("one two_3 \x82\nline 2 is longer\nline three text\nx\nfifth line again\n6\n7\n8\n9\nlast");
+    SetText(
+        "one two_3 \x82\nline 2 is longer\nline three text\nx\nfifth line again\n6\n7\n8\n9\nlast");
     for (TKeyCode k : c.keys) Key(k);
     EXPECT_EQ(ed.CurPos.y, c.line);
     EXPECT_EQ(ed.CurPos.x, c.col);
@@ -132,9 +133,9 @@ TEST_F(EditorTest, AutoIndentAndPastedText) {
 TEST_F(EditorTest, UndoGoesBackSeveralSteps) {
   SetText("one");
   Key(kbEnd);
-  Type(" two");    // one action: the typed run
-  Key(kbEnter);    // another
-  Type("three");   // another
+  Type(" two");  // one action: the typed run
+  Key(kbEnter);  // another
+  Type("three"); // another
   Keys({kbHome, kbCtrlY});
   EXPECT_EQ(Text(), "one two\n");
   EXPECT_TRUE(ed.Modified);

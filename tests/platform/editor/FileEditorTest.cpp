@@ -124,8 +124,8 @@ TEST_F(FileEditorTest, BackupsKeepThePreviousFile) {
   struct {
     const char* name;
     const char* backup;
-  } cases[] = {{"CALC.GRM", "CALC.BAK"}, {"calc.grm", "calc.bak"}, {"Calc.Grm", "Calc.BAK"}, {"Calc.grm", "Calc.bak"},
-               {"README", "README.BAK"}, {"notes", "notes.bak"}};
+  } cases[] = {{"CALC.GRM", "CALC.BAK"}, {"calc.grm", "calc.bak"}, {"Calc.Grm", "Calc.BAK"},
+               {"Calc.grm", "Calc.bak"}, {"README", "README.BAK"}, {"notes", "notes.bak"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir / c.name;

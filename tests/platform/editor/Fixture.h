@@ -111,8 +111,8 @@ public:
                           NewSubMenu("~W~indow", 1060, NewMenu(StdWindowMenuItems()))))));
   }
   TEditWindow* Open(const std::string& name) {
-    return static_cast<TEditWindow*>(InsertWindow(
-        std::make_unique<TEditWindow>(DeskTop->GetExtent(), name, wnNoNumber)));
+    return static_cast<TEditWindow*>(
+        InsertWindow(std::make_unique<TEditWindow>(DeskTop->GetExtent(), name, wnNoNumber)));
   }
 };
 

@@ -1,7 +1,7 @@
 // Find, replace and search again through the dialog hook.
 
-#include "Fixture.h"
 #include "platform/editor/Search.h"
+#include "Fixture.h"
 
 using namespace platform;
 using namespace platform::test;

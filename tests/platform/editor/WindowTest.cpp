@@ -1,0 +1,193 @@
+// Edit windows in an application: titles, the indicator, the clipboard window, command enabling,
+// the standard dialogs on the screen, the mouse, and the save prompt at quit.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Fixture.h"
+
+using namespace platform;
+using namespace platform::test;
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+struct TempDir {
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "bramol-editwin-XXXXXX").string();
+    Path = mkdtemp(t.data());
+  }
+  ~TempDir() { fs::remove_all(Path); }
+  std::string Path;
+};
+} // namespace
+
+TEST_F(EditAppTest, TitlesIndicatorAndCommandsFollowTheFocus) {
+  TempDir dir;
+  EditorDialog = StdEditorDialog;
+  auto& a = App();
+  // The clipboard: a hidden edit window; closing it only hides it.
+  auto clip = std::make_unique<TEditWindow>(a.DeskTop->GetExtent(), "", wnNoNumber);
+  clip->Hide();
+  TEditWindow* clipWin = static_cast<TEditWindow*>(a.InsertWindow(std::move(clip)));
+  ASSERT_NE(clipWin, nullptr);
+  TEditor::Clipboard = clipWin->Editor;
+  clipWin->Editor->CanUndo = false;
+  EXPECT_EQ(clipWin->GetTitle(80), "Clipboard");
+  TView::DisableCommands(TCommandSet{cmSave, cmSaveAs}); // as an application does at start
+  EXPECT_FALSE(TView::CommandEnabled(cmSave));
+
+  TEditWindow* untitled = a.Open("");
+  ASSERT_NE(untitled, nullptr);
+  EXPECT_EQ(untitled->GetTitle(80), "Untitled");
+  const std::string path = dir.Path + "/Calc.grm";
+  TEditWindow* w = a.Open(path);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetTitle(80), path);
+  EXPECT_EQ(w->GetTitle(12), ".../Calc.grm");
+  EXPECT_TRUE(TView::CommandEnabled(cmSave));
+  EXPECT_TRUE(TView::CommandEnabled(cmSaveAs));
+  EXPECT_FALSE(TView::CommandEnabled(cmCut));
+  EXPECT_FALSE(TView::CommandEnabled(cmPaste));
+  EXPECT_FALSE(TView::CommandEnabled(cmUndo));
+
+  be->PushText("abc");
+  be->Then([&] {
+    EXPECT_TRUE(be->Find(" " + path + " "));
+    EXPECT_TRUE(be->Find("* 1:4 "));
+    EXPECT_TRUE(TView::CommandEnabled(cmUndo));
+  });
+  be->PushKey(kbHome, kbLeftShift);
+  be->Then([&] {
+    EXPECT_TRUE(TView::CommandEnabled(cmCut));
+    EXPECT_TRUE(TView::CommandEnabled(cmCopy));
+    EXPECT_TRUE(TView::CommandEnabled(cmClear));
+  });
+  be->PushKey(kbCtrlIns); // through the Edit menu's hot key
+  be->Then([&] {
+    EXPECT_EQ(clipWin->Editor->Text(), "abc");
+    EXPECT_TRUE(TView::CommandEnabled(cmPaste));
+  });
+  be->PushKey(kbF2); // File Save
+  be->Then([&] {
+    EXPECT_EQ(ReadFile(path), "abc");
+    EXPECT_TRUE(be->Find("  1:1 "));
+  });
+  // Show the clipboard, then close it: it is hidden, not gone.
+  be->Then([&] {
+    clipWin->Show();
+    clipWin->Select();
+    a.Redraw();
+    EXPECT_TRUE(be->Find(" Clipboard "));
+  });
+  be->PushKey(kbAltF3);
+  be->Then([&] {
+    EXPECT_FALSE(clipWin->GetState(sfVisible));
+    EXPECT_EQ(clipWin->Owner, a.DeskTop);
+  });
+  // Closing the two windows leaves no edit window: Save and Save as go grey.
+  be->PushKey(kbAltF3);
+  be->PushKey(kbAltF3);
+  be->Then([&] {
+    EXPECT_FALSE(TView::CommandEnabled(cmSave));
+    EXPECT_FALSE(TView::CommandEnabled(cmSaveAs));
+    EXPECT_FALSE(TView::CommandEnabled(cmCut));
+    EXPECT_EQ(a.DeskTop->Current, nullptr);
+  });
+  Run();
+}
+
+TEST_F(EditAppTest, QuitAsksAboutModifiedWindows) {
+  TempDir dir;
+  EditorDialog = StdEditorDialog;
+  auto& a = App();
+  const std::string path = dir.Path + "/Q.GRM";
+  ASSERT_NE(a.Open(path), nullptr);
+  ASSERT_NE(a.Open(""), nullptr);
+  be->PushText("x");
+  be->PushKey(kbF6); // the other window
+  be->PushText("y");
+  be->PushKey(kbAltX);
+  be->Then([&] { EXPECT_TRUE(be->Find("been modified")) << be->RowText(10); });
+  be->PushKey(kbEsc); // Cancel: the application goes on
+  be->Then([&] { EXPECT_EQ(a.DeskTop->Current != nullptr, true); });
+  be->PushKey(kbAltX);
+  be->PushKey(kbAltY); // Yes: saved
+  be->Then([&] { EXPECT_TRUE(be->Find("Save untitled file?")); });
+  be->PushKey(kbAltN); // No: dropped
+  app->Run();
+  EXPECT_EQ(ReadFile(path), "y");
+}
+
+TEST_F(EditAppTest, FindDialogMessagesAndSaveAs) {
+  TempDir dir;
+  EditorDialog = StdEditorDialog;
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  w->Editor->InsertText(Crlf("alpha beta\ngamma beta\n"), false);
+  w->Editor->SetCurPtr(0, false);
+  be->PushKey(kbCtrlQ);
+  be->PushKey('f');
+  be->Then([&] { EXPECT_TRUE(be->Find("Text to find")); });
+  be->PushText("BETA");
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->SelectedText(), "beta");
+    EXPECT_EQ(w->Editor->CurPos.y, 0);
+  });
+  be->PushKey(kbCtrlL);
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos.y, 1); });
+  be->PushKey(kbCtrlL);
+  be->Then([&] { EXPECT_TRUE(be->Find("Search string not found.")); });
+  be->PushKey(kbEnter);
+  // Save as: the dialog takes a name; the window's title becomes its full path.
+  be->PushKey(kbF2);
+  be->Then([&] { EXPECT_TRUE(be->Find("Save file as")); });
+  be->PushText(dir.Path + "/Saved.Grm");
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(ReadFile(dir.Path + "/Saved.Grm"), "alpha beta\ngamma beta\n");
+    EXPECT_TRUE(be->Find(dir.Path + "/Saved.Grm"));
+  });
+  // The full buffer says so in a message box.
+  be->Then([&] {
+    w->Editor->SetText(std::string(65520, 'z'));
+    be->PushText("q");
+  });
+  be->Then([&] {
+    EXPECT_TRUE(be->Find("Not enough memory")) << be->RowText(11) << "\n" << be->RowText(12);
+  });
+  be->PushKey(kbEnter);
+  Run();
+  EXPECT_EQ(w->Editor->BufLen(), 65520u);
+}
+
+TEST_F(EditAppTest, MousePlacesSelectsAndScrolls) {
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+  w->Editor->SetText(text);
+  // The editor's top left cell is at (1, 2) on the screen.
+  be->PushClick(1 + 3, 2 + 2);
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->CurPos.y, 2);
+    EXPECT_EQ(w->Editor->CurPos.x, 3);
+  });
+  be->PushDrag(1 + 0, 2 + 1, 1 + 4, 2 + 3);
+  be->Then([&] { EXPECT_EQ(w->Editor->SelectedText(), "line 2\r\nline 3\r\nline"); });
+  be->PushWheel(10, 10, 1);
+  be->PushWheel(10, 10, 1);
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->Delta.y, 6);
+    EXPECT_TRUE(be->Find("line 7 "));
+    EXPECT_FALSE(be->Find("line 6 "));
+  });
+  Run();
+}
