@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Help in a real terminal: F1 on a highlighted menu entry opens its topic, a cross-reference is
+# followed and Alt+F1 goes back, Esc closes the help window, Alt+X quits.
+#
+#   help_f1_test.sh PATH-TO-helpdemo
+# Exit 0 passed, 1 failed, 77 skipped (no tmux).
+
+set -u
+DEMO=${1:?usage: help_f1_test.sh PATH-TO-helpdemo}
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=drive.sh
+. "$HERE/drive.sh"
+
+WORK=$(mktemp -d)
+export TMPDIR=$WORK
+N=helpf1-$$
+cleanup() { drv_stop "$N" >/dev/null 2>&1; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  drv_capture "$N"
+  exit 1
+}
+see() { drv_wait "$N" "$1" 15 2>/dev/null || fail "not on screen: $1"; }
+gone() { drv_gone "$N" "$1" 15 2>/dev/null || fail "still on screen: $1"; }
+
+# Started from an empty directory: the help file is found beside the program.
+cd "$WORK" || exit 1
+drv_start "$N" 80 25 "$DEMO" || fail "tmux could not start"
+see "Generate"
+
+# Generate menu, Options highlighted, F1: the topic of Generate Options.
+drv_keys "$N" M-g
+see "Make"
+drv_keys "$N" Down
+drv_keys "$N" F1
+see "Options shows the dialog"
+
+# A cross-reference followed with Tab and Enter, and Alt+F1 back to the first topic.
+drv_keys "$N" Tab Enter
+gone "Options shows the dialog"
+drv_keys "$N" M-F1
+see "Options shows the dialog"
+
+# Esc closes the help window; Alt+X quits.
+drv_keys "$N" Escape
+gone "Options shows the dialog"
+drv_keys "$N" M-x
+for _ in $(seq 1 250); do
+  case $(drv_status "$N") in exited*) break ;; esac
+  sleep 0.02
+done
+[ "$(drv_status "$N")" = "exited 0" ] || fail "the demo did not quit: $(drv_status "$N")"
+echo "help F1 end-to-end: passed"
