@@ -41,14 +41,14 @@ void TDirListBox::NewDirectory(const std::string& dir) {
     path += "/" + parts[i];
     const bool last = i + 1 == parts.size();
     const char* branch = (!last || !children.empty()) ? "\xC0\xC4\xC2" : "\xC0\xC4\xC4";
-    entries_.push_back({path, Indent(static_cast<int>(i)) + branch + parts[i]});
+    entries_.push_back({path, Indent(static_cast<int>(i)) + branch + DisplayName(parts[i])});
   }
   const int current = static_cast<int>(entries_.size()) - 1;
   const std::string childIndent = Indent(static_cast<int>(parts.size()));
   for (std::size_t i = 0; i < children.size(); ++i) {
     const char* branch = i + 1 < children.size() ? "\xC3\xC4\xC4" : "\xC0\xC4\xC4";
     entries_.push_back({dir_ == "/" ? "/" + children[i] : dir_ + "/" + children[i],
-                        childIndent + branch + children[i]});
+                        childIndent + branch + DisplayName(children[i])});
   }
   Focused = TopItem = 0;
   SetRange(static_cast<int>(entries_.size()));
@@ -126,9 +126,9 @@ void TChDirDialog::SetUpDialog() {
 
 void TChDirDialog::ShowDirectory(const std::string& dir) {
   DirList->NewDirectory(dir);
-  DirInput->Data = DirList->Dir();
+  DirInput->Data = DisplayName(DirList->Dir());
   DirInput->SelectAll(DirInput->GetState(sfSelected));
-  Status->Text = DirList->ErrorText.empty() ? DirList->Dir() : DirList->ErrorText;
+  Status->Text = DirList->ErrorText.empty() ? DisplayName(DirList->Dir()) : DirList->ErrorText;
   Status->DrawView();
 }
 
@@ -137,13 +137,13 @@ void TChDirDialog::HandleEvent(TEvent& event) {
   if (event.What == evCommand) {
     switch (event.Message.Command) {
     case cmDirChange: {
-      const std::string text = DirInput->Data;
+      const std::string text = FileSystemName(DirList->Dir(), DirInput->Data);
       const std::string target =
           text.empty() ? DirList->FocusedPath() : ExpandAgainst(DirList->Dir(), text);
       if (IsDirectoryPath(target))
         ShowDirectory(target);
       else
-        MessageBox("Invalid directory:\r" + target, mfError | mfOKButton);
+        MessageBox("Invalid directory:\r" + DisplayName(target), mfError | mfOKButton);
       ClearEvent(event);
       break;
     }
@@ -157,10 +157,10 @@ void TChDirDialog::HandleEvent(TEvent& event) {
   } else if (event.What == evBroadcast && event.Message.Command == cmDirFocused &&
              event.Message.InfoPtr == DirList) {
     if (!DirInput->GetState(sfSelected)) {
-      DirInput->Data = DirList->FocusedPath();
+      DirInput->Data = DisplayName(DirList->FocusedPath());
       DirInput->SelectAll(false);
     }
-    Status->Text = DirList->ErrorText.empty() ? DirList->Dir() : DirList->ErrorText;
+    Status->Text = DirList->ErrorText.empty() ? DisplayName(DirList->Dir()) : DirList->ErrorText;
     Status->DrawView();
   }
 }
@@ -168,15 +168,15 @@ void TChDirDialog::HandleEvent(TEvent& event) {
 bool TChDirDialog::Valid(std::uint16_t command) {
   if (!TDialog::Valid(command)) return false;
   if (command != cmOK) return true;
-  const std::string text = DirInput->Data;
+  const std::string text = FileSystemName(DirList->Dir(), DirInput->Data);
   const std::string target = text.empty() ? DirList->Dir() : ExpandAgainst(DirList->Dir(), text);
   if (!IsDirectoryPath(target)) {
-    MessageBox("Invalid directory:\r" + target, mfError | mfOKButton);
+    MessageBox("Invalid directory:\r" + DisplayName(target), mfError | mfOKButton);
     return false;
   }
   std::string reason;
   if (!ChDir(target, reason)) {
-    MessageBox("Cannot change to " + target + ":\r" + reason, mfError | mfOKButton);
+    MessageBox("Cannot change to " + DisplayName(target) + ":\r" + reason, mfError | mfOKButton);
     return false;
   }
   return true;

@@ -87,11 +87,12 @@ void TFileInputLine::HandleEvent(TEvent& event) {
   const auto* rec = static_cast<const TSearchRec*>(event.Message.InfoPtr);
   if (!rec) return;
   auto* dialog = dynamic_cast<TFileDialog*>(Owner);
+  const std::string name = DisplayName(rec->Name);
   if (rec->IsDirectory())
-    Data = rec->Name + "/" + (dialog ? dialog->WildCard : std::string());
+    Data = name + "/" + (dialog ? dialog->WildCard : std::string());
   else
-    Data = rec->Name;
-  if (static_cast<int>(Data.size()) > MaxLen) Data = rec->Name; // shown whole, never cut
+    Data = name;
+  if (static_cast<int>(Data.size()) > MaxLen) Data = name; // shown whole, never cut
   SelectAll(false);
 }
 
@@ -131,8 +132,8 @@ void TFileList::BroadcastFocused() {
 std::string TFileList::GetText(int item, int maxLen) {
   const TSearchRec* r = Rec(item);
   if (!r) return {};
-  std::string s = r->IsDirectory() ? r->Name + "/" : r->Name;
-  return FitHead(s, maxLen);
+  const std::string name = DisplayName(r->Name);
+  return FitHead(r->IsDirectory() ? name + "/" : name, maxLen);
 }
 
 void TFileList::FocusItem(int item) {
@@ -157,7 +158,7 @@ void TFileList::HandleEvent(TEvent& event) {
       // Typing finds the first entry whose name begins with the letters typed so far.
       std::string wanted = search_ + static_cast<char>(c);
       for (int i = 0; i < files_.Count(); ++i) {
-        const std::string& name = files_.At(i)->Name;
+        const std::string name = DisplayName(files_.At(i)->Name);
         if (name.size() >= wanted.size() && SameNoCase(name.substr(0, wanted.size()), wanted)) {
           search_ = wanted;
           FocusItemNum(i);
@@ -193,7 +194,7 @@ std::string TFileInfoPane::Line(int row, int width) const {
   if (!Dialog) return {};
   if (row == 0) {
     const std::string& d = Dialog->Directory;
-    return FitTail(d == "/" ? "/" + Dialog->WildCard : d + "/" + Dialog->WildCard, width);
+    return FitTail(DisplayName(d == "/" ? d : d + "/") + Dialog->WildCard, width);
   }
   if (row != 1) return {};
   if (!Dialog->ErrorText.empty()) return FitHead(Dialog->ErrorText, width);
@@ -207,7 +208,7 @@ std::string TFileInfoPane::Line(int row, int width) const {
     right = "cannot be examined";
   }
   const int nameWidth = std::max(0, width - static_cast<int>(right.size()) - 1);
-  std::string name = r->IsDirectory() ? r->Name + "/" : r->Name;
+  const std::string name = DisplayName(r->IsDirectory() ? r->Name + "/" : r->Name);
   return FitHead(
       PadRight(FitHead(name, nameWidth), static_cast<std::size_t>(nameWidth)) + " " + right, width);
 }
@@ -310,7 +311,7 @@ bool TFileDialog::ChangeTo(const std::string& dir, const std::string& wildCard) 
 }
 
 std::string TFileDialog::GetFileName() const {
-  const std::string text = Trimmed(FileName->Data);
+  const std::string text = FileSystemName(Directory, Trimmed(FileName->Data));
   std::string full = ExpandAgainst(Directory, text);
   if (text.empty() || IsRegular(full) || IsDirectoryPath(full)) return full;
   std::string dir, name, ext;
@@ -348,14 +349,16 @@ void TFileDialog::GetData(void* rec) {
 
 void TFileDialog::SetData(const void* rec) {
   const char* p = static_cast<const char*>(rec);
-  const std::string text(p, strnlen(p, static_cast<std::size_t>(MaxPathLen)));
+  const std::string text =
+      DisplayName(std::string(p, strnlen(p, static_cast<std::size_t>(MaxPathLen))));
   FileName->Data = text;
   if (!FollowInput(Trimmed(text), false) && !loaded_) ReadDirectory();
   FileName->SelectAll(true);
 }
 
-bool TFileDialog::FollowInput(const std::string& text, bool report) {
-  if (text.empty()) return false;
+bool TFileDialog::FollowInput(const std::string& shown, bool report) {
+  if (shown.empty()) return false;
+  const std::string text = FileSystemName(Directory, shown);
   std::string full = ExpandAgainst(Directory, text);
   if (IsWild(text)) {
     std::string dir, name, ext;
@@ -364,8 +367,8 @@ bool TFileDialog::FollowInput(const std::string& text, bool report) {
       if (report) MessageBox("Wildcards are only allowed in the file name.", mfError | mfOKButton);
       return true;
     }
-    if (!ChangeTo(dir, name + ext) && report)
-      MessageBox("No such directory:\r" + dir, mfError | mfOKButton);
+    if (!ChangeTo(dir, DisplayName(name + ext)) && report)
+      MessageBox("No such directory:\r" + DisplayName(dir), mfError | mfOKButton);
     return true;
   }
   if (IsDirectoryPath(full)) {
@@ -388,16 +391,16 @@ bool TFileDialog::Valid(std::uint16_t command) {
   std::string dir, name, ext;
   FSplit(full, dir, name, ext);
   if (!IsDirectoryPath(dir)) {
-    MessageBox("No such directory:\r" + dir, mfError | mfOKButton);
+    MessageBox("No such directory:\r" + DisplayName(dir), mfError | mfOKButton);
     return false;
   }
   if (Exists(full) && !IsRegular(full)) {
-    MessageBox("Not a file:\r" + full, mfError | mfOKButton);
+    MessageBox("Not a file:\r" + DisplayName(full), mfError | mfOKButton);
     return false;
   }
   if (static_cast<int>(full.size()) > MaxPathLen) {
     MessageBox("The full path is longer than " + std::to_string(MaxPathLen) + " characters:\r" +
-                   full,
+                   DisplayName(full),
                mfError | mfOKButton);
     return false;
   }

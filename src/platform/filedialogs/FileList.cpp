@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/dos/Dos.h"
+#include "platform/text/TextCodec.h"
 
 namespace platform {
 
@@ -133,7 +134,7 @@ bool ReadFileList(const std::string& dir, const std::string& wildcard, TFileColl
   const bool ok = ForEachEntry(dir, error, [&](const std::string& name, const struct stat* st) {
     if (name[0] == '.' && !showHidden) return;
     const bool isDir = st && S_ISDIR(st->st_mode);
-    if (!isDir && !WildcardMatch(wildcard, name)) return;
+    if (!isDir && !WildcardMatch(wildcard, DisplayName(name))) return;
     if (st && !isDir && !S_ISREG(st->st_mode)) return; // devices, sockets, pipes
     auto rec = std::make_unique<TSearchRec>(name, isDir ? TSearchRec::Directory : TSearchRec::File);
     if (st) {
@@ -169,6 +170,20 @@ bool ReadSubdirectories(const std::string& dir, std::vector<std::string>& names,
     return c != 0 ? c < 0 : a < b;
   });
   return ok;
+}
+
+std::string DisplayName(const std::string& fsName) {
+  std::string shown;
+  return Utf8ToCp437(fsName, shown) ? shown : fsName;
+}
+
+std::string FileSystemName(const std::string& dir, const std::string& text) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return text;
+  struct stat st;
+  if (::lstat(ExpandAgainst(dir, text).c_str(), &st) == 0) return text;
+  return Cp437ToUtf8(text);
 }
 
 std::string FormatFileDate(std::time_t t) {

@@ -39,7 +39,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // True when the text holds a '*' or a '?'.
 bool IsWild(std::string_view text);
 
-// Fills list with the regular (and unexaminable) files of dir that match wildcard and with all
+// Fills list with the regular (and unexaminable) files of dir whose shown names match wildcard,
+// and with all
 // its subdirectories, plus ".." unless dir is the root. Names beginning with '.' are left out
 // unless the wildcard itself begins with '.'. When the directory cannot be read the list holds
 // only "..", and false comes back with the reason in error.
@@ -56,6 +57,14 @@ bool ReadSubdirectories(const std::string& dir, std::vector<std::string>& names,
 std::string ExpandAgainst(const std::string& dir, const std::string& name);
 // True when the path names a directory (symbolic links followed).
 bool IsDirectoryPath(const std::string& path);
+
+// Names on disk are UTF-8 as a rule, while the dialogs show and take code page 437 text. The shown
+// form of a name: decoded when it is UTF-8 whose characters all have code page 437 forms, else
+// byte for byte.
+std::string DisplayName(const std::string& fsName);
+// The name on disk for a text shown in or typed into a dialog: the text itself when it is plain
+// ASCII or names an existing entry byte for byte (taken against dir), else its UTF-8 form.
+std::string FileSystemName(const std::string& dir, const std::string& text);
 
 // "Jan 5, 2024" and " 2:07pm" for a time stamp, in local time.
 std::string FormatFileDate(std::time_t t);

@@ -262,3 +262,37 @@ TEST_F(FileDialogTest, NoLoadDirWaitsForTheData) {
   d.GetData(data.data());
   EXPECT_EQ(std::string(data.data()), tree.Path("notes.txt"));
 }
+
+TEST_F(FileDialogTest, UtfEightNamesAreShownInCodePage437AndChosenAsOnDisk) {
+  tree.Write("r\xC3\xA9gle.grm", "x");                    // "régle.grm" in UTF-8
+  tree.Write("raw-\xE9.grm", "x");                        // not UTF-8: shown and kept byte for byte
+  fs::create_directories(tree.Path("\xC3\x89t\xC3\xA9")); // "Été"
+  App();
+  std::uint16_t result = Exec(Make(), name, [&] {
+    be->Then([&] {
+      EXPECT_TRUE(be->Find("r\x82gle.grm"));
+      EXPECT_TRUE(be->Find("raw-\xE9.grm"));
+      EXPECT_TRUE(be->Find("\x90t\x82/"));
+    });
+    Type("R\x82GLE"); // the letter case and the extension as on disk
+  });
+  EXPECT_EQ(result, cmFileOpen);
+  EXPECT_EQ(std::string(name), tree.Path("r\xC3\xA9gle.grm"));
+
+  result = Exec(Make(), name, [&] {
+    Type("\x90t\x82");
+    be->Then([&] { EXPECT_EQ(dlg->Directory, tree.Path("\xC3\x89t\xC3\xA9")); });
+    Type("n\x82o.grm"); // a new name is written in UTF-8
+  });
+  EXPECT_EQ(std::string(name), tree.Path("\xC3\x89t\xC3\xA9/n\xC3\xA9o.grm"));
+
+  result = Exec(Make(), name, [&] { Type("raw-\xE9.grm"); });
+  EXPECT_EQ(std::string(name), tree.Path("raw-\xE9.grm"));
+
+  TChDirDialog dirs(cdNormal, 1);
+  bool shown = false;
+  for (const auto& e : dirs.DirList->Entries())
+    if (e.Text.find("\x90t\x82") != std::string::npos)
+      shown = e.Path == tree.Path("\xC3\x89t\xC3\xA9");
+  EXPECT_TRUE(shown);
+}
