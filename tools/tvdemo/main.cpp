@@ -50,6 +50,9 @@ public:
                           "PROCEDURE", "FUNCTION", "VAR", "CONST", "TYPE", "RECORD", "ARRAY", "OF"})
       words_.Insert(std::make_unique<TStringItem>(w));
     DisableCommands(TCommandSet{cmSave, cmSaveAs, cmSaveAll, cmNew, cmOpen, cmChangeDir});
+    // Two windows to start with: a list and an outline.
+    ListWindow();
+    TreeWindow();
   }
 
   std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r0) override {

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The view library in a real terminal: runs tvdemo on the real backend in a private tmux server,
+# opens menus, a dialog and message boxes by keys and by mouse, reads the screen back each time,
+# and checks that the terminal is given back intact when Alt+X ends the program.
+#
+#   tvdemo_test.sh PATH-TO-tvdemo
+# Exit 0 passed, 1 failed, 77 skipped (no tmux).
+
+set -u
+DEMO=${1:?usage: tvdemo_test.sh PATH-TO-tvdemo}
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+export LC_ALL=C.UTF-8 # character counts of the UTF-8 screen are columns
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=drive.sh
+. "$HERE/drive.sh"
+
+WORK=$(mktemp -d)
+export TMPDIR=$WORK
+N=tvdemo-$$
+cleanup() { drv_stop "$N" >/dev/null 2>&1; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  drv_capture "$N"
+  echo "----------------"
+  exit 1
+}
+flag() { drv__t "$N" display -p -t "$N" "#{$1}"; }
+wait_flag() { # NAME VALUE: a tmux pane flag reaches the value within 15 s
+  local i
+  for ((i = 0; i < 750; i++)); do
+    [ "$(flag "$1")" = "$2" ] && return 0
+    sleep 0.02
+  done
+  fail "pane flag $1 is $(flag "$1"), expected $2"
+}
+# Generous limits: the suite may run on a loaded machine; they only matter when a test fails.
+see() { drv_wait "$N" "$1" 15 2>/dev/null || fail "not on screen: $1"; }
+gone() { drv_gone "$N" "$1" 15 2>/dev/null || fail "still on screen: $1"; }
+# The line of the screen holding TEXT (0-based row), and the column where TEXT starts.
+row_of() { drv_capture "$N" | grep -nF -- "$1" | head -1 | cut -d: -f1 | awk '{print $1 - 1}'; }
+col_of() {
+  local line prefix
+  line=$(drv_capture "$N" | grep -F -- "$1" | head -1)
+  [ -n "$line" ] || fail "not on screen: $1"
+  prefix=${line%%"$1"*}
+  echo "${#prefix}"
+}
+# Clicks the first character of TEXT (plus an offset to the right).
+click_on() { # TEXT [DX]
+  local x y
+  see "$1"
+  x=$(col_of "$1")
+  y=$(row_of "$1")
+  drv_click "$N" $((x + ${2:-0})) "$y"
+}
+# The status line is the last row.
+status_has() { # TEXT
+  local i
+  for ((i = 0; i < 750; i++)); do
+    drv_capture "$N" | tail -1 | grep -qF -- "$1" && return 0
+    sleep 0.02
+  done
+  fail "status line lacks: $1"
+}
+
+# ---- Start: the shell records the tty settings before and after ------------------------------
+# shellcheck disable=SC2016
+drv_start "$N" 80 25 sh -c 'before=$(stty -g); "$0"; rc=$?
+  if [ "$(stty -g)" = "$before" ]; then t=TTY-RESTORED; else t=TTY-CHANGED; fi
+  echo "DEMO-EXITED $rc $t"; exec sleep 600' "$DEMO" || fail "tmux could not start"
+see "≡  File  Demo  Window"
+see "Alt+X Exit  F7 List  F8 Tree  F10 Menu"
+see "─ Words ─"
+see "═ Tree ═"
+see "BEGIN"
+see "├──Expression"
+wait_flag alternate_on 1
+wait_flag mouse_sgr_flag 1
+
+# ---- Menu by keys: the hint follows the highlighted entry -----------------------------------
+drv_keys "$N" M-d
+see "List window  F7"
+status_has "│ Open a window with a list"
+drv_keys "$N" Down
+status_has "│ Open a window with an outline"
+drv_keys "$N" Down
+status_has "│ Choose an output style"
+drv_keys "$N" Enter
+
+# ---- The dialog by keys: radio buttons, Enter presses OK, a message box answers -------------
+see "═ Output Style ═"
+see "Generate output ..."
+see "(•) as Program"
+see "( ) as Unit"
+drv_keys "$N" Down
+see "(•) as Unit"
+drv_keys "$N" Enter
+gone "═ Output Style ═"
+see "Output: a unit"
+see "═ Information ═"
+drv_keys "$N" Enter
+gone "Output: a unit"
+
+# ---- Menus by mouse: the bar, an entry clicked again, an item ------------------------------
+click_on "File"
+see "DOS shell"
+click_on "File" # the open entry again: the menu closes
+gone "DOS shell"
+click_on "Demo"
+see "Output style..."
+click_on "Output style..."
+
+# ---- The dialog by mouse: a radio button, then the OK button --------------------------------
+see "═ Output Style ═"
+see "(•) as Unit" # the data of the last time
+click_on "as Program"
+see "(•) as Program"
+click_on "OK"
+gone "═ Output Style ═"
+see "Output: a program"
+click_on "OK" # the message box's own button
+gone "Output: a program"
+
+# ---- The ≡ menu's About box, closed with Esc -----------------------------------------------
+drv_click "$N" 2 0
+see "About"
+status_has "About this program"
+click_on "About"
+see "The view library of BRAMOL"
+drv_keys "$N" Escape
+gone "The view library of BRAMOL"
+
+# ---- Windows: F7 opens one more in front, Alt+2 brings window 2 back -------------------------
+drv_keys "$N" F7
+see "═ Words ═════3═[↑]═╗"
+see "─ Tree ─"
+drv_keys "$N" M-2
+see "═ Tree ═"
+see "─ Words ─"
+
+# ---- Alt+X ends the program and gives the terminal back --------------------------------------
+drv_keys "$N" M-x
+see "DEMO-EXITED 0 TTY-RESTORED"
+wait_flag alternate_on 0
+wait_flag mouse_any_flag 0
+wait_flag mouse_sgr_flag 0
+wait_flag cursor_flag 1
+drv_stop "$N"
+
+echo "tvdemo end-to-end: passed"
