@@ -124,5 +124,6 @@ TEST(FileList, UnreadableDirectoryGivesAnEmptyListAndAMessage) {
                      "tree: " +
                      tree.Path("locked") + " focused " + tree.Path("locked") +
                      "\n"
-                     "status: Cannot read this directory: Permission denied\n");
+                     "status: Cannot read this directory: Permission denied\n"
+                     "chdir: refused, cwd kept\n");
 }

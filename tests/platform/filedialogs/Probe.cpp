@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dos/Dos.h"
 #include "platform/filedialogs/FileDialogs.h"
 
 using namespace platform;
@@ -31,5 +32,13 @@ int main(int argc, char** argv) {
   std::printf("tree: %s focused %s\n", tree.DirList->Entries().back().Path.c_str(),
               tree.DirList->FocusedPath().c_str());
   std::printf("status: %s\n", tree.Status->Text.c_str());
+  // OK on it: refused, the current directory stays.
+  std::string before, after, reason;
+  GetCurDir(before, reason);
+  tree.DirInput->Data = dir;
+  const bool accepted = tree.Valid(cmOK);
+  GetCurDir(after, reason);
+  std::printf("chdir: %s, %s\n", accepted ? "accepted" : "refused",
+              before == after ? "cwd kept" : "cwd changed");
   return 0;
 }
