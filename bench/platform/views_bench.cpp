@@ -1,12 +1,20 @@
-// Speed of the collections and of drawing a crowded desktop.
+// Speed of the collections and of drawing a crowded desktop; through the real views and the
+// real screen writer, the bytes a terminal receives for typing one character in a full-screen
+// window and for opening a menu, and the time of a full redraw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <deque>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/objects/Collections.h"
+#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/ScreenWriter.h"
 #include "platform/views/App.h"
+#include "platform/views/Dialogs.h"
+#include "platform/views/Outline.h"
 
 using namespace platform;
 
@@ -69,6 +77,157 @@ void RedrawDesktopWithWindows(benchmark::State& state) {
   for (auto _ : state) app.DrawView();
 }
 BENCHMARK(RedrawDesktopWithWindows)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// A terminal that is the real screen writer: every Flush is turned into the bytes a terminal
+// would receive, which are counted (and then dropped). Events come from a queue.
+struct TWriterBackend : TTerminalBackend {
+  TWriterBackend(int cols, int rows) : C(cols), R(rows) {}
+  int Cols() const override { return C; }
+  int Rows() const override { return R; }
+  void Flush(const TScreenBuffer& screen) override {
+    Out.clear();
+    Writer.Update(screen, Out);
+    Sizes.push_back(Out.size());
+  }
+  bool GetEvent(TTermEvent& e, int) override {
+    if (Events.empty()) return false;
+    e = Events.front();
+    Events.pop_front();
+    return true;
+  }
+  void RequestRows(int) override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Key(TKeyCode k) {
+    TTermEvent e;
+    e.What = TTermEvent::Kind::Key;
+    e.KeyCode = k;
+    Events.push_back(e);
+  }
+  int C, R;
+  TScreenWriter Writer;
+  std::string Out;
+  std::vector<std::size_t> Sizes; // bytes of each flush
+  std::deque<TTermEvent> Events;
+};
+
+// The standard application with a File menu, a list window and an outline window, the list
+// window in front.
+struct TBenchApp : TApplication {
+  explicit TBenchApp(TTerminalBackend& b) : TApplication(b) {
+    InitViews();
+    for (int i = 0; i < 200; ++i)
+      words.Insert(std::make_unique<TStringItem>("word number " + std::to_string(i)));
+    auto tree = std::make_unique<TNode>(
+        "Grammar",
+        std::make_unique<TNode>("Expression",
+                                std::make_unique<TNode>("Term", std::make_unique<TNode>("Factor")),
+                                std::make_unique<TNode>("Statement")));
+    auto t = std::make_unique<TWindow>(TRect(30, 2, 78, 20), "Tree", 2);
+    TScrollBar* h = t->StandardScrollBar(sbHorizontal | sbHandleKeyboard);
+    TScrollBar* v = t->StandardScrollBar(sbVertical | sbHandleKeyboard);
+    TRect in = t->GetExtent();
+    in.Grow(-1, -1);
+    t->Insert(std::make_unique<TOutline>(in, h, v, std::move(tree)));
+    InsertWindow(std::move(t));
+    auto w = std::make_unique<TWindow>(TRect(2, 1, 40, 20), "Words", 1);
+    TScrollBar* bar = w->StandardScrollBar(sbVertical | sbHandleKeyboard);
+    in = w->GetExtent();
+    in.Grow(-1, -1);
+    w->Insert(std::make_unique<TListBox>(in, 1, bar))->NewList(&words);
+    InsertWindow(std::move(w));
+  }
+  std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r0) override {
+    TRect r = r0;
+    r.b.y = r.a.y + 1;
+    return std::make_unique<TMenuBar>(
+        r, NewMenu(NewSubMenu(
+               "~F~ile", hcNoContext, NewMenu(StdFileMenuItems()),
+               NewSubMenu("~E~dit", hcNoContext, NewMenu(StdEditMenuItems()),
+                          NewSubMenu("~W~indow", hcNoContext, NewMenu(StdWindowMenuItems()))))));
+  }
+  TCollection words;
+};
+
+TEvent KeyEvent(TKeyCode k) {
+  TEvent e;
+  e.What = evKeyDown;
+  e.KeyDown.KeyCode = k;
+  return e;
+}
+
+// One character typed into an input line that fills a maximized window, cursor at the end of
+// some text; the character is taken back with Backspace outside the count.
+void BytesForOneTypedCharacter(benchmark::State& state) {
+  TWriterBackend backend(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  TBenchApp app(backend);
+  auto w = std::make_unique<TWindow>(TRect(0, 0, 40, 10), "Typing", 3);
+  TRect in = w->GetExtent();
+  in.Grow(-1, -1);
+  in.b.y = in.a.y + 1;
+  auto* line = w->Insert(std::make_unique<TInputLine>(in, 1000));
+  TWindow* win = app.InsertWindow(std::move(w));
+  win->Zoom();
+  line->Data = "The quick brown fox jumps";
+  line->CurPos = static_cast<int>(line->Data.size());
+  app.Redraw();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    TEvent e = KeyEvent(KeyCodeForChar('x'));
+    app.HandleEvent(e);
+    backend.Sizes.clear();
+    app.Flush();
+    bytes += backend.Sizes.back();
+    e = KeyEvent(kbBack);
+    app.HandleEvent(e);
+    app.Flush();
+  }
+  if (line->Data != "The quick brown fox jumps") state.SkipWithError("the input line went wrong");
+  state.counters["bytes_per_char"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BytesForOneTypedCharacter)->Args({80, 25})->Args({250, 80});
+
+// Alt+F opens the File menu over the windows (the bytes of that frame), Esc twice closes it
+// (the bytes of every frame after the first).
+void BytesForOpeningAMenu(benchmark::State& state) {
+  TWriterBackend backend(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  TBenchApp app(backend);
+  app.Redraw();
+  std::size_t open = 0, close = 0;
+  for (auto _ : state) {
+    backend.Sizes.clear();
+    backend.Key(kbEsc);
+    backend.Key(kbEsc);
+    TEvent e = KeyEvent(kbAltF);
+    app.HandleEvent(e); // the menu's own loop flushes before it reads each key
+    app.Flush();
+    open += backend.Sizes.front();
+    for (std::size_t i = 1; i < backend.Sizes.size(); ++i) close += backend.Sizes[i];
+  }
+  state.counters["bytes_open"] =
+      benchmark::Counter(static_cast<double>(open), benchmark::Counter::kAvgIterations);
+  state.counters["bytes_close"] =
+      benchmark::Counter(static_cast<double>(close), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BytesForOpeningAMenu)->Args({80, 25})->Args({250, 80});
+
+// Every view drawn again and the whole screen written out, as after a resize or a shell.
+void FullRedraw(benchmark::State& state) {
+  TWriterBackend backend(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  TBenchApp app(backend);
+  app.Redraw();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    backend.Writer.Invalidate();
+    backend.Sizes.clear();
+    app.Redraw();
+    bytes += backend.Sizes.back();
+  }
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(FullRedraw)->Args({80, 25})->Args({250, 80})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
