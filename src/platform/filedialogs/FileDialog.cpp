@@ -340,11 +340,13 @@ std::string TFileDialog::GetFileName() const {
 }
 
 void TFileDialog::GetData(void* rec) {
-  const std::string name = GetFileName();
-  const std::size_t n = std::min(name.size(), static_cast<std::size_t>(MaxPathLen));
+  // Valid refuses a longer path; should one come here all the same (cmFileClear), the record is
+  // left empty rather than holding the start of a path.
+  std::string name = GetFileName();
+  if (static_cast<int>(name.size()) > MaxPathLen) name.clear();
   auto* p = static_cast<char*>(rec);
-  std::memcpy(p, name.data(), n);
-  p[n] = '\0';
+  std::memcpy(p, name.data(), name.size());
+  p[name.size()] = '\0';
 }
 
 void TFileDialog::SetData(const void* rec) {

@@ -118,7 +118,9 @@ public:
   bool ChangeTo(const std::string& dir, const std::string& wildCard);
 
   std::size_t DataSize() override { return MaxPathLen + 1; }
-  void GetData(void* rec) override; // the full path, zero-terminated
+  void GetData(void* rec) override; // GetFileName(), zero-terminated ("" if it is too long)
+  // Takes a name, a wildcard or a directory (with or without a wildcard); the last two are
+  // followed at once.
   void SetData(const void* rec) override;
   void HandleEvent(TEvent& event) override;
   bool Valid(std::uint16_t command) override;
