@@ -93,8 +93,9 @@ public:
 
 class TFileDialog : public TDialog {
 public:
-  // The longest full path the dialog hands out; its data record is a char[MaxPathLen + 1].
-  static constexpr int MaxPathLen = 79;
+  // The longest full path the dialog hands out (the system's own limit, so that no file is out
+  // of reach); its data record is a char[MaxPathLen + 1].
+  static constexpr int MaxPathLen = 4095;
 
   TFileDialog(std::string wildCard, std::string title, std::string inputName, std::uint16_t options,
               std::uint8_t historyId);

@@ -176,6 +176,7 @@ TEST_F(FileDialogTest, TheResultIsTheFullPath) {
       {"sub/inner", "sub/inner.grm"},
       {"./other/../other/far.grm", "other/far.grm"},
       {tree.Path("sub/deep") + "/x.grm", "sub/deep/x.grm"},
+      {std::string(200, 'n') + ".grm", std::string(200, 'n') + ".grm"}, // no length limit of old
   };
   for (const Case& c : cases) {
     std::strcpy(name, "*.GRM");
@@ -195,7 +196,6 @@ TEST_F(FileDialogTest, BadNamesAreRefusedWithAMessage) {
       {"nodir/x.grm", "No such directory"},
       {"no*dir/x.grm", "Wildcards are only allowed"},
       {"dangling.grm", "Not a file"},
-      {std::string(70, 'n') + ".grm", "longer than 79"},
   };
   for (const Case& c : cases) {
     std::strcpy(name, "*.GRM");
