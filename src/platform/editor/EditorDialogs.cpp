@@ -1,8 +1,10 @@
 #include "platform/editor/EditorDialogs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/filedialogs/FileDialogs.h"
 #include "platform/views/App.h"
 
 namespace platform {
@@ -107,14 +109,6 @@ std::unique_ptr<TDialog> CreateReplaceDialog() {
   return d;
 }
 
-std::unique_ptr<TDialog> CreateSaveAsDialog() {
-  auto d = std::make_unique<TDialog>(TRect(0, 0, 52, 8), "Save file as");
-  d->Options |= ofCentered;
-  AddInput(*d, 2, "~N~ame", hiSaveAsName);
-  AddButtons(*d);
-  return d;
-}
-
 std::uint16_t StdEditorDialog(int dialog, void* info) {
   TProgram* app = TProgram::Application;
   const auto name = [&] { return info ? *static_cast<const std::string*>(info) : std::string(); };
@@ -136,12 +130,15 @@ std::uint16_t StdEditorDialog(int dialog, void* info) {
   case edReplacePrompt:
     return ReplacePrompt(info ? *static_cast<const TPoint*>(info) : TPoint{});
   case edSaveAs: {
+    // The file dialog, so that the user can look for the place; it gives the full path.
     if (!app || !info) return cmCancel;
     auto* file = static_cast<std::string*>(info);
-    TDataRecord rec;
-    rec.PutString(*file, kTextLen - 1);
-    const std::uint16_t r = app->ExecuteDialog(CreateSaveAsDialog(), rec.Data());
-    if (r != cmCancel) *file = rec.GetString(kTextLen - 1);
+    std::vector<char> path(TFileDialog::MaxPathLen + 1, '\0');
+    const std::string start = file->empty() ? std::string("*.*") : *file;
+    std::copy_n(start.begin(), std::min(start.size(), path.size() - 1), path.begin());
+    const std::uint16_t r = app->ExecuteDialog(
+        std::make_unique<TFileDialog>("*.*", "Save file as", "~N~ame", fdOKButton, hiSaveAsName), path.data());
+    if (r != cmCancel) *file = path.data();
     return r;
   }
   case edFind: {

@@ -25,9 +25,8 @@ std::uint16_t StdEditorDialog(int dialog, void* info);
 
 // The dialogs, for executing with their data: the find dialog's data is the text (81 bytes,
 // zero-terminated) and the options (16 bits); the replace dialog's the text to find, the new text
-// and the options; the save-as dialog's the name (80 bytes, zero-terminated).
+// and the options. Save as uses the file dialog.
 std::unique_ptr<TDialog> CreateFindDialog();
 std::unique_ptr<TDialog> CreateReplaceDialog();
-std::unique_ptr<TDialog> CreateSaveAsDialog();
 
 } // namespace platform
