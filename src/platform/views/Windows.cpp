@@ -49,19 +49,23 @@ void TFrame::Draw() {
   std::uint8_t flags = w ? w->Flags : 0;
   int number = w ? w->Number : wnNoNumber;
   if (w) {
-    int maxLen = W - 10;
+    // The title goes between the close icon and the number (or the zoom icon), centred on the
+    // frame as far as that room allows, and cut to fit it: nothing is drawn over it.
+    const bool numbered = number != wnNoNumber && number > 0 && number < 10;
+    const int numberX = W - ((flags & wfZoom) ? 7 : 3);
+    const int lo = (flags & wfClose) ? 6 : 2;
+    const int hi = numbered && numberX > 0 ? numberX - 1 : W - ((flags & wfZoom) ? 6 : 2);
+    int maxLen = std::min(W - 10, hi - lo - 2);
     if (maxLen > 0) {
       std::string t = w->GetTitle(maxLen);
       if (!t.empty()) {
         t = " " + t + " ";
-        int x = (W - static_cast<int>(t.size())) / 2;
+        const int len = static_cast<int>(t.size());
+        int x = std::clamp((W - len) / 2, lo, std::max(lo, hi - len));
         b.MoveStr(x, t, cTitle);
       }
     }
-    if (number != wnNoNumber && number > 0 && number < 10) {
-      int x = W - ((flags & wfZoom) ? 7 : 3);
-      if (x > 0) b.MoveChar(x, static_cast<char>('0' + number), cFrame, 1);
-    }
+    if (numbered && numberX > 0) b.MoveChar(numberX, static_cast<char>('0' + number), cFrame, 1);
     if (active && !dragging) {
       if ((flags & wfClose) && W >= 6) {
         b.MoveStr(2, "[ ]", cFrame);

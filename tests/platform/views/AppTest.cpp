@@ -389,3 +389,123 @@ TEST_F(ViewsTest, DosShellRunsTheUsersShellAndRedraws) {
     unsetenv("SHELL");
   fs::remove_all(dir);
 }
+
+namespace {
+// An application that looks at every event first, as a program with a help system does: F1
+// arrives as cmHelp from the status line, in whatever modal loop is running.
+class TWatchingApp : public TTestApp {
+public:
+  using TTestApp::TTestApp;
+  void GetEvent(TEvent& e) override {
+    TTestApp::GetEvent(e);
+    if (e.What == evKeyDown) ++Keys;
+    if (e.What == evCommand && e.Message.Command == cmHelp) {
+      HelpContexts.push_back(GetHelpCtx());
+      ClearEvent(e);
+    }
+  }
+  int Keys = 0;
+  std::vector<std::uint16_t> HelpContexts;
+};
+} // namespace
+
+TEST_F(ViewsTest, GetEventFeedsEveryModalLoopAndHelpSeesTheHighlightedItem) {
+  be = std::make_unique<THeadlessBackend>(80, 25);
+  be->FailWhenScriptEnds(true);
+  auto watching = std::make_unique<TWatchingApp>(*be);
+  TWatchingApp* w = watching.get();
+  app = std::move(watching);
+  // Give the status line an F1 key.
+  TRect r = app->GetExtent();
+  r.a.y = r.b.y - 1;
+  app->Delete(TProgram::StatusLine);
+  TProgram::StatusLine = app->Insert(std::make_unique<TStatusLine>(
+      r, NewStatusDef(0, 0xFFFF,
+                      NewStatusKey("~F1~ Help", kbF1, cmHelp,
+                                   NewStatusKey("~Alt+X~ Exit", kbAltX, cmQuit)))));
+  be->PushKey(kbAltF);
+  be->PushKey(kbDown); // Open... highlighted
+  be->PushKey(kbF1);   // help for it, the menu still open
+  be->Then([&] { EXPECT_TRUE(be->Find("Open...")); });
+  be->PushKey(kbEsc);
+  be->PushKey(kbEsc);
+  be->Then([&] {
+    auto d = std::make_unique<TDialog>(TRect(0, 0, 30, 8), "D");
+    d->HelpCtx = 4321;
+    d->Insert(std::make_unique<TButton>(TRect(2, 4, 12, 6), "O~K~", cmOK, bfDefault));
+    be->PushKey(kbF1); // inside the dialog's own loop
+    be->PushKey(kbEnter);
+    app->ExecuteDialog(std::move(d), nullptr);
+  });
+  be->PushKey(kbF1);
+  Run();
+  EXPECT_EQ(w->HelpContexts, (std::vector<std::uint16_t>{hcOpen, 4321, hcNoContext}));
+  // Every key of every loop passed through the override (Alt+F, Down, Esc, Esc, Enter; F1 and
+  // Alt+X came as commands).
+  EXPECT_EQ(w->Keys, 5);
+}
+
+TEST_F(ViewsTest, ScreenModeToggledTwiceReturnsToTheStartingLines) {
+  App();
+  const std::uint16_t start = app->ScreenMode();
+  be->Then([&] { app->SetScreenMode(app->ScreenMode() ^ smFont8x8); });
+  be->PushKey(kbF1);
+  be->Then([&] {
+    EXPECT_TRUE(app->ScreenMode() & smFont8x8);
+    EXPECT_EQ(app->Size.y, 50);
+    app->SetScreenMode(app->ScreenMode() ^ smFont8x8);
+  });
+  be->PushKey(kbF1);
+  be->Then([&] {
+    EXPECT_EQ(app->ScreenMode(), start);
+    EXPECT_EQ(be->Rows(), 25);
+    EXPECT_EQ(app->Size.y, 25);
+    EXPECT_EQ(TProgram::StatusLine->Origin.y, 24);
+    EXPECT_EQ(be->Text(1, 24, 5), "Alt+X");
+  });
+  Run();
+}
+
+TEST_F(ViewsTest, PastedTextIsTypedNotObeyed) {
+  App();
+  auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 8), "D");
+  auto* in = d->Insert(std::make_unique<TInputLine>(TRect(2, 2, 30, 3), 30));
+  d->Insert(std::make_unique<TButton>(TRect(2, 4, 12, 6), "O~K~", cmOK, bfDefault));
+  char data[31] = "";
+  std::uint16_t result = 0;
+  be->Then([&] {
+    // Esc, Tab and a key's escape sequence inside a paste neither cancel, move nor press.
+    be->PushPaste("ab\x1b\tF10\x1b[21~c");
+    be->Then([&] {
+      EXPECT_EQ(app->Commands, std::vector<int>{});
+      EXPECT_TRUE(in->GetState(sfFocused)); // still in the line
+      EXPECT_NE(in->Data.find("ab"), std::string::npos);
+      EXPECT_NE(in->Data.find("F10"), std::string::npos);
+      EXPECT_EQ(in->Data.back(), 'c');
+    });
+    be->PushKey(kbEnter);
+    result = app->ExecuteDialog(std::move(d), data);
+  });
+  be->PushKey(kbF1);
+  Run();
+  EXPECT_EQ(result, cmOK);
+  EXPECT_EQ(std::string(data).substr(0, 2), "ab");
+}
+
+TEST_F(ViewsTest, MessageNamesTheViewThatClearedItAndTitlesAreCut) {
+  App();
+  auto* w = app->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 30, 8), "A long title", 1));
+  EXPECT_EQ(Message(w, evCommand, cmClose, nullptr), w); // the window closes itself
+  EXPECT_EQ(Message(TProgram::DeskTop, evCommand, 9999, nullptr), nullptr); // nobody
+  auto* v = app->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 20, 8), "A long title", 2));
+  EXPECT_EQ(v->GetTitle(6), "A long");
+  EXPECT_EQ(v->GetTitle(0), "");
+  EXPECT_EQ(v->GetTitle(255), "A long title");
+  be->Then([&] {
+    EXPECT_FALSE(be->Find("A long title")); // the narrow window shows what fits
+    // Cut to the room between the close icon and the number, which stays visible.
+    EXPECT_EQ(be->Text(0, 1, 14), "\xC9\xCD[\xFE]\xCD A lo \xCD"
+                                  "2");
+  });
+  Run();
+}
