@@ -137,7 +137,8 @@ std::uint16_t StdEditorDialog(int dialog, void* info) {
     const std::string start = file->empty() ? std::string("*.*") : *file;
     std::copy_n(start.begin(), std::min(start.size(), path.size() - 1), path.begin());
     const std::uint16_t r = app->ExecuteDialog(
-        std::make_unique<TFileDialog>("*.*", "Save file as", "~N~ame", fdOKButton, hiSaveAsName), path.data());
+        std::make_unique<TFileDialog>("*.*", "Save file as", "~N~ame", fdOKButton, hiSaveAsName),
+        path.data());
     if (r != cmCancel) *file = path.data();
     return r;
   }

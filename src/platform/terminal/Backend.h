@@ -1,6 +1,7 @@
 #pragma once
 // The screen and the event source that everything above the terminal layer draws on and
-// listens to. Views never include a terminal header: they fill a TScreenBuffer and read TTermEvents.
+// listens to. Views never include a terminal header: they fill a TScreenBuffer and read
+// TTermEvents.
 
 #include <cstdint>
 #include <string>
@@ -52,15 +53,24 @@ struct TScreenBuffer {
 };
 
 struct TTermEvent {
-  enum class Kind : std::uint8_t { None, Key, MouseDown, MouseUp, MouseMove, MouseWheel, Paste, Resize };
+  enum class Kind : std::uint8_t {
+    None,
+    Key,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    MouseWheel,
+    Paste,
+    Resize
+  };
   Kind What = Kind::None;
-  TKeyCode KeyCode = 0;        // Key: full key code (e.g. 0x3B00 for F1, 0x1C0D for Enter, 0x1E61 for 'a')
+  TKeyCode KeyCode = 0; // Key: full key code (e.g. 0x3B00 for F1, 0x1C0D for Enter, 0x1E61 for 'a')
   std::uint8_t ShiftState = 0; // Key and mouse events: kb*Shift bits
   int X = 0, Y = 0;            // mouse: cell, from 0
-  std::uint8_t Buttons = 0;    // mouse: mb* bits held (MouseUp: the bits still held after the release)
-  bool Double = false;         // MouseDown: a double click
-  int WheelDelta = 0;          // MouseWheel: -1 up, +1 down
-  std::string Text;            // Paste: the pasted text as code page 437 bytes, line ends as CR
+  std::uint8_t Buttons = 0; // mouse: mb* bits held (MouseUp: the bits still held after the release)
+  bool Double = false;      // MouseDown: a double click
+  int WheelDelta = 0;       // MouseWheel: -1 up, +1 down
+  std::string Text;         // Paste: the pasted text as code page 437 bytes, line ends as CR
 };
 
 // A screen and an event source: the real terminal, or a headless one for tests.

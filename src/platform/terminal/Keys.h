@@ -6,6 +6,8 @@
 
 namespace platform {
 
+// The codes stand in rows, as the PC keyboard's families do.
+// clang-format off
 enum : TKeyCode {
   kbNoKey = 0x0000,
   kbEsc = 0x011B,
@@ -65,5 +67,6 @@ enum : TKeyCode {
   kbAlt6 = 0x7D00, kbAlt7 = 0x7E00, kbAlt8 = 0x7F00, kbAlt9 = 0x8000, kbAlt0 = 0x8100,
   kbAltMinus = 0x8200, kbAltEqual = 0x8300,
 };
+// clang-format on
 
 } // namespace platform
