@@ -261,3 +261,57 @@ TEST_F(ViewsTest, ClickingTheOpenBarEntryAgainClosesTheMenu) {
   Run();
   EXPECT_TRUE(app->Commands.empty());
 }
+
+namespace {
+// 100 numbered lines, 200 columns wide, drawn from Delta.
+class TNumbers : public TScroller {
+public:
+  using TScroller::TScroller;
+  void Draw() override {
+    for (int y = 0; y < Size.y; ++y) {
+      TDrawBuffer b;
+      std::string line = "line " + std::to_string(Delta.y + y) + " col " + std::to_string(Delta.x);
+      b.MoveChar(0, ' ', MapColor(1), Size.x);
+      b.MoveStr(0, line, MapColor(1));
+      WriteLine(0, y, Size.x, 1, b);
+    }
+  }
+};
+} // namespace
+
+TEST_F(ViewsTest, ScrollerFollowsItsBarsKeysAndWheel) {
+  App();
+  auto* w = app->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 40, 12), "N", 1));
+  TScrollBar* h = w->StandardScrollBar(sbHorizontal | sbHandleKeyboard);
+  TScrollBar* v = w->StandardScrollBar(sbVertical | sbHandleKeyboard);
+  TRect in = w->GetExtent();
+  in.Grow(-1, -1);
+  auto* s = w->Insert(std::make_unique<TNumbers>(in, h, v));
+  s->SetLimit(200, 100);
+  // The bars take the range the view cannot show: 100 lines in 10 rows, 200 columns in 38.
+  EXPECT_EQ(v->Max, 90);
+  EXPECT_EQ(h->Max, 162);
+  EXPECT_EQ(v->PgStep, 9);
+  struct Step {
+    std::function<void()> act;
+    TPoint delta;
+    std::string firstRow;
+  } steps[] = {
+      {[&] { be->PushKey(kbDown); }, {0, 1}, "line 1 col 0"},
+      {[&] { be->PushKey(kbPgDn); }, {0, 10}, "line 10 col 0"},
+      {[&] { be->PushKey(kbCtrlPgDn); }, {0, 90}, "line 90 col 0"},
+      {[&] { be->PushKey(kbRight); }, {1, 90}, "line 90 col 1"},
+      {[&] { be->PushWheel(10, 5, -1); }, {1, 87}, "line 87 col 1"}, // three lines a notch
+      {[&] { be->PushClick(39, 2); }, {1, 86}, "line 86 col 1"},     // the bar's up arrow
+      {[&] { s->ScrollTo(500, -4), be->PushKey(kbF12); }, {162, 0}, "line 0 col 162"}, // clamped
+  };
+  for (const Step& st : steps) {
+    be->Then(st.act);
+    be->Then([&] {
+      EXPECT_EQ(s->Delta, st.delta);
+      EXPECT_EQ(v->Value, st.delta.y);
+      EXPECT_EQ(be->Text(1, 2, static_cast<int>(st.firstRow.size())), st.firstRow);
+    });
+  }
+  Run();
+}
