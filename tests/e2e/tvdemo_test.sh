@@ -69,7 +69,7 @@ status_has() { # TEXT
 
 # ---- Start: the shell records the tty settings before and after ------------------------------
 # shellcheck disable=SC2016
-drv_start "$N" 80 25 sh -c 'before=$(stty -g); "$0"; rc=$?
+drv_start "$N" 80 25 env SHELL=/bin/sh PS1='demo-shell$ ' sh -c 'before=$(stty -g); "$0"; rc=$?
   if [ "$(stty -g)" = "$before" ]; then t=TTY-RESTORED; else t=TTY-CHANGED; fi
   echo "DEMO-EXITED $rc $t"; exec sleep 600' "$DEMO" || fail "tmux could not start"
 see "≡  File  Demo  Window"
@@ -134,6 +134,24 @@ see "The view library of BRAMOL"
 drv_keys "$N" Escape
 gone "The view library of BRAMOL"
 
+# ---- The DOS shell: the user's shell on the main screen, then the program back ---------------
+click_on "File"
+click_on "DOS shell"
+see "Type exit (or press Ctrl+D) to return to the program..."
+wait_flag alternate_on 0
+wait_flag mouse_sgr_flag 0
+see "demo-shell\$"
+drv_type "$N" "echo IN-THE-SHELL"
+drv_keys "$N" Enter
+see "IN-THE-SHELL"
+drv_type "$N" "exit"
+drv_keys "$N" Enter
+wait_flag alternate_on 1
+wait_flag mouse_sgr_flag 1
+see "≡  File  Demo  Window"
+see "═ Tree ═"
+gone "IN-THE-SHELL"
+
 # ---- Windows: F7 opens one more in front, Alt+2 brings window 2 back -------------------------
 drv_keys "$N" F7
 see "═ Words ═════3═[↑]═╗"
@@ -141,6 +159,25 @@ see "─ Tree ─"
 drv_keys "$N" M-2
 see "═ Tree ═"
 see "─ Words ─"
+
+# ---- Resizes: the views follow; a terminal smaller than the windows clips them ----------------
+drv__t "$N" resize-window -t "$N" -x 100 -y 30
+wait_rows() { # N: the screen has N rows and the status line is the last of them
+  local i
+  for ((i = 0; i < 750; i++)); do
+    [ "$(drv_capture "$N" | wc -l)" -eq "$1" ] && drv_capture "$N" | tail -1 | grep -qF "Alt+X" &&
+      return 0
+    sleep 0.02
+  done
+  fail "no status line on row $1"
+}
+wait_rows 30
+see "═ Tree ═"
+drv__t "$N" resize-window -t "$N" -x 20 -y 6
+wait_rows 6
+drv__t "$N" resize-window -t "$N" -x 80 -y 25
+wait_rows 25
+see "≡  File  Demo  Window"
 
 # ---- Alt+X ends the program and gives the terminal back --------------------------------------
 drv_keys "$N" M-x
