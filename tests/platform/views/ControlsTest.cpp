@@ -1,7 +1,11 @@
-// Check boxes, history pick lists, scroll bars by mouse, parameter texts, pop-up menus, input
-// line selection by mouse and the menu bar's own clicks.
+// Check boxes, history pick lists, scroll bars by mouse, scrollers, parameter texts, pop-up
+// menus, input line selection by mouse, the menu bar's own clicks and the outline's overrides.
 
 #include "Fixture.h"
+
+#include <algorithm>
+
+#include "platform/views/Outline.h"
 
 using namespace platform;
 using namespace platform::test;
@@ -314,4 +318,45 @@ TEST_F(ViewsTest, ScrollerFollowsItsBarsKeysAndWheel) {
     });
   }
   Run();
+}
+
+namespace {
+// An outline that notes what it is told, as the workbench's overrides do.
+class TNotingOutline : public TOutline {
+public:
+  using TOutline::TOutline;
+  void Focused(int i) override {
+    TOutline::Focused(i);
+    Log.push_back("focus " + std::to_string(i));
+  }
+  void Selected(int i) override { Log.push_back("selected " + std::to_string(i)); }
+  std::vector<std::string> Log;
+};
+} // namespace
+
+TEST_F(ViewsTest, OutlineTellsFocusAndSelectionAndShowsTheFocusedLine) {
+  App();
+  auto tree =
+      std::make_unique<TNode>("Root", std::make_unique<TNode>("A", std::make_unique<TNode>("A1"),
+                                                              std::make_unique<TNode>("B")));
+  auto* w = app->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 30, 8), "T", 1));
+  TRect in = w->GetExtent();
+  in.Grow(-1, -1);
+  auto* o = w->Insert(std::make_unique<TNotingOutline>(in, nullptr, nullptr, std::move(tree)));
+  EXPECT_EQ(o->LineCount(), 4); // Root, A, A1, B
+  EXPECT_EQ(o->GetText(o->GetNode(2)), "A1");
+  EXPECT_EQ(o->GetNode(4), nullptr);
+  be->PushKey(kbDown);
+  be->Then([&] {
+    EXPECT_TRUE(o->IsSelected(1));
+    EXPECT_FALSE(o->IsSelected(0));
+    EXPECT_NE(be->AttrAt(5, 3), be->AttrAt(5, 2)); // the focused line A is drawn apart
+  });
+  be->PushKey(kbEnter);                    // closes A and selects it
+  be->PushDoubleClick(10, 4);              // on B: selected (a leaf does not open)
+  be->Then([&] { EXPECT_EQ(o->Foc, 2); }); // B is line 2 while A is closed
+  Run();
+  // Focused may be told again of the same line (after the tree changed under it).
+  o->Log.erase(std::unique(o->Log.begin(), o->Log.end()), o->Log.end());
+  EXPECT_EQ(o->Log, (std::vector<std::string>{"focus 1", "selected 1", "focus 2", "selected 2"}));
 }
