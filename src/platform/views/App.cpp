@@ -147,12 +147,13 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
     e.Mouse.Wheel = te.WheelDelta;
     return true;
   case TTermEvent::Kind::Paste:
-    // A paste arrives as the keys of its characters.
+    // A paste arrives as its characters, typed. They carry no scan code, so a pasted line end
+    // is a character and not the Enter key: it presses no default button, and an editor
+    // breaks the line without indenting the next one.
     for (char c : te.Text) {
       TEvent k;
       k.What = evKeyDown;
-      k.KeyDown.KeyCode =
-          c == '\r' ? TKeyCode(kbEnter) : static_cast<TKeyCode>(static_cast<unsigned char>(c));
+      k.KeyDown.KeyCode = static_cast<TKeyCode>(static_cast<unsigned char>(c));
       pending_.push_back(k);
     }
     return false;

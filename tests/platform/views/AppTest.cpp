@@ -474,8 +474,9 @@ TEST_F(ViewsTest, PastedTextIsTypedNotObeyed) {
   char data[31] = "";
   std::uint16_t result = 0;
   be->Then([&] {
-    // Esc, Tab and a key's escape sequence inside a paste neither cancel, move nor press.
-    be->PushPaste("ab\x1b\tF10\x1b[21~c");
+    // Esc, Tab, a line end and a key's escape sequence inside a paste neither cancel, move nor
+    // press the default button.
+    be->PushPaste("ab\x1b\tF10\x1b[21~\rc");
     be->Then([&] {
       EXPECT_EQ(app->Commands, std::vector<int>{});
       EXPECT_TRUE(in->GetState(sfFocused)); // still in the line
