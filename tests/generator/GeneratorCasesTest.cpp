@@ -16,6 +16,10 @@ struct Case {
   std::string Grammar;
   std::vector<std::string> Expected; // the rule lines, after the skeleton
 };
+// Cases are shown by their names in test listings.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class RuleOutput : public testing::TestWithParam<Case> {};
 
@@ -227,6 +231,10 @@ struct FailureCase {
   std::string Grammar;
   std::string Message;
 };
+// Cases are shown by their names in test listings.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class WriterFailures : public testing::TestWithParam<FailureCase> {};
 

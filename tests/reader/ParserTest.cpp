@@ -80,6 +80,10 @@ struct ErrorCase {
   std::string Message; // empty: no error
   unsigned Line = 0, Column = 0;
 };
+// Cases are shown by their names in test listings.
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ParserErrors : public testing::TestWithParam<ErrorCase> {};
 

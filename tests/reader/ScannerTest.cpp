@@ -38,6 +38,10 @@ struct ScanCase {
   std::string Text;
   std::string Expected;
 };
+// Cases are shown by their names in test listings.
+void PrintTo(const ScanCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ScannerCases : public testing::TestWithParam<ScanCase> {};
 
