@@ -14,9 +14,9 @@ constexpr std::size_t StackReserve = std::size_t{1} << 20;
 // The lowest address the recursion may use on this thread; 0 when no limit is known.
 thread_local std::uintptr_t StackLimit = 0;
 
+// Where the stack stands now (the frame of this call).
 std::uintptr_t Here() {
-  volatile char probe = 0;
-  return reinterpret_cast<std::uintptr_t>(&probe);
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
 }
 
 struct TWork {
