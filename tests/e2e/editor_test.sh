@@ -5,27 +5,9 @@
 #   editor_test.sh PATH-TO-editdemo
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
 
-set -u
 DEMO=${1:?usage: editor_test.sh PATH-TO-editdemo}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-
-HERE=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=drive.sh
-. "$HERE/drive.sh"
-
-WORK=$(mktemp -d)
-N=editor-$$
-cleanup() { drv_stop "$N" >/dev/null 2>&1; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  drv_capture "$N"
-  echo "----------------"
-  exit 1
-}
-see() { drv_wait "$N" "$1" 15 2>/dev/null || fail "not on screen: $1"; }
+# shellcheck source=e2e-lib.sh
+. "$(cd "$(dirname "$0")" && pwd)/e2e-lib.sh" editor
 
 FILE=$WORK/Calc.grm
 printf 'old line\n' >"$FILE"

@@ -5,27 +5,9 @@
 #   help_f1_test.sh PATH-TO-helpdemo
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
 
-set -u
 DEMO=${1:?usage: help_f1_test.sh PATH-TO-helpdemo}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-
-HERE=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=drive.sh
-. "$HERE/drive.sh"
-
-WORK=$(mktemp -d)
-export TMPDIR=$WORK
-N=helpf1-$$
-cleanup() { drv_stop "$N" >/dev/null 2>&1; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  drv_capture "$N"
-  exit 1
-}
-see() { drv_wait "$N" "$1" 15 2>/dev/null || fail "not on screen: $1"; }
-gone() { drv_gone "$N" "$1" 15 2>/dev/null || fail "still on screen: $1"; }
+# shellcheck source=e2e-lib.sh
+. "$(cd "$(dirname "$0")" && pwd)/e2e-lib.sh" helpf1
 
 # Started from an empty directory: the help file is found beside the program.
 cd "$WORK" || exit 1

@@ -6,38 +6,10 @@
 #   termdemo_test.sh PATH-TO-bramol_termdemo
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
 
-set -u
 DEMO=${1:?usage: termdemo_test.sh PATH-TO-bramol_termdemo}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+# shellcheck source=e2e-lib.sh
+. "$(cd "$(dirname "$0")" && pwd)/e2e-lib.sh" termdemo
 
-HERE=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=drive.sh
-. "$HERE/drive.sh"
-
-WORK=$(mktemp -d)
-export TMPDIR=$WORK
-N=termdemo-$$
-cleanup() { drv_stop "$N" >/dev/null 2>&1; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  drv_capture "$N"
-  echo "----------------"
-  exit 1
-}
-flag() { drv__t "$N" display -p -t "$N" "#{$1}"; }
-wait_flag() { # NAME VALUE: a tmux pane flag reaches the value within 15 s
-  local i
-  for ((i = 0; i < 750; i++)); do
-    [ "$(flag "$1")" = "$2" ] && return 0
-    sleep 0.02
-  done
-  fail "pane flag $1 is $(flag "$1"), expected $2"
-}
-# Generous limits: the suite may run on a loaded machine; they only matter when a test fails.
-see() { drv_wait "$N" "$1" 15 2>/dev/null || fail "not on screen: $1"; }
 wait_file() {
   local i
   for ((i = 0; i < 750; i++)); do

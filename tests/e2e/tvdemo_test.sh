@@ -6,40 +6,11 @@
 #   tvdemo_test.sh PATH-TO-tvdemo
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
 
-set -u
 DEMO=${1:?usage: tvdemo_test.sh PATH-TO-tvdemo}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 export LC_ALL=C.UTF-8 # character counts of the UTF-8 screen are columns
+# shellcheck source=e2e-lib.sh
+. "$(cd "$(dirname "$0")" && pwd)/e2e-lib.sh" tvdemo
 
-HERE=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=drive.sh
-. "$HERE/drive.sh"
-
-WORK=$(mktemp -d)
-export TMPDIR=$WORK
-N=tvdemo-$$
-cleanup() { drv_stop "$N" >/dev/null 2>&1; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  drv_capture "$N"
-  echo "----------------"
-  exit 1
-}
-flag() { drv__t "$N" display -p -t "$N" "#{$1}"; }
-wait_flag() { # NAME VALUE: a tmux pane flag reaches the value within 15 s
-  local i
-  for ((i = 0; i < 750; i++)); do
-    [ "$(flag "$1")" = "$2" ] && return 0
-    sleep 0.02
-  done
-  fail "pane flag $1 is $(flag "$1"), expected $2"
-}
-# Generous limits: the suite may run on a loaded machine; they only matter when a test fails.
-see() { drv_wait "$N" "$1" 15 2>/dev/null || fail "not on screen: $1"; }
-gone() { drv_gone "$N" "$1" 15 2>/dev/null || fail "still on screen: $1"; }
 # The line of the screen holding TEXT (0-based row), and the column where TEXT starts.
 row_of() { drv_capture "$N" | grep -nF -- "$1" | head -1 | cut -d: -f1 | awk '{print $1 - 1}'; }
 col_of() {

@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "Fixture.h"
 #include "platform/dos/Dos.h"
@@ -21,29 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "bramol-editor-XXXXXX").string();
-    Path = mkdtemp(t.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(Path, ec);
-  }
-  std::string operator/(const std::string& name) const { return Path + "/" + name; }
-  std::string Path;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TRect Box() {
   return TRect(0, 0, 60, 15);
 }
@@ -53,7 +28,7 @@ TRect Box() {
 class FileEditorTest : public ::testing::Test {
 protected:
   TRecordingHook hook;
-  TempDir dir;
+  TTempDir dir;
 };
 
 TEST_F(FileEditorTest, EveryFormRoundTripsByteForByte) {

@@ -1,18 +1,18 @@
 #pragma once
 // Helpers of the editor tests: an editor driven by keys without an application, a recording
-// dialog hook, and a small application with edit windows on the headless terminal.
+// dialog hook, files read and written whole, and the shared test application with edit windows.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../../support/ViewsFixture.h"
 #include "platform/editor/EditWindow.h"
 #include "platform/editor/EditorDialogs.h"
-#include "platform/terminal/HeadlessBackend.h"
-#include "platform/views/App.h"
-#include "platform/views/Dialogs.h"
 
 namespace platform::test {
 
@@ -24,6 +24,14 @@ inline std::string Crlf(const std::string& s) {
     out += c;
   }
   return out;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 inline void ResetEditorStatics() {
@@ -97,54 +105,22 @@ protected:
   }
 };
 
-// An application with File, Edit and Window menus on the headless terminal.
-class TEditTestApp : public TApplication {
+// The shared test application with edit windows.
+class TEditTestApp : public TTestApp {
 public:
-  explicit TEditTestApp(TTerminalBackend& b) : TApplication(b) { InitViews(); }
-  std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r0) override {
-    TRect r = r0;
-    r.b.y = r.a.y + 1;
-    return std::make_unique<TMenuBar>(
-        r, NewMenu(NewSubMenu(
-               "~F~ile", 8, NewMenu(StdFileMenuItems()),
-               NewSubMenu("~E~dit", 9, NewMenu(StdEditMenuItems()),
-                          NewSubMenu("~W~indow", 1060, NewMenu(StdWindowMenuItems()))))));
-  }
+  using TTestApp::TTestApp;
   TEditWindow* Open(const std::string& name) {
     return static_cast<TEditWindow*>(
         InsertWindow(std::make_unique<TEditWindow>(DeskTop->GetExtent(), name, wnNoNumber)));
   }
 };
 
-class EditAppTest : public ::testing::Test {
+class EditAppTest : public TViewsFixture<TEditTestApp> {
 protected:
-  void SetUp() override {
-    saved_ = TView::CurCommandSet;
-    ClearHistory();
-  }
   void TearDown() override {
-    app.reset();
-    TView::CurCommandSet = saved_;
-    TView::CommandSetChanged = false;
-    TView::TheTopView = nullptr;
+    TViewsFixture::TearDown();
     ResetEditorStatics();
   }
-  TEditTestApp& App(int cols = 80, int rows = 25) {
-    be = std::make_unique<THeadlessBackend>(cols, rows);
-    be->FailWhenScriptEnds(true);
-    app = std::make_unique<TEditTestApp>(*be);
-    return *app;
-  }
-  // Runs the application until the script's final Alt+X.
-  void Run() {
-    be->PushKey(kbAltX);
-    app->Run();
-  }
-  std::unique_ptr<THeadlessBackend> be;
-  std::unique_ptr<TEditTestApp> app;
-
-private:
-  TCommandSet saved_;
 };
 
 } // namespace platform::test

@@ -1,33 +1,13 @@
 // Edit windows in an application: titles, the indicator, the clipboard window, command enabling,
 // the standard dialogs on the screen, the mouse, and the save prompt at quit.
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "Fixture.h"
 
 using namespace platform;
 using namespace platform::test;
-namespace fs = std::filesystem;
-
-namespace {
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-struct TempDir {
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "bramol-editwin-XXXXXX").string();
-    Path = mkdtemp(t.data());
-  }
-  ~TempDir() { fs::remove_all(Path); }
-  std::string Path;
-};
-} // namespace
 
 TEST_F(EditAppTest, TitlesIndicatorAndCommandsFollowTheFocus) {
-  TempDir dir;
+  TTempDir dir;
   EditorDialog = StdEditorDialog;
   auto& a = App();
   // The clipboard: a hidden edit window; closing it only hides it.
@@ -102,7 +82,7 @@ TEST_F(EditAppTest, TitlesIndicatorAndCommandsFollowTheFocus) {
 }
 
 TEST_F(EditAppTest, QuitAsksAboutModifiedWindows) {
-  TempDir dir;
+  TTempDir dir;
   EditorDialog = StdEditorDialog;
   auto& a = App();
   const std::string path = dir.Path + "/Q.GRM";
@@ -124,7 +104,7 @@ TEST_F(EditAppTest, QuitAsksAboutModifiedWindows) {
 }
 
 TEST_F(EditAppTest, FindDialogMessagesAndSaveAs) {
-  TempDir dir;
+  TTempDir dir;
   EditorDialog = StdEditorDialog;
   auto& a = App();
   TEditWindow* w = a.Open("");

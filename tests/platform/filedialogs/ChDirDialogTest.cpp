@@ -14,24 +14,8 @@ protected:
     dlg = d.get();
     return d;
   }
-  void Type(const std::string& text) {
-    be->Key(kbCtrlY);
-    be->Text(text);
-  }
   // Clicks twice on a text shown in the list, the second click a double one.
-  void DoubleClick(const std::string& text) {
-    const TPoint at = dlg->DirList->MakeGlobal({0, 0});
-    int x = -1, y = at.y;
-    for (; y < at.y + dlg->DirList->Size.y && x < 0; ++y) {
-      const auto p = be->At(at.x, y, dlg->DirList->Size.x).find(text);
-      if (p != std::string::npos) x = at.x + static_cast<int>(p);
-    }
-    ASSERT_GE(x, 0) << text;
-    --y;
-    be->Click(x, y);
-    be->Mouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton, true);
-    be->Mouse(TTermEvent::Kind::MouseUp, x, y, 0);
-  }
+  void DoubleClick(const std::string& text) { DoubleClickOn(*dlg->DirList, text); }
   TTree tree;
   TChDirDialog* dlg = nullptr;
 };
@@ -74,11 +58,11 @@ TEST_F(ChDirDialogTest, MovingThroughTheTreeAndOKChangesTheCurrentDirectory) {
       EXPECT_TRUE(be->Find("\xC3\xC4\xC4other"));
       EXPECT_TRUE(be->Find("\xC0\xC4\xC4Zeta"));
     });
-    be->Key(kbTab);  // into the tree
-    be->Key(kbDown); // other
-    be->Key(kbDown); // sub
+    be->PushKey(kbTab);  // into the tree
+    be->PushKey(kbDown); // other
+    be->PushKey(kbDown); // sub
     be->Then([&] { EXPECT_EQ(dlg->DirInput->Data, tree.Path("sub")); });
-    be->Key(kbEnter); // into sub
+    be->PushKey(kbEnter); // into sub
     be->Then([&] {
       EXPECT_EQ(dlg->DirList->Dir(), tree.Path("sub"));
       EXPECT_TRUE(be->Find("\xC0\xC4\xC4"
@@ -86,7 +70,7 @@ TEST_F(ChDirDialogTest, MovingThroughTheTreeAndOKChangesTheCurrentDirectory) {
       EXPECT_FALSE(be->Find("Zeta"));
       EXPECT_EQ(TTree::Cwd(), tree.Root); // nothing changed yet
     });
-    be->Key(kbAltK);
+    be->PushKey(kbAltK);
   });
   EXPECT_EQ(result, cmOK);
   EXPECT_EQ(TTree::Cwd(), tree.Path("sub"));
@@ -96,13 +80,13 @@ TEST_F(ChDirDialogTest, ChdirAndRevertMoveTheTreeOnly) {
   App();
   const std::uint16_t result = Exec(Make(cdHelpButton), nullptr, [&] {
     be->Then([&] { EXPECT_TRUE(be->Find(" Help ")); });
-    Type("other");
-    be->Key(kbAltC); // Chdir: the tree follows the typed name
+    TypeOver("other");
+    be->PushKey(kbAltC); // Chdir: the tree follows the typed name
     be->Then([&] {
       EXPECT_EQ(dlg->DirList->Dir(), tree.Path("other"));
       EXPECT_EQ(dlg->DirInput->Data, tree.Path("other"));
     });
-    be->Key(kbAltR); // Revert: back to where the dialog started
+    be->PushKey(kbAltR); // Revert: back to where the dialog started
     be->Then([&] {
       EXPECT_EQ(dlg->DirList->Dir(), tree.Root);
       EXPECT_EQ(dlg->DirInput->Data, tree.Root);
@@ -112,14 +96,14 @@ TEST_F(ChDirDialogTest, ChdirAndRevertMoveTheTreeOnly) {
       EXPECT_EQ(dlg->DirList->Dir(), tree.Path("Zeta"));
       EXPECT_TRUE(be->Find(tree.Path("Zeta"))); // the status line
     });
-    be->Key(kbAltR);
+    be->PushKey(kbAltR);
     be->Then([&] { EXPECT_EQ(dlg->DirList->Dir(), tree.Root); });
-    be->Key(kbShiftTab); // back to the input line
-    Type("nodir");
-    be->Key(kbEnter); // OK with a directory that is not there
+    be->PushKey(kbShiftTab); // back to the input line
+    TypeOver("nodir");
+    be->PushKey(kbEnter); // OK with a directory that is not there
     be->Then([&] { EXPECT_TRUE(be->Find("Invalid directory")); });
-    be->Key(kbEnter);
-    be->Key(kbEsc);
+    be->PushKey(kbEnter);
+    be->PushKey(kbEsc);
   });
   EXPECT_EQ(result, cmCancel);
   EXPECT_EQ(TTree::Cwd(), tree.Root);
@@ -133,33 +117,32 @@ TEST_F(ChDirDialogTest, TheHistoryIsSharedWithTheFileDialog) {
   };
   ASSERT_EQ(Exec(fileDialog(), name,
                  [&] {
-                   be->Key(kbCtrlY);
-                   be->Text("calc.grm");
-                   be->Key(kbEnter);
+                   TypeOver("calc.grm");
+                   be->PushKey(kbEnter);
                  }),
             cmFileOpen);
   EXPECT_EQ(HistoryStr(1, 0), "calc.grm");
 
   ASSERT_EQ(Exec(Make(), nullptr,
                  [&] {
-                   be->Key(kbDown); // the history list of the input line
+                   be->PushKey(kbDown); // the history list of the input line
                    be->Then([&] { EXPECT_TRUE(be->Find(" calc.grm")); });
-                   be->Key(kbEsc);
-                   Type("sub");
-                   be->Key(kbEnter);
+                   be->PushKey(kbEsc);
+                   TypeOver("sub");
+                   be->PushKey(kbEnter);
                  }),
             cmOK);
   EXPECT_EQ(TTree::Cwd(), tree.Path("sub"));
   EXPECT_EQ(HistoryStr(1, 0), "sub");
 
   Exec(fileDialog(), name, [&] {
-    be->Key(kbDown);
+    be->PushKey(kbDown);
     be->Then([&] {
       EXPECT_TRUE(be->Find(" calc.grm"));
       EXPECT_TRUE(be->Find(" sub "));
     });
-    be->Key(kbEsc);
-    be->Key(kbEsc);
+    be->PushKey(kbEsc);
+    be->PushKey(kbEsc);
   });
 }
 

@@ -19,29 +19,11 @@ protected:
   }
   // Clears the input line, types a text and presses Enter.
   void Type(const std::string& text) {
-    be->Key(kbCtrlY);
-    be->Text(text);
-    be->Key(kbEnter);
-  }
-  // The screen row that shows a text, or "".
-  std::string RowWith(const std::string& text) {
-    int x, y;
-    return be->Find(text, &x, &y) ? be->Row(y) : std::string();
+    TypeOver(text);
+    be->PushKey(kbEnter);
   }
   // Clicks twice on a text shown in the list, the second click a double one.
-  void DoubleClick(const std::string& text) {
-    const TPoint at = dlg->FileList->MakeGlobal({0, 0});
-    int x = -1, y = at.y;
-    for (; y < at.y + dlg->FileList->Size.y && x < 0; ++y) {
-      const auto p = be->At(at.x, y, dlg->FileList->Size.x).find(text);
-      if (p != std::string::npos) x = at.x + static_cast<int>(p);
-    }
-    ASSERT_GE(x, 0) << text;
-    --y;
-    be->Click(x, y);
-    be->Mouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton, true);
-    be->Mouse(TTermEvent::Kind::MouseUp, x, y, 0);
-  }
+  void DoubleClick(const std::string& text) { DoubleClickOn(*dlg->FileList, text); }
   TTree tree;
   TFileDialog* dlg = nullptr;
   char name[TFileDialog::MaxPathLen + 1] = "*.GRM";
@@ -69,25 +51,25 @@ TEST_F(FileDialogTest, ListsMatchingFilesDirectoriesAndInfo) {
       EXPECT_NE(info.find(" 7  Mar 5, 2024   2:07pm"), std::string::npos) << info;
       EXPECT_EQ(dlg->FileName->Data, "*.GRM");
     });
-    be->Key(kbTab);  // into the list
-    be->Key(kbDown); // calc.grm
+    be->PushKey(kbTab);  // into the list
+    be->PushKey(kbDown); // calc.grm
     be->Then([&] {
       EXPECT_EQ(dlg->FileName->Data, "calc.grm");
       const std::string info = RowWith("Mar 5, 2024");
       EXPECT_NE(info.find("calc.grm "), std::string::npos) << info;
       EXPECT_NE(info.find(" 3  Mar 5, 2024   2:07pm"), std::string::npos) << info;
     });
-    be->Key(kbDown);
+    be->PushKey(kbDown);
     be->Then(
         [&] { EXPECT_NE(RowWith("cannot be examined").find("dangling.grm "), std::string::npos); });
-    for (int i = 0; i < 4; ++i) be->Key(kbDown); // the directories follow the files
+    for (int i = 0; i < 4; ++i) be->PushKey(kbDown); // the directories follow the files
     be->Then([&] {
       EXPECT_EQ(dlg->FileName->Data, "Zeta/*.GRM");
       EXPECT_NE(RowWith(" Directory  ").find("Zeta/ "), std::string::npos);
     });
-    be->Key(kbCtrlPgUp);
-    be->Key(kbDown);
-    be->Key(kbEnter);
+    be->PushKey(kbCtrlPgUp);
+    be->PushKey(kbDown);
+    be->PushKey(kbEnter);
   });
   EXPECT_EQ(result, cmFileOpen);
   EXPECT_EQ(std::string(name), tree.Path("calc.grm"));
@@ -115,7 +97,7 @@ TEST_F(FileDialogTest, TypedDirectoriesAndWildcardsChangeTheList) {
     });
     Type("nodir/*.GRM");
     be->Then([&] { EXPECT_TRUE(be->Find("No such directory")); });
-    be->Key(kbEnter); // closes the message
+    be->PushKey(kbEnter); // closes the message
     be->Then([&] {
       EXPECT_EQ(dlg->Directory, tree.Root);
       EXPECT_EQ(dlg->WildCard, "*.TXT");
@@ -127,7 +109,7 @@ TEST_F(FileDialogTest, TypedDirectoriesAndWildcardsChangeTheList) {
     });
     Type("*.grm");
     be->Then([&] { EXPECT_TRUE(be->Find("far.grm")); });
-    be->Key(kbEsc);
+    be->PushKey(kbEsc);
   });
   EXPECT_EQ(result, cmCancel);
   EXPECT_STREQ(name, "*.GRM");
@@ -137,10 +119,10 @@ TEST_F(FileDialogTest, TypedDirectoriesAndWildcardsChangeTheList) {
 TEST_F(FileDialogTest, EnterAndDoubleClickEnterDirectoriesAndTheCwdStays) {
   App();
   const std::uint16_t result = Exec(Make(), name, [&] {
-    be->Key(kbTab);
-    be->Text("su"); // typing in the list finds the entry
+    be->PushKey(kbTab);
+    be->PushText("su"); // typing in the list finds the entry
     be->Then([&] { EXPECT_EQ(dlg->FileName->Data, "sub/*.GRM"); });
-    be->Key(kbEnter);
+    be->PushKey(kbEnter);
     be->Then([&] {
       EXPECT_EQ(dlg->Directory, tree.Path("sub"));
       EXPECT_EQ(dlg->Current, dlg->FileList); // the list keeps the focus
@@ -202,9 +184,9 @@ TEST_F(FileDialogTest, BadNamesAreRefusedWithAMessage) {
     const std::uint16_t result = Exec(Make(), name, [&] {
       Type(c.typed);
       be->Then([&] { EXPECT_TRUE(be->Find(c.message)) << c.typed; });
-      be->Key(kbEnter); // the message box goes, the dialog stays
+      be->PushKey(kbEnter); // the message box goes, the dialog stays
       be->Then([&] { EXPECT_FALSE(be->Find(c.message)) << c.typed; });
-      be->Key(kbEsc);
+      be->PushKey(kbEsc);
     });
     EXPECT_EQ(result, cmCancel) << c.typed;
     EXPECT_STREQ(name, "*.GRM");
@@ -236,7 +218,7 @@ TEST_F(FileDialogTest, OptionsChooseTheButtons) {
         for (const auto& s : c.shown) EXPECT_TRUE(be->Find(s)) << s;
         for (const auto& s : c.absent) EXPECT_FALSE(be->Find(s)) << s;
       });
-      be->Key(c.key);
+      be->PushKey(c.key);
     });
     EXPECT_EQ(result, c.result) << c.options;
     if (c.result != cmCancel) {

@@ -56,7 +56,7 @@ TEST(HelpCompilerCommand, WritesTheFileOrReportsErrorsWithTheirLines) {
   const std::string helpc = BRAMOL_HELPC;
   const std::string good = dir.Write("good.txt", ".topic 5 : Five\nText.\n");
   const std::string bad = dir.Write("bad.txt", ".topic 5\nSee [[Nowhere]].\n");
-  const std::string out = (dir.Path / "OUT.HLP").string(), err = (dir.Path / "err").string();
+  const std::string out = dir / "OUT.HLP", err = dir / "err";
   ASSERT_EQ(Shell(helpc + " '" + good + "' '" + out + "'"), 0);
   THelpFile file(std::make_unique<TDosStream>(out, stOpenRead));
   EXPECT_EQ(file.GetTopic(5)->Title(), "Five");
@@ -68,8 +68,7 @@ TEST(HelpCompilerCommand, WritesTheFileOrReportsErrorsWithTheirLines) {
   // The old file is left as it was.
   EXPECT_EQ(THelpFile(std::make_unique<TDosStream>(out, stOpenRead)).GetTopic(5)->Title(), "Five");
 
-  EXPECT_EQ(
-      Shell(helpc + " '" + (dir.Path / "missing.txt").string() + "' '" + out + "' 2>/dev/null"), 2);
+  EXPECT_EQ(Shell(helpc + " '" + (dir / "missing.txt") + "' '" + out + "' 2>/dev/null"), 2);
   EXPECT_EQ(Shell(helpc + " 2>/dev/null"), 2);
 }
 

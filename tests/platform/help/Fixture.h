@@ -1,20 +1,17 @@
 #pragma once
-// A small application on a scripted terminal for the help tests, with the help palette and the
-// F1 handling of a program that shows help, and help files written into a temporary directory.
+// The help tests' fixture: the shared one with an application that has the help palette and
+// the F1 handling of a program that shows help, and help files compiled from literal texts.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
-#include "ScriptBackend.h"
+#include "../../support/ViewsFixture.h"
 #include "platform/dos/Dos.h"
 #include "platform/help/HelpCompiler.h"
 #include "platform/help/HelpWindow.h"
-#include "platform/views/App.h"
-#include "platform/views/Dialogs.h"
 
 namespace platform::test {
 
@@ -28,27 +25,6 @@ inline std::string CompileOrFail(const std::string& source) {
   if (ok && !help::WriteHelpData(data, bytes, error)) ADD_FAILURE() << error;
   return bytes;
 }
-
-// A fresh temporary directory, removed afterwards.
-class TTempDir {
-public:
-  TTempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "bramol-help-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
-    Path = t;
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::string p = (Path / name).string();
-    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-  std::filesystem::path Path;
-};
 
 // Runs in a directory and comes back.
 class TInDir {
@@ -112,25 +88,6 @@ private:
   bool inHelp_ = false;
 };
 
-class HelpViewTest : public ::testing::Test {
-protected:
-  void SetUp() override { saved_ = TView::CurCommandSet; }
-  void TearDown() override {
-    app.reset();
-    TView::CurCommandSet = saved_;
-    TView::CommandSetChanged = false;
-    TView::TheTopView = nullptr;
-  }
-  THelpTestApp& App(int cols = 80, int rows = 25) {
-    be = std::make_unique<TScriptBackend>(cols, rows);
-    app = std::make_unique<THelpTestApp>(*be);
-    return *app;
-  }
-  std::unique_ptr<TScriptBackend> be;
-  std::unique_ptr<THelpTestApp> app;
-
-private:
-  TCommandSet saved_;
-};
+using HelpViewTest = TViewsFixture<THelpTestApp>;
 
 } // namespace platform::test

@@ -293,8 +293,7 @@ TEST(HelpFile, UnknownContextGivesATopicSayingSo) {
 
 TEST(HelpFile, MissingOrUnreadableFileLeavesTheStreamNotOk) {
   TTempDir dir;
-  for (const std::string& path :
-       {std::string(), (dir.Path / "NONE.HLP").string(), dir.Path.string()}) {
+  for (const std::string& path : {std::string(), dir / "NONE.HLP", dir.Path}) {
     THelpFile file(std::make_unique<TDosStream>(path, stOpenRead));
     EXPECT_EQ(file.Stream->Status, stInitError) << path;
     EXPECT_FALSE(file.Valid());
@@ -306,7 +305,7 @@ TEST(HelpFile, MissingOrUnreadableFileLeavesTheStreamNotOk) {
 
 TEST(DosStream, ReadsWritesAndStopsAtTheFirstError) {
   TTempDir dir;
-  const std::string path = (dir.Path / "S.BIN").string();
+  const std::string path = dir / "S.BIN";
   {
     TDosStream out(path, stCreate);
     ASSERT_EQ(out.Status, stOk);

@@ -25,12 +25,6 @@ protected:
     window = std::make_unique<THelpWindow>(std::move(file), context);
     return app->ExecView(window.get());
   }
-  // The screen cell where a text shows, or fails.
-  TPoint Where(const std::string& text) {
-    TPoint p{-1, -1};
-    EXPECT_TRUE(be->Find(text, &p.x, &p.y)) << "not on the screen: " << text;
-    return p;
-  }
   TTempDir dir;
   std::unique_ptr<THelpWindow> window;
 };
@@ -38,37 +32,37 @@ protected:
 TEST_F(HelpWindowTest, FollowsCrossReferencesAndGoesBack) {
   App();
   // Tab selects the second reference, Enter follows it; Alt+F1 comes back with it selected.
-  be->Key(kbTab);
-  be->Key(kbEnter);
+  be->PushKey(kbTab);
+  be->PushKey(kbEnter);
   be->Then([&] {
     EXPECT_TRUE(be->Find("third topic, kept as written"));
     EXPECT_TRUE(be->Find("Help - Third"));
   });
-  be->Key(kbAltF1);
+  be->PushKey(kbAltF1);
   be->Then([&] {
     EXPECT_TRUE(be->Find("Help - Start"));
     TPoint third = Where("the third"), second = Where("Second");
-    EXPECT_EQ(be->Attr(third.x, third.y), 0x1E);   // selected cross-reference, entry 135
-    EXPECT_EQ(be->Attr(second.x, second.y), 0x3E); // cross-reference, entry 134
+    EXPECT_EQ(be->AttrAt(third.x, third.y), 0x1E);   // selected cross-reference, entry 135
+    EXPECT_EQ(be->AttrAt(second.x, second.y), 0x3E); // cross-reference, entry 134
     EXPECT_EQ(window->Viewer->Selected, 2);
   });
   // Shift+Tab goes to the first reference; Enter follows it; its own reference leads back.
-  be->Key(kbShiftTab);
-  be->Key(kbEnter);
+  be->PushKey(kbShiftTab);
+  be->PushKey(kbEnter);
   be->Then([&] {
     EXPECT_TRUE(be->Find("This is the second topic."));
     EXPECT_EQ(window->Viewer->Topic->Number(), 1);
   });
-  be->Key(kbEnter); // "Start", the only reference, is selected
+  be->PushKey(kbEnter); // "Start", the only reference, is selected
   be->Then([&] { EXPECT_TRUE(be->Find("Help - Start")); });
-  be->Key(kbAltF1);
-  be->Key(kbAltF1);
+  be->PushKey(kbAltF1);
+  be->PushKey(kbAltF1);
   be->Then([&] {
     EXPECT_TRUE(be->Find("Help - Start"));
     EXPECT_FALSE(window->Viewer->CanGoBack());
   });
-  be->Key(kbAltF1); // nothing further back: stays
-  be->Key(kbEsc);
+  be->PushKey(kbAltF1); // nothing further back: stays
+  be->PushKey(kbEsc);
   EXPECT_EQ(RunHelp(100), cmCancel);
   EXPECT_EQ(window->Viewer->Topic->Number(), 0);
 }
@@ -77,14 +71,14 @@ TEST_F(HelpWindowTest, ClickOnACrossReferenceFollowsIt) {
   App();
   be->Then([&] {
     TPoint p = Where("the third");
-    be->Click(p.x + 2, p.y);
+    be->PushClick(p.x + 2, p.y);
     be->Then([&] {
       EXPECT_TRUE(be->Find("third topic, kept as written"));
       // A click on plain text follows nothing.
       TPoint t = Where("third topic");
-      be->Click(t.x, t.y);
+      be->PushClick(t.x, t.y);
       be->Then([&] { EXPECT_TRUE(be->Find("Help - Third")); });
-      be->Key(kbEsc);
+      be->PushKey(kbEsc);
     });
   });
   EXPECT_EQ(RunHelp(100), cmCancel);
@@ -94,12 +88,12 @@ TEST_F(HelpWindowTest, ColoursComeFromApplicationEntries128To135) {
   App();
   be->Then([&] {
     TPoint title = Where("Help - Start");
-    EXPECT_EQ(be->Attr(title.x, title.y), 0x3F); // active frame, entry 129
+    EXPECT_EQ(be->AttrAt(title.x, title.y), 0x3F); // active frame, entry 129
     TPoint text = Where("Go to");
-    EXPECT_EQ(be->Attr(text.x, text.y), 0x30); // normal text, entry 133
+    EXPECT_EQ(be->AttrAt(text.x, text.y), 0x30); // normal text, entry 133
     TPoint first = Where("Second");
-    EXPECT_EQ(be->Attr(first.x, first.y), 0x1E); // the first reference starts selected
-    be->Key(kbEsc);
+    EXPECT_EQ(be->AttrAt(first.x, first.y), 0x1E); // the first reference starts selected
+    be->PushKey(kbEsc);
   });
   RunHelp(100);
   EXPECT_EQ(AppColorWithHelp().size(), 135u);
@@ -110,9 +104,9 @@ TEST_F(HelpWindowTest, UnknownContextShowsATopicSayingSo) {
   App();
   be->Then([&] {
     EXPECT_TRUE(be->Find("No help is available for this item"));
-    be->Key(kbTab); // no references: nothing happens
-    be->Key(kbEnter);
-    be->Key(kbEsc);
+    be->PushKey(kbTab); // no references: nothing happens
+    be->PushKey(kbEnter);
+    be->PushKey(kbEsc);
   });
   EXPECT_EQ(RunHelp(4242), cmCancel);
   EXPECT_EQ(window->Viewer->Selected, 0);
@@ -122,30 +116,30 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheHighlightedMenuItemOrSaysTheFileIsMis
   auto& a = App();
   TTempDir elsewhere;
   TInDir in(elsewhere.Path);
-  a.ProgramPathForHelp = (dir.Path / "bin" / "prog").string();
+  a.ProgramPathForHelp = dir / "bin/prog";
   // No help file anywhere: the message box, then everything goes on.
-  be->Key(kbF1);
+  be->PushKey(kbF1);
   be->Then([&] { EXPECT_TRUE(be->Find("Could not open help file.")); });
-  be->Key(kbEnter);
+  be->PushKey(kbEnter);
   be->Then([&] {
     EXPECT_FALSE(be->Find("Could not open help file."));
     // Installed beside the program's directory: found there.
     dir.Write("share/bramol/ZIRERIRO.HLP", CompileOrFail(".topic 0xFF02 : Open\nOpens a file.\n"));
   });
   // F10 opens the menu bar, Enter the File menu, Down highlights Open (hcOpen); F1 asks.
-  be->Key(kbF10);
-  be->Key(kbEnter);
-  be->Key(kbDown);
-  be->Key(kbF1);
+  be->PushKey(kbF10);
+  be->PushKey(kbEnter);
+  be->PushKey(kbDown);
+  be->PushKey(kbF1);
   be->Then([&] {
     EXPECT_TRUE(be->Find("Opens a file."));
-    be->Key(kbF1); // no second help window
+    be->PushKey(kbF1); // no second help window
     be->Then([&] { EXPECT_EQ(a.HelpRequests, 2); });
-    be->Key(kbEsc);
+    be->PushKey(kbEsc);
   });
-  be->Key(kbEsc);
-  be->Key(kbEsc);
-  be->Key(kbAltX);
+  be->PushKey(kbEsc);
+  be->PushKey(kbEsc);
+  be->PushKey(kbAltX);
   a.Run();
   EXPECT_EQ(a.HelpRequests, 2);
 }
@@ -153,13 +147,13 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheHighlightedMenuItemOrSaysTheFileIsMis
 TEST(FindHelpFile, LooksInTheCurrentDirectoryThenBesideTheProgramThenItsDataDirectory) {
   TTempDir cwd, root;
   TInDir in(cwd.Path);
-  const std::string program = (root.Path / "bin" / "bramol").string();
+  const std::string program = root / "bin/bramol";
   EXPECT_EQ(FindHelpFile("ZIRERIRO.HLP", program), "");
   std::string shared = root.Write("share/bramol/ZIRERIRO.HLP", "x");
   EXPECT_EQ(FindHelpFile("ZIRERIRO.HLP", program), shared);
   std::string beside = root.Write("bin/ZIRERIRO.HLP", "x");
   EXPECT_EQ(FindHelpFile("ZIRERIRO.HLP", program), beside);
-  std::filesystem::create_directory(cwd.Path / "sub");
+  std::filesystem::create_directory(cwd / "sub");
   std::string here = cwd.Write("ZIRERIRO.HLP", "x");
   EXPECT_EQ(FindHelpFile("ZIRERIRO.HLP", program), FExpand("ZIRERIRO.HLP"));
   EXPECT_EQ(FindHelpFile("ZIRERIRO.HLP", ""), FExpand("ZIRERIRO.HLP"));

@@ -1,0 +1,168 @@
+#pragma once
+// What the view tests share: a small application on the headless terminal, whose script fails
+// the test when it runs out (so a modal loop that never ends cannot hang it), dialogs executed
+// with a script, helpers to type, click and find text on the screen, and temporary directories.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/terminal/HeadlessBackend.h"
+#include "platform/views/App.h"
+#include "platform/views/Dialogs.h"
+
+namespace platform::test {
+
+// The application under test: a menu bar with a File, an Edit and a Window menu, the default
+// status line, and a record of every command that reaches it unhandled.
+class TTestApp : public TApplication {
+public:
+  explicit TTestApp(TTerminalBackend& b) : TApplication(b) { InitViews(); }
+  std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r0) override {
+    TRect r = r0;
+    r.b.y = r.a.y + 1;
+    return std::make_unique<TMenuBar>(
+        r, NewMenu(NewSubMenu(
+               "~F~ile", 8, NewMenu(StdFileMenuItems()),
+               NewSubMenu("~E~dit", 9, NewMenu(StdEditMenuItems()),
+                          NewSubMenu("~W~indow", 1060, NewMenu(StdWindowMenuItems()))))));
+  }
+  void HandleEvent(TEvent& e) override {
+    TApplication::HandleEvent(e);
+    if (e.What == evCommand) {
+      Commands.push_back(e.Message.Command);
+      ClearEvent(e);
+    }
+  }
+  std::vector<int> Commands;
+};
+
+// An application of type AppT (built on a terminal backend) on a headless terminal; the views'
+// global state (command set, history, top view) is put back after each test.
+template <class AppT> class TViewsFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    saved_ = TView::CurCommandSet;
+    ClearHistory();
+  }
+  void TearDown() override {
+    app.reset();
+    TView::CurCommandSet = saved_;
+    TView::CommandSetChanged = false;
+    TView::TheTopView = nullptr;
+  }
+  AppT& App(int cols = 80, int rows = 25) {
+    be = std::make_unique<THeadlessBackend>(cols, rows);
+    be->FailWhenScriptEnds(true);
+    app = std::make_unique<AppT>(*be);
+    return *app;
+  }
+  // Runs the application until the script's final Alt+X.
+  void Run() {
+    be->PushKey(kbAltX);
+    app->Run();
+  }
+  // Executes a dialog inside the running application: script() queues the keys and checks that
+  // the dialog meets. Returns the command that ended it.
+  std::uint16_t Exec(std::unique_ptr<TDialog> dialog, void* data,
+                     const std::function<void()>& script) {
+    std::uint16_t result = 0;
+    be->Then([&] {
+      script();
+      be->Then([] {}); // marks the end of this dialog's steps
+      result = app->ExecuteDialog(std::move(dialog), data);
+    });
+    be->PushKey(kbF1);
+    Run();
+    if constexpr (requires { app->Commands.clear(); }) app->Commands.clear();
+    return result;
+  }
+
+  // ---- Typing and clicking ----
+  // Clears the focused input line (Ctrl+Y) and types the text, key by key.
+  void TypeOver(std::string_view text) {
+    be->PushKey(kbCtrlY);
+    be->PushText(text);
+  }
+  // A click on the first place where a text shows inside a view; a second click, a double one,
+  // when twice. Fails the test (and clicks nothing) when the text is not there.
+  void ClickOn(const TView& view, std::string_view text, bool twice = false) {
+    const TPoint p = WhereIn(view, text);
+    if (p.x < 0) return;
+    if (twice)
+      be->PushDoubleClick(p.x, p.y);
+    else
+      be->PushClick(p.x, p.y);
+  }
+  void DoubleClickOn(const TView& view, std::string_view text) { ClickOn(view, text, true); }
+
+  // ---- The screen ----
+  // Where a text shows on the screen; fails the test (and gives {-1, -1}) when it is not there.
+  TPoint Where(std::string_view text) {
+    TPoint p{-1, -1};
+    EXPECT_TRUE(be->Find(text, &p.x, &p.y)) << "not on the screen: " << text;
+    return p;
+  }
+  // The same within the cells that a view covers.
+  TPoint WhereIn(const TView& view, std::string_view text) {
+    const TPoint at = view.MakeGlobal({0, 0});
+    for (int y = at.y; y < at.y + view.Size.y; ++y) {
+      const std::size_t x = be->Text(at.x, y, view.Size.x).find(text);
+      if (x != std::string::npos) return {at.x + static_cast<int>(x), y};
+    }
+    ADD_FAILURE() << "not in the view: " << text;
+    return {-1, -1};
+  }
+  // The screen row that shows a text, or "".
+  std::string RowWith(std::string_view text) {
+    int x, y;
+    return be->Find(text, &x, &y) ? be->RowText(y) : std::string();
+  }
+
+  std::unique_ptr<THeadlessBackend> be;
+  std::unique_ptr<AppT> app;
+
+private:
+  TCommandSet saved_;
+};
+
+// A fresh temporary directory, removed with all it holds afterwards (read-only parts included).
+class TTempDir {
+public:
+  TTempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "bramol-test-XXXXXX").string();
+    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
+    Path = t;
+  }
+  ~TTempDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& e : fs::recursive_directory_iterator(Path, ec))
+      if (!e.is_symlink(ec))
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(Path, ec);
+  }
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+  // The path of a name inside it.
+  std::string operator/(std::string_view rel) const { return Path + "/" + std::string(rel); }
+  // Writes a file (and the directories it needs); returns its path.
+  std::string Write(std::string_view rel, const std::string& bytes) const {
+    const std::string p = *this / rel;
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::string Path;
+};
+
+} // namespace platform::test
