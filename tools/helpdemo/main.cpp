@@ -91,20 +91,7 @@ public:
     TApplication::GetEvent(e);
     if (e.What == evCommand && e.Message.Command == cmHelp && !inHelp_) {
       inHelp_ = true;
-      auto file =
-          std::make_unique<THelpFile>(std::make_unique<TDosStream>(FindHelpFile(), stOpenRead));
-      if (file->Stream->Status != stOk) {
-        MessageBox("\x03"
-                   "Could not open help file.",
-                   mfError | mfOKButton);
-      } else {
-        auto w = std::make_unique<THelpWindow>(std::move(file), GetHelpCtx());
-        if (ValidView(w.get())) {
-          w->HelpCtx = hcNoContext;
-          ExecView(w.get());
-        }
-        ClearEvent(e);
-      }
+      if (ShowHelp(FindHelpFile(), GetHelpCtx())) ClearEvent(e);
       inHelp_ = false;
     } else if (e.What == evMouseDown && e.Mouse.Buttons != mbLeftButton) {
       e.What = evNothing;

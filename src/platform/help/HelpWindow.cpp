@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "platform/dos/Dos.h"
+#include "platform/views/App.h"
+#include "platform/views/Dialogs.h"
 #include "platform/views/Palettes.h"
 
 namespace platform {
@@ -227,6 +229,23 @@ std::string FindHelpFile(const std::string& fileName, const std::string& program
 
 std::string FindHelpFile(const std::string& fileName) {
   return FindHelpFile(fileName, ProgramPath());
+}
+
+bool ShowHelp(const std::string& Path, std::uint16_t Context) {
+  auto file = std::make_unique<THelpFile>(std::make_unique<TDosStream>(Path, stOpenRead));
+  if (file->Stream->Status != stOk) {
+    MessageBox("\x03"
+               "Could not open help file.",
+               mfError | mfOKButton);
+    return false;
+  }
+  TProgram* app = TProgram::Application;
+  auto window = std::make_unique<THelpWindow>(std::move(file), Context);
+  if (app && app->ValidView(window.get())) {
+    window->HelpCtx = hcNoContext;
+    app->ExecView(window.get());
+  }
+  return true;
 }
 
 } // namespace platform

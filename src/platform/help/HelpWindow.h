@@ -92,4 +92,9 @@ std::string FindHelpFile(const std::string& fileName = "ZIRERIRO.HLP");
 // The same search with the program's path given (ProgramPath() for FindHelpFile).
 std::string FindHelpFile(const std::string& fileName, const std::string& programPath);
 
+// What F1 does: the help window on Context, read from the help file at Path and shown modally
+// on the application; when the file cannot be opened, the message "Could not open help file.".
+// True when the help file opened: the request is then handled.
+bool ShowHelp(const std::string& Path, std::uint16_t Context);
+
 } // namespace platform

@@ -64,20 +64,7 @@ public:
     if (e.What == evCommand && e.Message.Command == cmHelp && !inHelp_) {
       inHelp_ = true;
       ++HelpRequests;
-      auto file = std::make_unique<THelpFile>(std::make_unique<TDosStream>(
-          FindHelpFile("ZIRERIRO.HLP", ProgramPathForHelp), stOpenRead));
-      if (file->Stream->Status != stOk) {
-        MessageBox("\x03"
-                   "Could not open help file.",
-                   mfError | mfOKButton);
-      } else {
-        auto w = std::make_unique<THelpWindow>(std::move(file), GetHelpCtx());
-        if (ValidView(w.get())) {
-          w->HelpCtx = hcNoContext;
-          ExecView(w.get());
-        }
-        ClearEvent(e);
-      }
+      if (ShowHelp(FindHelpFile("ZIRERIRO.HLP", ProgramPathForHelp), GetHelpCtx())) ClearEvent(e);
       inHelp_ = false;
     }
   }
