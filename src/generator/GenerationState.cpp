@@ -26,14 +26,6 @@ void SetGenError(std::string_view Text, TSourcePos Pos) {
   g.ErrorPos = Pos;
 }
 
-TRuleNode* FindRule(std::string_view Text) {
-  TGenerationState& g = GenState();
-  if (TRuleNode* found = g.Rules.Find(Text)) return found;
-  // Rules the index does not know yet (a tree still being built, or a root node in front):
-  // the walk along the list gives the same answer.
-  for (TRuleNode* rule = g.RuleList; rule; rule = rule->Alt)
-    if (rule->IsRule && rule->Name == Text) return rule;
-  return nullptr;
-}
+TRuleNode* FindRule(std::string_view Text) { return GenState().Rules.Find(Text); }
 
 } // namespace bramol

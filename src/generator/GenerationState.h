@@ -21,7 +21,7 @@ struct TGenerationState {
   TSourcePos ErrorPos = NoSourcePos;
   // Owns the nodes that RuleList reaches; replaced by each build.
   TRuleTree Tree;
-  // The rules of the current tree by name, built for the writer after a build.
+  // The rules of the current tree by name, built at the end of each build.
   TRuleIndex Rules;
 };
 
