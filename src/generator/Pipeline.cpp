@@ -26,9 +26,6 @@ bool IsLowerCase(const std::string& Text) {
   return std::none_of(Text.begin(), Text.end(), [](unsigned char c) { return std::isupper(c); });
 }
 
-// Titles are never cut where they name a file.
-constexpr std::size_t WholeTitle = 1u << 20;
-
 } // namespace
 
 std::string OutputFileName(const std::string& GrammarPath) {
@@ -38,16 +35,16 @@ std::string OutputFileName(const std::string& GrammarPath) {
   return name + (IsLowerCase(ext) ? ".pas" : ".PAS");
 }
 
-TGenerationOutcome GenerateParser(TGrammarDocument* Window, const TGenerationOptions& Options) {
-  if (!Window) return TGenerationOutcome::NotAGrammar;
-  const std::string title = Window->GetTitle(WholeTitle);
+TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationOptions& Options) {
+  if (!Document) return TGenerationOutcome::NotAGrammar;
+  const std::string title = Document->DocumentTitle();
   std::string dir, name, ext;
   platform::FSplit(title, dir, name, ext);
   const std::string outputName = OutputFileName(title);
   if (outputName.empty()) return TGenerationOutcome::NotAGrammar;
 
   if (Options.Progress) Options.Progress->Building(outputName, dir);
-  BuildGrammar(*Window);
+  BuildGrammar(*Document);
   TGenerationState& g = GenState();
   if (g.GenError) return TGenerationOutcome::GenerationFailed;
   if (!g.RuleList) {
@@ -62,7 +59,7 @@ TGenerationOutcome GenerateParser(TGrammarDocument* Window, const TGenerationOpt
     target += outputName;
   }
   const std::string path = platform::FExpand(target);
-  TFileSink file(Window->OutputAsUtf8());
+  TFileSink file(Document->OutputAsUtf8());
   if (!file.Open(path)) {
     SetGenError(file.Error());
     return TGenerationOutcome::GenerationFailed;
@@ -70,8 +67,8 @@ TGenerationOutcome GenerateParser(TGrammarDocument* Window, const TGenerationOpt
   if (Options.Progress) Options.Progress->Writing();
   // File names are UTF-8; the writer's texts are code page 437 until the file encodes them.
   std::string programName;
-  if (!Window->OutputAsUtf8() || !platform::Utf8ToCp437(name, programName)) programName = name;
-  WriteParser(*Window, file, programName);
+  if (!Document->OutputAsUtf8() || !platform::Utf8ToCp437(name, programName)) programName = name;
+  WriteParser(*Document, file, programName);
   // The file is put in place even when the writer failed: it shows how far the writer came.
   const bool closed = file.Close();
   if (!closed || file.Failed()) {

@@ -24,8 +24,8 @@ struct TGenerationOptions {
   TGenerationProgress* Progress = nullptr;
 };
 
-// GenerateParser: builds the grammar of Window and writes its parser; Window may be null.
-TGenerationOutcome GenerateParser(TGrammarDocument* Window, const TGenerationOptions& Options = {});
+// GenerateParser: builds the grammar of Document and writes its parser; Document may be null.
+TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationOptions& Options = {});
 
 // The file GenerateParser writes for a grammar file: its name with ".PAS" (".pas" when the
 // grammar's extension is lower case); empty when the path names no grammar file.

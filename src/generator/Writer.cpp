@@ -76,8 +76,8 @@ String80 ResolveSymbolName(std::string_view Symbol, const TRuleNode* Where) {
   if (!PunctChars.Contains(n.First()) || n.empty()) return n;
   WriterContext& w = Writer();
   auto [it, added] = w.PunctByText.try_emplace(n.str(), nullptr);
-  if (added && w.Window->PunctTable)
-    it->second = w.Window->PunctTable->FirstThat([&](const TPunctEntry& e) {
+  if (added && w.Document->PunctTable)
+    it->second = w.Document->PunctTable->FirstThat([&](const TPunctEntry& e) {
       return e.Punct.view().find(n.view()) != std::string_view::npos;
     });
   if (it->second) return it->second->Name;
@@ -125,14 +125,14 @@ void WriteSymbolType() {
   const auto& id = GeneratedIdentifiers;
   WriteRaw("type TString80 = String[80];");
   WriteRaw(std::string("     ") + id.SymbolTypeName + "  = (" + id.UnknownSymbol + ",");
-  w.Window->PunctTable->ForEach(
+  w.Document->PunctTable->ForEach(
       [&](const TPunctEntry& e) { WriteRaw(Members + "Symb" + e.Name.str() + ","); });
-  CollectKeyWords(*w.Window, GenState().RuleList);
-  w.Window->KeyWordTable->ForEach([&](const TKeyWordEntry& e) {
+  CollectKeyWords(*w.Document, GenState().RuleList);
+  w.Document->KeyWordTable->ForEach([&](const TKeyWordEntry& e) {
     WriteRaw(Members + "Symb" + CapitalizeFirst(e.Text).str() + ",");
   });
   WriteRaw(Members + id.EndSymbol + ");");
-  const std::size_t count = 2 + w.Window->PunctTable->Count() + w.Window->KeyWordTable->Count();
+  const std::size_t count = 2 + w.Document->PunctTable->Count() + w.Document->KeyWordTable->Count();
   w.SetsHoldSymbols = count <= 256;
 }
 
@@ -182,13 +182,13 @@ void WriteUnitEnd() {
 } // namespace
 
 // WriteParser: the skeleton, the start rule with every rule it uses nested in it, the unit end.
-void WriteParser(TGrammarDocument& Window, TOutputSink& OutputFile, std::string_view ProgramName) {
+void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName) {
   WriterContext context;
-  context.Window = &Window;
+  context.Document = &Document;
   context.OutputFile = &OutputFile;
   context.ProgramName = ProgramName;
   TWriterScope scope(context);
-  if (!Window.PunctTable) Window.PunctTable = std::make_shared<TPunctTable>(30, 10);
+  if (!Document.PunctTable) Document.PunctTable = std::make_shared<TPunctTable>(30, 10);
   RunWithDeepStack([&] {
     try {
       WriteSkeleton();

@@ -33,7 +33,7 @@ inline constexpr TGeneratedIdentifiers GeneratedIdentifiers{};
 
 // The state of one WriteParser run.
 struct WriterContext {
-  TGrammarDocument* Window = nullptr;
+  TGrammarDocument* Document = nullptr;
   TOutputSink* OutputFile = nullptr;
   String255 ProgramName;
   bool BlankLinePending = false;
@@ -98,7 +98,7 @@ std::string PascalString(std::string_view Text);
 std::string PascalComment(std::string_view Text);
 
 // The steps of the writer.
-void WriteParser(TGrammarDocument& Window, TOutputSink& OutputFile, std::string_view ProgramName);
+void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName);
 void WriteRuleProcedure(TRuleNode* Head, std::int32_t Level);
 void WriteAlternatives(RuleContext& Rule, TRuleNode* First, std::string_view Closer, int BodyKind);
 const TRuleNode* LeadingTerminal(TRuleNode* Node);

@@ -25,19 +25,19 @@ bool IsKeyWordNode(const TRuleNode& node) {
   return node.IsTerminal && first >= 'A' && first <= 'Z';
 }
 
-void EnsureKeyWordTable(TGrammarDocument& Window) {
-  if (!Window.KeyWordTable) Window.KeyWordTable = std::make_shared<TKeyWordCollection>(100, 10);
+void EnsureKeyWordTable(TGrammarDocument& Document) {
+  if (!Document.KeyWordTable) Document.KeyWordTable = std::make_shared<TKeyWordCollection>(100, 10);
 }
 } // namespace
 
-void CollectKeyWords(TGrammarDocument& Window, TRuleNode* First) {
-  EnsureKeyWordTable(Window);
+void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
+  EnsureKeyWordTable(Document);
   // The walk keeps the Alt links still to visit on a stack of its own, so a long rule body
   // or a deep nesting of groups costs no call depth.
   std::vector<TRuleNode*> pending;
   for (TRuleNode* node = First;;) {
     for (; node; node = node->Next) {
-      if (IsKeyWordNode(*node)) AddKeyWord(Window, node->Name);
+      if (IsKeyWordNode(*node)) AddKeyWord(Document, node->Name);
       if (node->Alt) pending.push_back(node->Alt);
     }
     if (pending.empty()) break;
@@ -46,12 +46,12 @@ void CollectKeyWords(TGrammarDocument& Window, TRuleNode* First) {
   }
 }
 
-void AddKeyWord(TGrammarDocument& Window, std::string_view Text) {
-  EnsureKeyWordTable(Window);
+void AddKeyWord(TGrammarDocument& Document, std::string_view Text) {
+  EnsureKeyWordTable(Document);
   const String80 key(Text);
   int index = 0;
-  if (Window.KeyWordTable->Search(&key, index)) return;
-  Window.KeyWordTable->AtInsert(index, std::make_unique<TKeyWordEntry>(key.view()));
+  if (Document.KeyWordTable->Search(&key, index)) return;
+  Document.KeyWordTable->AtInsert(index, std::make_unique<TKeyWordEntry>(key.view()));
 }
 
 } // namespace bramol

@@ -18,9 +18,9 @@ public:
   // Length of the text, and the code page 437 byte at position P (0 <= P < BufLen()).
   virtual std::uint32_t BufLen() const = 0;
   virtual char BufChar(std::uint32_t P) const = 0;
-  // The title cut to MaxLen characters: the full path of the grammar file, or a name without
-  // extension for a text that has no file yet.
-  virtual std::string GetTitle(std::size_t MaxLen) const = 0;
+  // The whole title: the full path of the grammar file, or a name without extension for a text
+  // that has no file yet.
+  virtual std::string DocumentTitle() const = 0;
   // Whether generated files are written as UTF-8 (the grammar file was UTF-8) or as raw bytes.
   virtual bool OutputAsUtf8() const { return true; }
 
@@ -37,7 +37,7 @@ public:
       : Buffer(std::move(Text)), TitleText(std::move(Title)), Utf8Output(Utf8) {}
   std::uint32_t BufLen() const override { return static_cast<std::uint32_t>(Buffer.size()); }
   char BufChar(std::uint32_t P) const override { return Buffer[P]; }
-  std::string GetTitle(std::size_t MaxLen) const override { return TitleText.substr(0, MaxLen); }
+  std::string DocumentTitle() const override { return TitleText; }
   bool OutputAsUtf8() const override { return Utf8Output; }
   const std::string& Text() const { return Buffer; }
   void SetText(std::string Text) { Buffer = std::move(Text); }
@@ -59,8 +59,8 @@ TLineColumn LineColumnOf(const TGrammarDocument& Doc, TSourcePos Pos);
 
 // CollectKeyWords: every terminal reached from First whose name begins with 'A'..'Z' enters
 // the document's key word table once (a node, then its Next, then its Alt).
-void CollectKeyWords(TGrammarDocument& Window, TRuleNode* First);
+void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First);
 // AddKeyWord: the text, cut to 80 characters, unless the table holds it already.
-void AddKeyWord(TGrammarDocument& Window, std::string_view Text);
+void AddKeyWord(TGrammarDocument& Document, std::string_view Text);
 
 } // namespace bramol

@@ -11,7 +11,7 @@
 namespace bramol {
 
 struct TGrammarReader {
-  const TGrammarDocument* Window = nullptr;
+  const TGrammarDocument* Document = nullptr;
   std::uint32_t Length = 0; // the text's BufLen, read once per build
   std::uint32_t Pos = 0;
   String80 Text;
@@ -28,7 +28,7 @@ struct TGrammarReader {
 // NextSymbol: skips blanks and comments and reads one symbol into the reader's state.
 void NextSymbol(TGrammarReader& R);
 
-// BuildGrammar: reads the whole text of Window into RuleList and Window's PunctTable.
-void BuildGrammar(TGrammarDocument& Window);
+// BuildGrammar: reads the whole text of Document into RuleList and Document's PunctTable.
+void BuildGrammar(TGrammarDocument& Document);
 
 } // namespace bramol

@@ -193,30 +193,30 @@ void ReadDefinitions(TGrammarReader& R, TPunctTable& Table) {
 } // namespace
 
 // BuildGrammar: a fresh tree and fresh tables, then every definition of the text.
-void BuildGrammar(TGrammarDocument& Window) {
+void BuildGrammar(TGrammarDocument& Document) {
   TGenerationState& g = GenState();
-  g.CurrentGrammar = &Window;
+  g.CurrentGrammar = &Document;
   g.RuleList = nullptr;
   g.Rules.Clear();
   g.Tree.Clear();
-  if (!Window.PunctTable)
-    Window.PunctTable = std::make_shared<TPunctTable>(30, 10);
+  if (!Document.PunctTable)
+    Document.PunctTable = std::make_shared<TPunctTable>(30, 10);
   else
-    Window.PunctTable->FreeAll();
-  if (!Window.KeyWordTable)
-    Window.KeyWordTable = std::make_shared<TKeyWordCollection>(100, 10);
+    Document.PunctTable->FreeAll();
+  if (!Document.KeyWordTable)
+    Document.KeyWordTable = std::make_shared<TKeyWordCollection>(100, 10);
   else
-    Window.KeyWordTable->FreeAll();
+    Document.KeyWordTable->FreeAll();
   g.GenError = 0;
   g.GenErrorText = "";
   g.ErrorPos = NoSourcePos;
 
   TGrammarReader reader;
-  reader.Window = &Window;
-  reader.Length = Window.BufLen();
+  reader.Document = &Document;
+  reader.Length = Document.BufLen();
   RunWithDeepStack([&] {
     try {
-      ReadDefinitions(reader, *Window.PunctTable);
+      ReadDefinitions(reader, *Document.PunctTable);
     } catch (const std::bad_alloc&) {
       SetGenError("Not Enough Memory to Perform Task", reader.SymbolPos);
     }

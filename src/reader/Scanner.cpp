@@ -15,16 +15,16 @@ constexpr std::size_t MaxSymbolLength = String80::capacity();
 
 // The character at P; positions at or past the end hold none, so every test of them fails.
 bool CharIs(const TGrammarReader& R, std::uint32_t P, char c) {
-  return P < R.Length && R.Window->BufChar(P) == c;
+  return P < R.Length && R.Document->BufChar(P) == c;
 }
 bool CharIn(const TGrammarReader& R, std::uint32_t P, const TCharSet& Set) {
-  return P < R.Length && Set.Contains(R.Window->BufChar(P));
+  return P < R.Length && Set.Contains(R.Document->BufChar(P));
 }
 
 // Copies the characters [Start, Start + Len) of the text into the current symbol.
 void TakeText(TGrammarReader& R, std::uint32_t Start, std::uint32_t Len) {
   char chars[MaxSymbolLength];
-  for (std::uint32_t i = 0; i < Len; ++i) chars[i] = R.Window->BufChar(Start + i);
+  for (std::uint32_t i = 0; i < Len; ++i) chars[i] = R.Document->BufChar(Start + i);
   R.Text.Assign(std::string_view(chars, Len));
 }
 
@@ -77,7 +77,7 @@ void NextSymbol(TGrammarReader& R) {
   R.SymbolPos = R.Pos;
   R.IsMeta = 0;
   R.IsTerminal = 1;
-  const char c = R.Window->BufChar(R.Pos);
+  const char c = R.Document->BufChar(R.Pos);
   if (LetterChars.Contains(c)) {
     ScanIdentifier(R);
   } else if (c == '\'') {

@@ -21,7 +21,7 @@ protected:
 template <class Fn> std::string WithWriter(TTextGrammar& doc, Fn&& Body) {
   TStringSink sink;
   WriterContext context;
-  context.Window = &doc;
+  context.Document = &doc;
   context.OutputFile = &sink;
   TWriterScope scope(context);
   Body(context);

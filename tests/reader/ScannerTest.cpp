@@ -10,7 +10,7 @@ using test::Dos;
 // A reader at the start of doc's text.
 TGrammarReader ReaderOver(const TTextGrammar& doc) {
   TGrammarReader r;
-  r.Window = &doc;
+  r.Document = &doc;
   r.Length = doc.BufLen();
   return r;
 }
