@@ -1,0 +1,49 @@
+#pragma once
+// The workbench's command numbers, the broadcasts its views answer, and the command sets that
+// are enabled and disabled as grammar windows come and go and generations succeed.
+
+#include <cstdint>
+
+#include "platform/views/Objects.h"
+
+namespace bramol {
+
+// Commands of the workbench's own handlers (the framework's standard commands keep theirs).
+enum : std::uint16_t {
+  cmAbout = 100,
+  cmGenerate = 101,
+  cmSyntaxTree = 102,
+  cmPunctuation = 103,
+  cmShowClipboard = 104,
+  cmVideoMode = 105,
+  cmSaveDesktop = 106,
+  cmLoadDesktop = 107,
+  cmOptions = 108,
+  cmKeyWords = 109,
+  cmMake = 110,
+};
+
+// Broadcasts answered (by clearing the event) by the workbench's views.
+enum : std::uint16_t {
+  cmIsGrammarWindow = 208,   // every grammar window
+  cmFindTreeWindow = 209,    // the syntax tree window of the current grammar
+  cmFindPunctWindow = 210,   // the punctuation window of the current grammar
+  cmFindKeyWordWindow = 211, // the key words window of the current grammar
+};
+
+// Disabled at start.
+inline platform::TCommandSet StartCommands() {
+  return {platform::cmSave,     platform::cmSaveAs, platform::cmSaveAll,
+          platform::cmCloseAll, cmGenerate,         cmSyntaxTree,
+          cmPunctuation,        cmKeyWords,         cmMake};
+}
+// Enabled when a grammar window is created.
+inline platform::TCommandSet GrammarCommands() {
+  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate};
+}
+// Enabled after a successful generation.
+inline platform::TCommandSet ResultCommands() {
+  return {cmSyntaxTree, cmPunctuation, cmKeyWords, cmMake};
+}
+
+} // namespace bramol
