@@ -1,8 +1,8 @@
 // libFuzzer target: any text through the reader and the writer, into memory.
 
-#include "generator/GenerationState.h"
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"
+#include "model/GenerationState.h"
 #include "reader/GrammarReader.h"
 
 #include <cstddef>

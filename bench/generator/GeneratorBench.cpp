@@ -2,9 +2,9 @@
 // file. The cost per KB of grammar should stay flat as the grammar grows.
 
 #include "SyntheticGrammar.h"
-#include "generator/GenerationState.h"
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"
+#include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 #include "reader/GrammarReader.h"
 

@@ -1,8 +1,8 @@
 // The choice between alternatives, and the first sets of repeated groups.
 
-#include "generator/DeepStack.h"
-#include "generator/GenerationState.h"
 #include "generator/Writer.h"
+#include "model/DeepStack.h"
+#include "model/GenerationState.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "generator/Pipeline.h"
 
-#include "generator/GenerationState.h"
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"
+#include "model/GenerationState.h"
 #include "platform/dos/Dos.h"
 #include "platform/text/TextCodec.h"
 #include "reader/GrammarReader.h"

@@ -1,9 +1,9 @@
 // The rule procedures: one parameterless procedure per rule, nested in the procedure of the
 // rule that uses it first.
 
-#include "generator/DeepStack.h"
-#include "generator/GenerationState.h"
 #include "generator/Writer.h"
+#include "model/DeepStack.h"
+#include "model/GenerationState.h"
 
 #include <string>
 #include <vector>

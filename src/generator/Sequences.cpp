@@ -1,7 +1,7 @@
 // Sequences: terminal tests kept open to the end of the sequence, rule calls, and groups.
 
-#include "generator/GenerationState.h"
 #include "generator/Writer.h"
+#include "model/GenerationState.h"
 
 #include <string>
 

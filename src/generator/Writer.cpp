@@ -2,8 +2,8 @@
 
 #include "generator/Writer.h"
 
-#include "generator/DeepStack.h"
-#include "generator/GenerationState.h"
+#include "model/DeepStack.h"
+#include "model/GenerationState.h"
 #include "reader/CharSets.h"
 
 #include <new>
@@ -140,7 +140,7 @@ void WriteSymbolType() {
 void WriteSkeleton() {
   WriterContext& w = Writer();
   const auto& id = GeneratedIdentifiers;
-  const bool unit = GenState().OutputStyle == 1;
+  const bool unit = GenState().OutputStyle == OutputUnit;
   if (unit) {
     WriteRaw("Unit " + w.ProgramName.str() + ";");
     WriteRaw("");
@@ -173,7 +173,7 @@ void WriteSkeleton() {
 
 // WriteUnitEnd: a unit's empty initialisation part.
 void WriteUnitEnd() {
-  if (GenState().OutputStyle != 1) return;
+  if (GenState().OutputStyle != OutputUnit) return;
   WriteRaw("");
   WriteRaw("Begin");
   WriteRaw("End.");
@@ -182,7 +182,8 @@ void WriteUnitEnd() {
 } // namespace
 
 // WriteParser: the skeleton, the start rule with every rule it uses nested in it, the unit end.
-void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName) {
+void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
+                 std::string_view ProgramName) {
   WriterContext context;
   context.Document = &Document;
   context.OutputFile = &OutputFile;

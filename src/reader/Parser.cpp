@@ -1,8 +1,8 @@
 // The grammar parser: punctuation definitions and rule definitions with their alternatives,
 // sequences and groups, one symbol of look-ahead.
 
-#include "generator/DeepStack.h"
-#include "generator/GenerationState.h"
+#include "model/DeepStack.h"
+#include "model/GenerationState.h"
 #include "reader/CharSets.h"
 #include "reader/GrammarReader.h"
 
@@ -33,6 +33,37 @@ bool IsMetaSymbol(const TGrammarReader& R, char c) {
 void NextSymbolInRule(TGrammarReader& R) {
   NextSymbol(R);
   if (!Failed() && R.NoNewSymbol) SetGenError(". expected at end of text", R.Length);
+}
+
+// Advance, AdvanceInRule: the next symbol; false when reading it failed.
+bool Advance(TGrammarReader& R) {
+  NextSymbol(R);
+  return !Failed();
+}
+bool AdvanceInRule(TGrammarReader& R) {
+  NextSymbolInRule(R);
+  return !Failed();
+}
+
+// Expect: true when the current symbol's text is Text; otherwise the build fails with Message.
+bool Expect(TGrammarReader& R, std::string_view Text, std::string_view Message) {
+  if (TextIs(R, Text)) return true;
+  Fail(R, Message);
+  return false;
+}
+
+// ExpectMeta: true when the current symbol is the metasymbol c; otherwise the build fails with
+// Message followed by the symbol met.
+bool ExpectMeta(TGrammarReader& R, char c, std::string_view Message) {
+  if (IsMetaSymbol(R, c)) return true;
+  Fail(R, std::string(Message) + R.Text.str());
+  return false;
+}
+
+// Accept: when the current symbol is the metasymbol c, reads past it; false when it is not, or
+// when reading past it failed.
+bool Accept(TGrammarReader& R, char c) {
+  return IsMetaSymbol(R, c) && AdvanceInRule(R);
 }
 
 // A sequence being read: the link that receives its first node, and its last node so far.
@@ -81,22 +112,12 @@ void ParseElement(TGrammarReader& R, TSequence& Seq) {
   AppendElement(R, Seq);
   if (Failed()) return;
   TRuleNode* group = Seq.Last;
-  NextSymbolInRule(R);
-  if (Failed()) return;
+  if (!AdvanceInRule(R)) return;
   TRuleNode* lastInside = ParseAlternatives(R, &group->Next);
   if (Failed()) return;
   Seq.Last = lastInside;
-  const char closer = static_cast<char>(R.Text.First());
-  const char expected = opener == '[' ? ']' : '}';
-  if (closer != ']' && closer != '}') {
-    Fail(R, "] or } expected instead of " + R.Text.str());
-    return;
-  }
-  if (closer != expected || !R.IsMeta) {
-    // A group closed by the other kind of bracket could not be written as a statement.
-    Fail(R, "] or } expected instead of " + R.Text.str());
-    return;
-  }
+  // A group closed by the other kind of bracket could not be written as a statement.
+  if (!ExpectMeta(R, opener == '[' ? ']' : '}', "] or } expected instead of ")) return;
   AppendElement(R, Seq);
   if (!Failed()) NextSymbolInRule(R);
 }
@@ -125,9 +146,7 @@ TRuleNode* ParseAlternatives(TGrammarReader& R, TRuleNode** Link) {
   TSequence first = ParseSequence(R, Link);
   if (Failed()) return first.Last;
   TRuleNode* head = *Link;
-  while (IsMetaSymbol(R, '|')) {
-    NextSymbolInRule(R);
-    if (Failed()) break;
+  while (Accept(R, '|')) {
     ParseSequence(R, &head->Alt);
     if (Failed()) break;
     head = head->Alt;
@@ -141,43 +160,23 @@ void ParseRule(TGrammarReader& R) {
   if (!rule) return;
   R.LastRule = rule;
   rule->IsRule = 1;
-  NextSymbol(R);
-  if (Failed()) return;
-  if (!TextIs(R, "=")) {
-    Fail(R, "= expected");
-    return;
-  }
-  NextSymbolInRule(R);
-  if (Failed()) return;
+  if (!Advance(R) || !Expect(R, "=", "= expected") || !AdvanceInRule(R)) return;
   ParseAlternatives(R, &rule->Next);
-  if (Failed()) return;
-  if (!TextIs(R, "%")) {
-    Fail(R, ". expected instead of " + R.Text.str());
-    return;
-  }
+  if (Failed() || !ExpectMeta(R, '%', ". expected instead of ")) return;
   NextSymbol(R);
 }
 
 // ParsePunctuation: punctuation "=" name, then one symbol skipped unseen (the full stop).
 void ParsePunctuation(TGrammarReader& R, TPunctTable& Table) {
   const String255 punct(R.Text.view());
-  NextSymbol(R);
-  if (Failed()) return;
-  if (!TextIs(R, "=")) {
-    Fail(R, "'=' expected after ponctuation");
-    return;
-  }
-  NextSymbol(R);
-  if (Failed()) return;
+  if (!Advance(R) || !Expect(R, "=", "'=' expected after ponctuation") || !Advance(R)) return;
   try {
     Table.Insert(std::make_unique<TPunctEntry>(punct.view(), R.Text.view()));
   } catch (const std::bad_alloc&) {
     Fail(R, "Not Enough Memory to Perform Task");
     return;
   }
-  NextSymbol(R);
-  if (Failed()) return;
-  NextSymbol(R);
+  if (Advance(R)) NextSymbol(R);
 }
 
 void ReadDefinitions(TGrammarReader& R, TPunctTable& Table) {

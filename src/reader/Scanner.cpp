@@ -1,6 +1,6 @@
 // The symbol scanner: blanks, comments, identifiers, strings, metasymbols and the end mark.
 
-#include "generator/GenerationState.h"
+#include "model/GenerationState.h"
 #include "reader/CharSets.h"
 #include "reader/GrammarReader.h"
 

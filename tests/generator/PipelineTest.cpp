@@ -73,14 +73,14 @@ TEST_F(Pipeline, OutputNameFollowsTheExtensionsCase) {
 TEST_F(Pipeline, SecondGenerationReplacesTheFirstAndFollowsTheStyle) {
   TTextGrammar doc(test::Dos("s = A.\n"), (Dir / "work/G.GRM").string());
   ASSERT_EQ(GenerateParser(&doc), TGenerationOutcome::GenerationDone);
-  GenState().OutputStyle = 1;
+  GenState().OutputStyle = OutputUnit;
   doc.SetText(test::Dos("s = B.\n"));
   ASSERT_EQ(GenerateParser(&doc), TGenerationOutcome::GenerationDone);
   const std::string out = test::ReadFile((Dir / "out/G.PAS").string());
   EXPECT_EQ(out.substr(0, out.find('\n')), "Unit G;");
   EXPECT_NE(out.find("SymbB"), std::string::npos);
   EXPECT_EQ(out.find("SymbA"), std::string::npos);
-  EXPECT_EQ(GenState().OutputStyle, 1);
+  EXPECT_EQ(GenState().OutputStyle, OutputUnit);
 }
 
 TEST_F(Pipeline, ReaderFailureWritesNothingWriterFailureKeepsThePartialFile) {

@@ -1,9 +1,9 @@
 #pragma once
 // Shared helpers of the core's tests: grammars from literal texts, generation into memory.
 
-#include "generator/GenerationState.h"
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"
+#include "model/GenerationState.h"
 #include "model/GrammarDocument.h"
 #include "reader/GrammarReader.h"
 

@@ -1,8 +1,8 @@
 // bramol-gen: generates the Pascal parser skeleton of each grammar file given.
 
-#include "generator/GenerationState.h"
 #include "generator/GrammarFile.h"
 #include "generator/Pipeline.h"
+#include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 
 #include <cstdio>
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   if (grammars.empty()) return UsageError("no grammar file given");
 
   ResetGenerationState();
-  GenState().OutputStyle = unit ? 1 : 0;
+  GenState().OutputStyle = unit ? OutputUnit : OutputProgram;
   int status = 0;
   for (const std::string& path : grammars) {
     TFileGrammar grammar;

@@ -1,4 +1,4 @@
-#include "generator/GenerationState.h"
+#include "model/GenerationState.h"
 
 namespace bramol {
 
@@ -9,7 +9,7 @@ TGenerationState& GenState() {
 
 void ResetGenerationState() {
   TGenerationState& g = GenState();
-  g.OutputStyle = 0;
+  g.OutputStyle = OutputProgram;
   g.GenError = 0;
   g.GenErrorText = "";
   g.CurrentGrammar = nullptr;
@@ -26,6 +26,8 @@ void SetGenError(std::string_view Text, TSourcePos Pos) {
   g.ErrorPos = Pos;
 }
 
-TRuleNode* FindRule(std::string_view Text) { return GenState().Rules.Find(Text); }
+TRuleNode* FindRule(std::string_view Text) {
+  return GenState().Rules.Find(Text);
+}
 
 } // namespace bramol

@@ -1,4 +1,4 @@
-#include "generator/DeepStack.h"
+#include "model/DeepStack.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,8 +11,12 @@
 
 namespace bramol {
 
+// The values of OutputStyle.
+inline constexpr std::uint8_t OutputProgram = 0;
+inline constexpr std::uint8_t OutputUnit = 1;
+
 struct TGenerationState {
-  std::uint8_t OutputStyle = 0; // 0 = a program, 1 = a unit
+  std::uint8_t OutputStyle = OutputProgram;
   std::uint8_t GenError = 0;
   String255 GenErrorText;
   TGrammarDocument* CurrentGrammar = nullptr;
