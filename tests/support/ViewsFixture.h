@@ -1,7 +1,8 @@
 #pragma once
 // What the view tests share: a small application on the headless terminal, whose script fails
-// the test when it runs out (so a modal loop that never ends cannot hang it), dialogs executed
-// with a script, helpers to type, click and find text on the screen, and temporary directories.
+// the test when it runs out (so a modal loop that never ends cannot hang it) and when it is not
+// used to its end (so a loop that ends early cannot skip checks), dialogs executed with a
+// script, helpers to type, click and find text on the screen, and temporary directories.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,10 @@ protected:
     ClearHistory();
   }
   void TearDown() override {
+    // A script is used to its end: a step left over is a check that never ran or an event that
+    // nothing read (a modal loop ended early, say).
+    if (be && be->PendingEvents() > 0)
+      ADD_FAILURE() << "the script was not used to its end; left:\n" << be->Remaining();
     app.reset();
     TView::CurCommandSet = saved_;
     TView::CommandSetChanged = false;
@@ -76,9 +81,17 @@ protected:
                      const std::function<void()>& script) {
     std::uint16_t result = 0;
     be->Then([&] {
+      const std::size_t after = be->PendingEvents(); // the steps that follow the dialog's own
       script();
       be->Then([] {}); // marks the end of this dialog's steps
       result = app->ExecuteDialog(std::move(dialog), data);
+      // The dialog used its own steps (but for the end mark, when its last step ended it), and
+      // none of those after them.
+      const std::size_t left = be->PendingEvents();
+      if (left > after + 1)
+        ADD_FAILURE() << "the dialog ended before its script; left:\n" << be->Remaining();
+      else if (left < after)
+        ADD_FAILURE() << "the dialog read past its script";
     });
     be->PushKey(kbF1);
     Run();

@@ -1,5 +1,6 @@
 #include "platform/terminal/HeadlessBackend.h"
 
+#include "platform/terminal/EventText.h"
 #include "platform/terminal/Keys.h"
 #include "platform/terminal/ScreenWriter.h"
 
@@ -48,12 +49,12 @@ bool THeadlessBackend::GetEvent(TTermEvent& event, int timeoutMs) {
     }
     Step step = std::move(Events.front());
     Events.pop_front();
-    if (auto* check = std::get_if<std::function<void()>>(&step)) {
+    if (auto* check = std::get_if<TCheck>(&step)) {
       ++Nesting;
       const std::size_t saved = InsertAt;
       InsertAt = 0;
       try {
-        (*check)();
+        check->Run();
       } catch (...) {
         InsertAt = saved;
         --Nesting;
@@ -67,6 +68,21 @@ bool THeadlessBackend::GetEvent(TTermEvent& event, int timeoutMs) {
     event = std::move(std::get<TTermEvent>(step));
     return true;
   }
+}
+
+std::string THeadlessBackend::Remaining() const {
+  std::string out;
+  for (const Step& step : Events) {
+    if (const auto* check = std::get_if<TCheck>(&step)) {
+      std::string file = check->Where.file_name();
+      file.erase(0, file.find_last_of('/') + 1);
+      out += "check at " + file + ":" + std::to_string(check->Where.line());
+    } else {
+      out += DescribeEvent(std::get<TTermEvent>(step));
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 void THeadlessBackend::RequestRows(int rows) {

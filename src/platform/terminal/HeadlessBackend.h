@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,6 +66,9 @@ public:
   bool IsSuspended() const { return Suspended; }
   int LastRequestedRows() const { return RequestedRows; }
   std::size_t PendingEvents() const { return Events.size(); } // events and checks not reached yet
+  // The steps not reached yet, one a line: each event as DescribeEvent gives it, each check as
+  // "check at FILE:LINE" (where Then was called); empty when the script was used up.
+  std::string Remaining() const;
 
   // ---- End of the script ----
   // true: GetEvent throws TScriptExhausted once nothing is left, at once for a wait without
@@ -75,7 +79,10 @@ public:
   // ---- Scripted events ----
   void Push(const TTermEvent& event) { push(event); }
   // A check run when the script reaches it (see above); it may push further events and checks.
-  void Then(std::function<void()> check) { push(std::move(check)); }
+  void Then(std::function<void()> check,
+            std::source_location where = std::source_location::current()) {
+    push(TCheck{std::move(check), where});
+  }
   void PushKey(TKeyCode code, std::uint8_t shift = 0);
   // Each code page 437 character as the key that types it ('a' -> 0x1E61, '\r' -> kbEnter).
   void PushText(std::string_view cp437);
@@ -97,7 +104,11 @@ public:
   void PushBytes(std::string_view bytes);
 
 private:
-  using Step = std::variant<TTermEvent, std::function<void()>>;
+  struct TCheck {
+    std::function<void()> Run;
+    std::source_location Where;
+  };
+  using Step = std::variant<TTermEvent, TCheck>;
   void push(Step step);
   TScreenBuffer Screen;
   std::deque<Step> Events;

@@ -192,6 +192,7 @@ void TProgram::GetEvent(TEvent& event) {
       }
     }
   }
+  FilterEvent(event);
   if (StatusLine) {
     if (event.What == evKeyDown || (event.What == evMouseDown && FirstThat([&](TView* v) {
                                                                    return v->ContainsMouse(event);

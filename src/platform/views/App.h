@@ -51,7 +51,8 @@ public:
     DrawView();
     Flush();
   }
-  // Shows the screen buffer on the backend, with the cursor of the view in focus.
+  // Shows the screen buffer on the backend, with the cursor of the view in focus: what views
+  // have drawn reaches the terminal now, also from work that takes no events for a while.
   void Flush();
 
   TTerminalBackend& Backend() { return backend_; }
@@ -65,6 +66,9 @@ public:
 
 protected:
   void ScreenResized(int cols, int rows);
+  // Sees every event that GetEvent fetched before the status line does; an event it clears
+  // goes nowhere.
+  virtual void FilterEvent(TEvent& /*event*/) {}
 
 private:
   bool Translate(const TTermEvent& te, TEvent& e);

@@ -916,17 +916,15 @@ const char* BoxTitle(std::uint16_t options) {
     return "Warning";
   }
 }
-} // namespace
 
-std::uint16_t MessageBoxRect(const TRect& r, const std::string& text,
-                             const std::vector<std::string>& params, std::uint16_t options) {
+// The box itself, for a text shown as it is.
+std::uint16_t ShowMessageBox(const TRect& r, const std::string& body, std::uint16_t options) {
   TProgram* app = TProgram::Application;
   if (!app) return cmCancel;
   app->InitViews();
   auto d = std::make_unique<TDialog>(r, BoxTitle(options));
   d->Options |= ofCentered;
   // Every line of the box is centred.
-  std::string body = FormatStr(text, params);
   std::vector<std::string> lines = WrapMessage(body, std::max(1, r.b.x - r.a.x - 6));
   std::string centred;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -959,15 +957,17 @@ std::uint16_t MessageBoxRect(const TRect& r, const std::string& text,
   }
   return app->ExecuteDialog(std::move(d), nullptr);
 }
+} // namespace
+
+std::uint16_t MessageBoxRect(const TRect& r, const std::string& text,
+                             const std::vector<std::string>& params, std::uint16_t options) {
+  return ShowMessageBox(r, FormatStr(text, params), options);
+}
 
 std::uint16_t MessageBox(const std::string& text, std::uint16_t options) {
-  TProgram* app = TProgram::Application;
-  if (!app) return cmCancel;
-  app->InitViews();
-  int w = 40;
-  int lines = static_cast<int>(WrapMessage(text, w - 6).size());
-  int h = std::max(7, lines + 6);
-  return MessageBoxRect(TRect(0, 0, w, h), text, {}, options);
+  const int w = 40;
+  const int lines = static_cast<int>(WrapMessage(text, w - 6).size());
+  return ShowMessageBox(TRect(0, 0, w, std::max(7, lines + 6)), text, options);
 }
 
 } // namespace platform

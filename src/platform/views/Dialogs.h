@@ -201,7 +201,8 @@ std::string FormatStr(const std::string& format, const std::vector<std::string>&
 
 // A message box: the text is lines separated by character 13 (a line may start with character 3,
 // the centring mark); every line of the box is centred. Returns the command of the button used
-// (cmCancel for Esc).
+// (cmCancel for Esc). MessageBox shows its text as written (a '%' in it stays); MessageBoxRect
+// fills the text's fields from params first (FormatStr).
 std::uint16_t MessageBox(const std::string& text, std::uint16_t options);
 std::uint16_t MessageBoxRect(const TRect& r, const std::string& text,
                              const std::vector<std::string>& params, std::uint16_t options);

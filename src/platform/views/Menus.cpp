@@ -333,7 +333,10 @@ std::uint16_t TMenuView::Execute() {
       }
       continue;
     }
-    if (e.What == evCommand && e.Message.Command == cmMenu) continue;
+    // F1 in a menu is the application's GetEvent's business (help on the highlighted entry),
+    // done by the time the command gets here: the menu stays open.
+    if (e.What == evCommand && (e.Message.Command == cmMenu || e.Message.Command == cmHelp))
+      continue;
     if (e.What == evCommand) {
       // A command from the status line (F1 and the like) closes the menu and is handled after it.
       PutEvent(e);
@@ -637,12 +640,11 @@ void TStatusLine::HandleEvent(TEvent& event) {
   case evKeyDown:
     for (TStatusItem* p = Items; p; p = p->Next.get())
       if (p->KeyCode != kbNoKey && event.KeyDown.KeyCode == p->KeyCode) {
+        // A greyed key is no command: it goes on as the key it is, for whoever wants it.
         if (CommandEnabled(p->Command)) {
           event.What = evCommand;
           event.Message.Command = p->Command;
           event.Message.InfoPtr = nullptr;
-        } else {
-          ClearEvent(event); // a greyed key does nothing
         }
         return;
       }

@@ -778,11 +778,14 @@ std::uint16_t TGroup::ExecView(TView* p) {
   if (!saveOwner) InsertAt(Entry{nullptr, p}, 0);
   if (p->Owner == this) SetCurrent(p, EnterSelect);
   std::uint16_t result = p->Execute();
-  if (!saveOwner) Delete(p);
-  if (saveCurrent && IndexOf(saveCurrent) >= 0)
+  // The view that was current before comes back as it was, still selected (EnterSelect left
+  // it so); a borrowed view goes only afterwards, so that no other view is picked meanwhile.
+  if (saveCurrent && IndexOf(saveCurrent) >= 0) {
     SetCurrent(saveCurrent, LeaveSelect);
-  else
-    ResetCurrent();
+    if (!(saveCurrent->State & sfSelected)) saveCurrent->SetState(sfSelected, true);
+  }
+  if (!saveOwner) Delete(p);
+  if (!Current) ResetCurrent();
   p->SetState(sfModal, false);
   p->Options = saveOptions;
   TheTopView = saveTopView;

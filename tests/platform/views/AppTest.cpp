@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest-spi.h>
+
 #include <unistd.h>
 
 using namespace platform;
@@ -509,4 +511,47 @@ TEST_F(ViewsTest, MessageNamesTheViewThatClearedItAndTitlesAreCut) {
                                   "2");
   });
   Run();
+}
+
+// Work that takes no events for a while (a long command) shows what it draws when it flushes:
+// a window inserted meanwhile, and a text that changes in it.
+TEST_F(ViewsTest, FlushShowsWhatViewsDrewWithoutWaitingForAnEvent) {
+  App();
+  be->Then([&] {
+    auto w = std::make_unique<TWindow>(TRect(10, 5, 50, 12), "Progress", wnNoNumber);
+    auto* text = w->Insert(std::make_unique<TStaticText>(TRect(2, 2, 30, 3), "building"));
+    ASSERT_TRUE(app->InsertWindow(std::move(w)));
+    EXPECT_FALSE(be->Find("building"));
+    app->Flush();
+    EXPECT_TRUE(be->Find(" Progress "));
+    EXPECT_TRUE(be->Find("building"));
+    text->Text = "writing";
+    text->DrawView();
+    app->Flush();
+    EXPECT_TRUE(be->Find("writing"));
+    EXPECT_FALSE(be->Find("building"));
+  });
+  Run();
+}
+
+namespace {
+// A probe of the fixture itself: a script left with an event and a check nobody reached.
+struct TLeftOverScript : TViewsFixture<TTestApp> {
+  void TestBody() override {}
+  void Go() {
+    SetUp();
+    App();
+    be->PushKey(kbF5);
+    be->Then([] {});
+    TearDown();
+  }
+};
+void RunLeftOverScript() {
+  TLeftOverScript().Go();
+}
+} // namespace
+
+TEST(ViewsFixture, AScriptNotUsedToItsEndFailsNamingWhatIsLeft) {
+  EXPECT_NONFATAL_FAILURE(RunLeftOverScript(), "Key 3F00");
+  EXPECT_NONFATAL_FAILURE(RunLeftOverScript(), "check at AppTest.cpp:");
 }

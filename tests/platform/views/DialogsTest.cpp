@@ -135,6 +135,26 @@ TEST_F(ViewsTest, MessageBoxCentresEveryLine) {
   EXPECT_EQ(r, cmNo);
 }
 
+// A text from data (a file or grammar name, an error) shows as written; fields are filled only
+// in the form with parameters.
+TEST_F(ViewsTest, MessageBoxShowsItsTextAsWritten) {
+  App();
+  be->Then([&] {
+    be->Then([&] {
+      EXPECT_TRUE(be->Find("100% of %s in 50%%.GRM"));
+      be->PushKey(kbEnter);
+    });
+    MessageBox("100% of %s in 50%%.GRM", mfError | mfOKButton);
+    be->Then([&] {
+      EXPECT_TRUE(be->Find("Save 50% feature"));
+      be->PushKey(kbEnter);
+    });
+    MessageBoxRect(TRect(0, 0, 40, 8), "Save %s feature", {"50%"}, mfInformation | mfOKButton);
+  });
+  be->PushKey(kbF1);
+  Run();
+}
+
 TEST_F(ViewsTest, ListBoxNeverReadsPastItsCollection) {
   App();
   TCollection items;

@@ -1,0 +1,164 @@
+#include "Fixture.h"
+
+using namespace platform;
+using namespace platform::test;
+
+namespace {
+
+// A view that takes the focus in a window and keeps the keys and clicks it receives.
+class TRecorder : public TView {
+public:
+  explicit TRecorder(const TRect& r) : TView(r) {
+    Options |= ofSelectable | ofFirstClick;
+    GrowMode = gfGrowHiX | gfGrowHiY;
+  }
+  void HandleEvent(TEvent& e) override {
+    TView::HandleEvent(e);
+    if (e.What == evKeyDown) {
+      Keys.push_back(e.KeyDown.KeyCode);
+      ClearEvent(e);
+    } else if (e.What == evMouseDown) {
+      Clicks.push_back(MakeLocal(e.Mouse.Where));
+      ClearEvent(e);
+    }
+  }
+  std::vector<TKeyCode> Keys;
+  std::vector<TPoint> Clicks;
+};
+
+// A window holding a recorder over all of its inside.
+TRecorder* RecorderWindow(TProgram& app, const TRect& r, const char* title, int number) {
+  auto w = std::make_unique<TWindow>(r, title, number);
+  TRect in = w->GetExtent();
+  in.Grow(-1, -1);
+  TRecorder* rec = w->Insert(std::make_unique<TRecorder>(in));
+  return app.InsertWindow(std::move(w)) ? rec : nullptr;
+}
+
+// The status line of a workbench: F1 Help, F2 Save, F9 Generate.
+void WorkbenchStatusLine(TProgram& app) {
+  TRect r = app.GetExtent();
+  r.a.y = r.b.y - 1;
+  app.Delete(TProgram::StatusLine);
+  TProgram::StatusLine = app.Insert(std::make_unique<TStatusLine>(
+      r, NewStatusDef(0, 0xFFFF,
+                      NewStatusKey("~F1~ Help", kbF1, cmHelp,
+                                   NewStatusKey("~F2~ Save", kbF2, cmSave,
+                                                NewStatusKey("~F9~ Generate", kbF9, 101,
+                                                             NewStatusKey("", kbAltX, cmQuit)))))));
+}
+
+// An application whose F1 shows the error of a missing help file, leaving the command
+// uncleared, and which drops every click but a left one, before the status line sees it.
+class THelplessApp : public TTestApp {
+public:
+  using TTestApp::TTestApp;
+  void GetEvent(TEvent& e) override {
+    TTestApp::GetEvent(e);
+    if (e.What == evCommand && e.Message.Command == cmHelp && !inHelp_) {
+      inHelp_ = true;
+      ++Boxes;
+      MessageBox("\x03"
+                 "Could not open help file.",
+                 mfError | mfOKButton);
+      inHelp_ = false;
+    }
+  }
+  int Boxes = 0;
+
+protected:
+  void FilterEvent(TEvent& e) override {
+    if (e.What == evMouseDown && e.Mouse.Buttons != mbLeftButton) ClearEvent(e);
+  }
+
+private:
+  bool inHelp_ = false;
+};
+using HelplessTest = TViewsFixture<THelplessApp>;
+
+} // namespace
+
+TEST_F(ViewsTest, AGreyedStatusKeyGoesOnAsAnOrdinaryKey) {
+  App();
+  WorkbenchStatusLine(*app);
+  TRecorder* rec = RecorderWindow(*app, TRect(0, 0, 40, 10), "W", 1);
+  ASSERT_TRUE(rec);
+  TView::DisableCommands(TCommandSet{cmSave, 101});
+  be->PushKey(kbF9); // greyed: the focused view gets the key, nobody a command
+  be->PushKey(kbF2);
+  be->Then([&] { TView::EnableCommand(101); });
+  be->PushKey(kbF9); // enabled: the command
+  Run();
+  EXPECT_EQ(rec->Keys, (std::vector<TKeyCode>{kbF9, kbF2}));
+  EXPECT_EQ(app->Commands, std::vector<int>{101});
+}
+
+TEST_F(HelplessTest, TheFilterActsBeforeTheStatusLine) {
+  App();
+  WorkbenchStatusLine(*app);
+  int x, y;
+  be->Then([&] { ASSERT_TRUE(be->Find("F2 Save", &x, &y)); });
+  be->Then([&] {
+    be->PushClick(x, y, mbRightButton);
+    be->PushClick(x, y, mbMiddleButton);
+    be->PushClick(x, y);
+  });
+  Run();
+  EXPECT_EQ(app->Commands, std::vector<int>{cmSave});
+}
+
+TEST_F(HelplessTest, F1InAMenuWithoutAHelpFileSaysSoOnceAndTheMenuStaysOpen) {
+  App();
+  WorkbenchStatusLine(*app);
+  be->PushKey(kbAltF);
+  be->PushKey(kbDown);
+  be->PushKey(kbF1);
+  be->Then([&] {
+    EXPECT_TRUE(be->Find("Could not open help file."));
+    EXPECT_EQ(app->Boxes, 1);
+  });
+  be->PushKey(kbEnter); // OK
+  be->Then([&] {
+    EXPECT_FALSE(be->Find("Could not open help file."));
+    EXPECT_TRUE(be->Find("Open..."));
+    EXPECT_EQ(TView::TheTopView ? TView::TheTopView->GetHelpCtx() : 0, hcOpen);
+  });
+  be->PushKey(kbEsc);
+  Run();
+  EXPECT_EQ(app->Boxes, 1);
+  EXPECT_TRUE(app->Commands.empty());
+}
+
+// Every way of opening and closing a menu leaves the mouse working in the windows.
+TEST_F(ViewsTest, ClicksReachTheWindowsAfterAMenu) {
+  struct Case {
+    const char* name;
+    std::vector<TKeyCode> keys; // after the click on File, when clicked
+    bool click;
+  } cases[] = {
+      {"Alt+F Esc Esc", {kbAltF, kbEsc, kbEsc}, false},
+      {"F10 Enter Esc Esc", {kbF10, kbEnter, kbEsc, kbEsc}, false},
+      {"Alt+F Right Enter (a command)", {kbAltF, kbRight, kbEnter}, false},
+      {"a click on File, a click outside", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App();
+    TRecorder* back = RecorderWindow(*app, TRect(0, 0, 30, 10), "Back", 1);
+    TRecorder* front = RecorderWindow(*app, TRect(40, 0, 70, 10), "Front", 2);
+    ASSERT_TRUE(back && front);
+    if (c.click) {
+      be->PushClick(3, 0);
+      be->PushClick(75, 20);
+    }
+    for (TKeyCode k : c.keys) be->PushKey(k);
+    be->PushClick(45, 5); // in the front window
+    be->PushClick(5, 5);  // selects the back window
+    be->PushClick(6, 5);  // and reaches its view
+    be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, back->Owner); });
+    Run();
+    EXPECT_EQ(front->Clicks.size(), 1u);
+    EXPECT_EQ(back->Clicks.size(), 1u);
+    TearDown();
+  }
+}
