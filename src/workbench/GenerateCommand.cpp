@@ -1,0 +1,133 @@
+// Generate: the pipeline run on the active grammar window, with the progress window, the error
+// boxes, the wait for the user and the refresh of the debug views.
+
+#include "generator/GenerationState.h"
+#include "generator/Pipeline.h"
+#include "platform/text/TextCodec.h"
+#include "platform/views/App.h"
+#include "platform/views/Dialogs.h"
+#include "workbench/Commands.h"
+#include "workbench/GeneratingWindow.h"
+#include "workbench/GrammarApp.h"
+#include "workbench/GrammarWindow.h"
+
+namespace bramol {
+
+using namespace platform;
+
+namespace {
+
+// File names are UTF-8; the screen shows code page 437.
+std::string Shown(const std::string& name) {
+  std::string cp437;
+  return Utf8ToCp437(name, cp437) ? cp437 : name;
+}
+
+void AddText(TGroup& owner, const TRect& r, const std::string& text) {
+  owner.Insert(std::make_unique<TStaticText>(r, text));
+}
+
+// Opens the progress window when the pipeline starts building, and shows its stages.
+class TProgressShown : public TGenerationProgress {
+public:
+  explicit TProgressShown(TGrammarApp& app) : App(app) {}
+  ~TProgressShown() override { Close(); }
+
+  void Building(const std::string& outputName, const std::string& grammarDir) override {
+    Window = static_cast<TGeneratingWindow*>(App.InsertWindow(
+        std::make_unique<TGeneratingWindow>(Shown(outputName), Shown(grammarDir))));
+    Stage(StageBuilding, false);
+  }
+  void Writing() override { Stage(StageWriting, false); }
+
+  void Stage(const char* text, bool wait) {
+    if (!Window) return;
+    Window->ShowStage(text, wait);
+  }
+  void Close() {
+    if (!Window) return;
+    if (TGroup* owner = Window->Owner) owner->Delete(Window);
+    Window = nullptr;
+    App.Flush();
+  }
+
+  TGrammarApp& App;
+  TGeneratingWindow* Window = nullptr;
+};
+
+} // namespace
+
+TGeneratingWindow::TGeneratingWindow(const std::string& fileName, const std::string& directory)
+    : TWindow(TRect(0, 0, 40, 11), "Generating", wnNoNumber) {
+  Palette = wpGrayWindow;
+  Options |= ofCentered;
+  Flags &= static_cast<std::uint8_t>(~(wfMove | wfGrow | wfClose | wfZoom));
+  SetState(sfModal, true);
+  HelpCtx = hcNoContext;
+  AddText(*this, TRect(3, 2, 9, 3), "File: ");
+  AddText(*this, TRect(9, 2, 23, 3), fileName);
+  AddText(*this, TRect(3, 3, 9, 4), "from: ");
+  AddText(*this, TRect(9, 3, 38, 4), directory);
+  AddText(*this, TRect(3, 4, 9, 5), " as : ");
+  AddText(*this, TRect(9, 4, 20, 5), GenState().OutputStyle == 0 ? "Program" : "Unit");
+}
+
+void TGeneratingWindow::ShowStage(const std::string& text, bool wait) {
+  AddText(*this, TRect(3, 6, 3 + static_cast<int>(text.size()), 7), text);
+  if (wait) AddText(*this, TRect(8, 8, 32, 9), "Click Mouse or Press Key");
+  if (TProgram::Application) TProgram::Application->Flush();
+}
+
+void TGeneratingWindow::HandleEvent(TEvent& event) {
+  if (event.What == evCommand && event.Message.Command == cmClose)
+    TWindow::HandleEvent(event);
+  else
+    ClearEvent(event);
+}
+
+void TGrammarApp::GenerateCommand() {
+  TGrammarWindow* grammar = nullptr;
+  if (TView* current = DeskTop->Current)
+    grammar =
+        dynamic_cast<TGrammarWindow*>(Message(current, evBroadcast, cmIsGrammarWindow, nullptr));
+
+  TProgressShown progress(*this);
+  TGenerationOptions options;
+  options.Progress = &progress;
+  switch (GenerateParser(grammar, options)) {
+  case TGenerationOutcome::NotAGrammar:
+    progress.Close();
+    MessageBox("\x03"
+               "Cannot perform Generation.\r\x03"
+               ".GRM file required",
+               mfError | mfOKButton);
+    return;
+  case TGenerationOutcome::GenerationFailed: {
+    progress.Close();
+    const TSourcePos at = GenState().ErrorPos;
+    MessageBox("\x03" + GenState().GenErrorText.str(), mfError | mfOKButton);
+    // The grammar window comes to the front with the cursor where the reading stopped.
+    if (grammar && at != NoSourcePos) {
+      grammar->Select();
+      grammar->ShowPosition(at);
+    }
+    return;
+  }
+  case TGenerationOutcome::GenerationDone:
+    break;
+  }
+  progress.Stage(StageDone, true);
+  TEvent event;
+  do {
+    GetEvent(event);
+  } while (event.What != evKeyDown && event.What != evMouseDown);
+  progress.Close();
+  GenerationDone();
+}
+
+void TGrammarApp::GenerationDone() {
+  RefreshDebugViews();
+  EnableCommands(ResultCommands());
+}
+
+} // namespace bramol

@@ -1,0 +1,25 @@
+#pragma once
+// The progress window of Generate: the output file, the grammar's folder, the output style and
+// the stage reached; it consumes every event and acts on none.
+
+#include <string>
+
+#include "platform/views/Views.h"
+
+namespace bramol {
+
+class TGeneratingWindow : public platform::TWindow {
+public:
+  TGeneratingWindow(const std::string& fileName, const std::string& directory);
+  // Adds the stage text (and, with wait, the prompt to click or press a key) and shows it at
+  // once.
+  void ShowStage(const std::string& text, bool wait);
+  void HandleEvent(platform::TEvent& event) override;
+};
+
+// The stage texts, each 17 characters wide so that each covers the one before.
+inline constexpr const char* StageBuilding = "Building Tree ...";
+inline constexpr const char* StageWriting = "Writing Code ... ";
+inline constexpr const char* StageDone = "Done.            ";
+
+} // namespace bramol

@@ -1,0 +1,116 @@
+// The application: start-up, the event source with its help hook and mouse filter, the palette
+// and the command dispatch.
+
+#include "workbench/GrammarApp.h"
+
+#include "platform/editor/EditorDialogs.h"
+#include "platform/help/HelpFile.h"
+#include "platform/help/HelpWindow.h"
+#include "workbench/Commands.h"
+
+namespace bramol {
+
+using namespace platform;
+
+TGrammarApp::TGrammarApp(TTerminalBackend& backend) : TApplication(backend) {
+  EditorDialog = StdEditorDialog;
+  InitViews();
+  RegisterHelpFile();
+  startRows_ = Size.y;
+  font8x8_ = startRows_ >= Font8x8Rows;
+
+  auto clip = std::make_unique<TEditWindow>(DeskTop->GetExtent(), "", wnNoNumber);
+  if (ValidView(clip.get())) {
+    clip->Hide();
+    ClipboardWindow = clip.get();
+    if (InsertWindow(std::move(clip))) {
+      TEditor::Clipboard = ClipboardWindow->Editor;
+      TEditor::Clipboard->CanUndo = false;
+    } else {
+      ClipboardWindow = nullptr;
+    }
+  }
+  DisableCommands(StartCommands());
+}
+
+TGrammarApp::~TGrammarApp() {
+  if (TEditor::Clipboard && ClipboardWindow && TEditor::Clipboard == ClipboardWindow->Editor)
+    TEditor::Clipboard = nullptr;
+  // A toggle may have left the terminal with another number of rows than it had at start.
+  if (Size.y != startRows_) Backend().RequestRows(startRows_);
+}
+
+void TGrammarApp::GetEvent(TEvent& event) {
+  TApplication::GetEvent(event);
+  if (event.What == evCommand && event.Message.Command == cmHelp && !inHelp_) {
+    inHelp_ = true;
+    if (ShowHelp(FindHelpFile(), GetHelpCtx())) ClearEvent(event);
+    inHelp_ = false;
+  } else if (event.What == evMouseDown && event.Mouse.Buttons != mbLeftButton) {
+    event.What = evNothing;
+  }
+}
+
+const TPalette* TGrammarApp::GetPalette() const {
+  return &AppColorWithHelp();
+}
+
+void TGrammarApp::HandleEvent(TEvent& event) {
+  TApplication::HandleEvent(event);
+  if (event.What != evCommand) return;
+  switch (event.Message.Command) {
+  case cmNew:
+    NewGrammar();
+    break;
+  case cmOpen:
+    OpenGrammar();
+    break;
+  case cmSaveAll:
+    SaveAllMessage();
+    break;
+  case cmChangeDir:
+    ChangeDirectory();
+    break;
+  case cmCloseAll:
+    CloseAllWindows();
+    break;
+  case cmAbout:
+    ShowAbout();
+    break;
+  case cmGenerate:
+    GenerateCommand();
+    break;
+  case cmSyntaxTree:
+    OpenSyntaxTreeView();
+    break;
+  case cmPunctuation:
+    OpenPunctuationView();
+    break;
+  case cmShowClipboard:
+    ShowClipboard();
+    break;
+  case cmVideoMode:
+    ToggleVideoMode();
+    break;
+  case cmSaveDesktop:
+    SaveDesktop();
+    break;
+  case cmLoadDesktop:
+    LoadDesktop();
+    break;
+  case cmOptions:
+    ShowGenerateOptions();
+    break;
+  case cmKeyWords:
+    OpenKeyWordView();
+    break;
+  case cmMake:
+    MakeGrammar();
+    break;
+  default:
+    break;
+  }
+  ClearEvent(event);
+}
+
+} // namespace bramol

@@ -1,0 +1,80 @@
+#pragma once
+// The workbench's application: its menu bar and status line, F1 opening the help file on the
+// focused entry, right and middle clicks dropped everywhere, and one handler per command.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/editor/EditWindow.h"
+#include "platform/views/App.h"
+
+namespace bramol {
+
+class TGrammarWindow;
+
+class TGrammarApp : public platform::TApplication {
+public:
+  explicit TGrammarApp(platform::TTerminalBackend& backend);
+  ~TGrammarApp() override;
+
+  // The hidden window whose editor is the clipboard; null when it could not be made.
+  platform::TEditWindow* ClipboardWindow = nullptr;
+
+  void GetEvent(platform::TEvent& event) override;
+  const platform::TPalette* GetPalette() const override;
+  void HandleEvent(platform::TEvent& event) override;
+  std::unique_ptr<platform::TMenuBar> InitMenuBar(const platform::TRect& r) override;
+  std::unique_ptr<platform::TStatusLine> InitStatusLine(const platform::TRect& r) override;
+
+  // The command handlers.
+  void ShowAbout();
+  void NewGrammar();
+  void OpenGrammar();
+  void SaveAllMessage();
+  void ChangeDirectory();
+  void CloseAllWindows();
+  void ShowClipboard();
+  void GenerateCommand();
+  void OpenSyntaxTreeView();
+  void OpenPunctuationView();
+  void OpenKeyWordView();
+  void ShowGenerateOptions();
+  void ToggleVideoMode();
+  void SaveDesktop();
+  void LoadDesktop();
+  void MakeGrammar();
+
+  // After a successful generation, once its progress window is gone: refreshes the debug views
+  // of the grammar and enables the commands that need a result.
+  void GenerationDone();
+
+  // Opens a file in a grammar window as Open does once its dialog is confirmed: the window that
+  // already shows that file is selected instead. The window, or null when it was refused.
+  TGrammarWindow* OpenGrammarFile(const std::string& fileName);
+
+  // The rows the terminal had at start; whether the screen counts as showing the 8-by-8 font
+  // (a terminal of Font8x8Rows rows or more does at start).
+  int StartRows() const { return startRows_; }
+  bool Font8x8() const { return font8x8_; }
+  static constexpr int Font8x8Rows = 43;
+
+private:
+  // Where New and Open place a window.
+  platform::TRect NewWindowPlace();
+  // Inserts a grammar window as New and Open do; the window, or null.
+  TGrammarWindow* AddGrammarWindow(std::unique_ptr<TGrammarWindow> window);
+
+  bool inHelp_ = false;
+  int startRows_ = 25;
+  bool font8x8_ = false;
+};
+
+// The lines of the About box.
+std::string AboutText();
+
+// Refreshes the debug views of the current grammar after a successful generation: the
+// punctuation list, the key word list, then the syntax tree.
+void RefreshDebugViews();
+
+} // namespace bramol

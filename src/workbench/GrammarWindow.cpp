@@ -1,0 +1,49 @@
+// The grammar window: the close steps that take its debug windows along, and its answer to the
+// broadcast that finds grammar windows.
+
+#include "workbench/GrammarWindow.h"
+
+#include "generator/GenerationState.h"
+#include "platform/views/App.h"
+#include "workbench/Commands.h"
+
+namespace bramol {
+
+using namespace platform;
+
+TGrammarWindow::TGrammarWindow(const TRect& bounds, const std::string& fileName, int number)
+    : TEditWindow(bounds, fileName, number) {}
+
+TGrammarWindow::~TGrammarWindow() {
+  if (GenState().CurrentGrammar == this) GenState().CurrentGrammar = nullptr;
+}
+
+bool TGrammarWindow::OutputAsUtf8() const {
+  return Editor->Form.Encoding == TEncoding::Utf8;
+}
+
+void TGrammarWindow::HandleEvent(TEvent& event) {
+  if (event.What == evCommand && event.Message.Command == cmClose) {
+    TGrammarDocument* const remembered = GenState().CurrentGrammar;
+    // The debug windows answer when they show the grammar named by CurrentGrammar.
+    GenState().CurrentGrammar = this;
+    for (std::uint16_t find : {cmFindTreeWindow, cmFindKeyWordWindow, cmFindPunctWindow})
+      if (TView* w = Message(TProgram::DeskTop, evBroadcast, find, nullptr))
+        Message(w, evCommand, cmClose, nullptr);
+    GenState().CurrentGrammar = remembered == this ? nullptr : remembered;
+  } else if (event.What == evBroadcast && event.Message.Command == cmIsGrammarWindow) {
+    ClearEvent(event);
+  }
+  TEditWindow::HandleEvent(event);
+  if (TProgram::DeskTop && !TProgram::DeskTop->Current) {
+    DisableCommands(GrammarCommands());
+    DisableCommands(ResultCommands());
+  }
+}
+
+void TGrammarWindow::ShowPosition(TSourcePos pos) {
+  Editor->SetCurPtr(std::min<std::uint32_t>(pos, Editor->BufLen()), false);
+  Editor->TrackCursor(true);
+}
+
+} // namespace bramol

@@ -1,0 +1,31 @@
+#pragma once
+// A grammar window: an edit window on a grammar file that is also the grammar document the
+// reader and the generator read, holding the tables of the last generation from it.
+
+#include <string>
+
+#include "model/GrammarDocument.h"
+#include "platform/editor/EditWindow.h"
+
+namespace bramol {
+
+class TGrammarWindow : public platform::TEditWindow, public TGrammarDocument {
+public:
+  TGrammarWindow(const platform::TRect& bounds, const std::string& fileName, int number);
+  // A destroyed window is no longer the current grammar.
+  ~TGrammarWindow() override;
+
+  std::uint32_t BufLen() const override { return Editor->BufLen(); }
+  char BufChar(std::uint32_t P) const override { return Editor->BufChar(P); }
+  // The editor's whole file name (empty for an untitled window).
+  std::string DocumentTitle() const override { return Editor->FileName; }
+  bool OutputAsUtf8() const override;
+
+  void HandleEvent(platform::TEvent& event) override;
+
+  // Puts the cursor on a place of the text (an offset, as the reader counts) and scrolls it
+  // into view.
+  void ShowPosition(TSourcePos pos);
+};
+
+} // namespace bramol

@@ -1,0 +1,114 @@
+// The menu bar, the status line and the hints of the workbench.
+
+#include <array>
+#include <utility>
+
+#include "workbench/Commands.h"
+#include "workbench/GrammarApp.h"
+#include "workbench/HelpContexts.h"
+#include "workbench/StatusLine.h"
+
+namespace bramol {
+
+using namespace platform;
+
+std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
+  TRect r = r0;
+  r.b.y = r.a.y + 1;
+  auto about = NewMenu(NewItem("~A~bout", "", kbNoKey, cmAbout, hcAbout));
+  auto edit = NewMenu(StdEditMenuItems(
+      NewLine(NewItem("~S~how Clipboard", "", kbNoKey, cmShowClipboard, hcShowClipboard))));
+  auto generate =
+      NewMenu(NewItem("~G~enerate", "F9", kbF9, cmGenerate, hcGenerate,
+                      NewItem("~O~ptions", "", kbNoKey, cmOptions, hcGenerateOptions,
+                              NewLine(NewItem("~M~ake", "", kbNoKey, cmMake, hcMake)))));
+  auto debug = NewMenu(
+      NewItem("~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
+              NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
+                      NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation))));
+  auto options = NewMenu(
+      NewItem("~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
+              NewItem("~S~ave desktop", "", kbNoKey, cmSaveDesktop, hcSaveDesktop,
+                      NewItem("~L~oad desktop", "", kbNoKey, cmLoadDesktop, hcLoadDesktop))));
+  auto window = NewMenu(StdWindowMenuItems());
+  // Built from the right, each submenu in front of the ones after it.
+  auto items = NewSubMenu("~W~indow", hcWindowMenu, std::move(window));
+  items = NewSubMenu("~O~ptions", hcOptionsMenu, std::move(options), std::move(items));
+  items = NewSubMenu("~D~ebug", hcDebugMenu, std::move(debug), std::move(items));
+  items = NewSubMenu("~G~enerate", hcGenerate, std::move(generate), std::move(items));
+  items = NewSubMenu("~E~dit", hcEditMenu, std::move(edit), std::move(items));
+  items = NewSubMenu("~F~ile", hcFileMenu, NewMenu(StdFileMenuItems()), std::move(items));
+  items = NewSubMenu("~\xF0~", hcAbout, std::move(about), std::move(items));
+  return std::make_unique<TMenuBar>(r, NewMenu(std::move(items)));
+}
+
+std::unique_ptr<TStatusLine> TGrammarApp::InitStatusLine(const TRect& r0) {
+  TRect r = r0;
+  r.a.y = r.b.y - 1;
+  return std::make_unique<THintStatusLine>(
+      r,
+      NewStatusDef(
+          0, 999,
+          NewStatusKey("~F1~ Help", kbF1, cmHelp,
+                       NewStatusKey("~F2~ Save", kbF2, cmSave,
+                                    NewStatusKey("~F3~ Open", kbF3, cmOpen,
+                                                 NewStatusKey("~F9~ Generate", kbF9, cmGenerate)))),
+          NewStatusDef(1000, 0xFFFF, NewStatusKey("~F1~ Help", kbF1, cmHelp))));
+}
+
+namespace {
+
+struct THintText {
+  std::uint16_t Context;
+  const char* Text;
+};
+
+constexpr std::array<THintText, 37> Hints{{
+    {hcAbout, "Copyright & Version Information"},
+    {hcFileMenu, "Files Operations"},
+    {hcEditMenu, "Edit Operations"},
+    {hcGenerate, "Generate Code from Grammar File"},
+    {hcDebugMenu, "Debug Options"},
+    {hcOptionsMenu, "Screen & Desktop Options"},
+    {hcWindowMenu, "Windows Operations"},
+    {hcShowClipboard, "Show Clipboard Content"},
+    {hcGenerateOptions, "Set Output Style"},
+    {hcMake, "Make EXE/TPU file from PAS Output"},
+    {hcSyntaxTree, "Show Last Generated Syntax Tree"},
+    {hcKeyWords, "Show Last Generated KeyWords List"},
+    {hcPunctuation, "Show Last Generated Ponctuation List"},
+    {hcVideoMode, "Toggle 25/43 lines Modes"},
+    {hcSaveDesktop, "Save Desktop Configuration to Disk"},
+    {hcLoadDesktop, "Load Desktop Configuration from Disk"},
+    {hcNew, "Open New File"},
+    {hcOpen, "Open (Grammar) File"},
+    {hcSave, "Save Current File to Disk"},
+    {hcSaveAs, "Save Current File and Specify Name, Path and Disk"},
+    {hcSaveAll, "Save All Opened Windows"},
+    {hcChangeDir, "Change Active Directory"},
+    {hcDosShell, "Temporary Exit to Dos"},
+    {hcExit, "Exit to Dos"},
+    {hcUndo, "Undo Last Edit Operation"},
+    {hcCut, "Cut Selected Text to Clipboard"},
+    {hcCopy, "Copy Selected Text to Clipboard"},
+    {hcPaste, "Paste Clipboard Content at Cursor Position"},
+    {hcClear, "Clear Selected Text"},
+    {hcTile, "Tile Opened File Windows"},
+    {hcCascade, "Cascade Opened File Windows"},
+    {hcCloseAll, "Close All Opened Windows"},
+    {hcResize, "Resize Active Window"},
+    {hcZoom, "Enlarge Active Window to Screen Size"},
+    {hcNext, "Select Next Window"},
+    {hcPrev, "Select Previous Window"},
+    {hcClose, "Close Active Window"},
+}};
+
+} // namespace
+
+std::string THintStatusLine::Hint(std::uint16_t helpCtx) {
+  for (const THintText& h : Hints)
+    if (h.Context == helpCtx) return h.Text;
+  return {};
+}
+
+} // namespace bramol

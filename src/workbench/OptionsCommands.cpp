@@ -1,0 +1,77 @@
+// The About box, the Generate Options dialog, the video mode toggle, the desktop commands and
+// Make.
+
+#include "generator/GenerationState.h"
+#include "platform/views/Dialogs.h"
+#include "workbench/GrammarApp.h"
+#include "workbench/OptionsDialog.h"
+
+#ifndef BRAMOL_VERSION
+#define BRAMOL_VERSION "unknown"
+#endif
+
+namespace bramol {
+
+using namespace platform;
+
+TGenerateOptionsDialog::TGenerateOptionsDialog()
+    : TDialog(TRect(0, 0, 30, 10), "Generate Options") {
+  Options |= ofCentered;
+  HelpCtx = hcNoContext;
+  auto buttons = std::make_unique<TRadioButtons>(
+      TRect(2, 4, 28, 6), std::vector<std::string>{"as Program", "as Unit   "});
+  auto label = std::make_unique<TLabel>(TRect(2, 2, 28, 3), "~G~enerate Output ...", buttons.get());
+  Insert(std::move(label));
+  OutputButtons = Insert(std::move(buttons));
+  Insert(std::make_unique<TButton>(TRect(2, 7, 12, 9), "~O~K", cmOK, bfDefault));
+  Insert(std::make_unique<TButton>(TRect(18, 7, 28, 9), "Cancel", cmCancel, bfNormal));
+}
+
+std::string AboutText() {
+  return "\x03"
+         "BRAMOL\r\x03"
+         "Compiler's Compiler\r\x03\r\x03"
+         "Version " BRAMOL_VERSION;
+}
+
+void TGrammarApp::ShowAbout() {
+  TRect r(0, 0, 30, 12);
+  r.Move((DeskTop->Size.x - 30) / 2, (DeskTop->Size.y - 12) / 2);
+  MessageBoxRect(r, AboutText(), {}, mfInformation | mfOKButton);
+}
+
+void TGrammarApp::ShowGenerateOptions() {
+  std::uint16_t style = GenState().OutputStyle;
+  if (ExecuteDialog(std::make_unique<TGenerateOptionsDialog>(), &style) == cmOK)
+    GenState().OutputStyle = static_cast<std::uint8_t>(style);
+}
+
+void TGrammarApp::ToggleVideoMode() {
+  font8x8_ = !font8x8_;
+  const std::uint16_t mode =
+      font8x8_ ? (ScreenMode() | smFont8x8) : static_cast<std::uint16_t>(ScreenMode() & ~smFont8x8);
+  SetScreenMode(mode);
+  // The terminal is asked for 50 rows and for the rows it had at start; a terminal that
+  // started with the 8-by-8 font's rows goes to 25 and back.
+  const bool startedSmall = startRows_ < Font8x8Rows;
+  const int wanted = font8x8_ ? (startedSmall ? 50 : startRows_) : (startedSmall ? startRows_ : 25);
+  if (wanted != (font8x8_ ? 50 : 25)) Backend().RequestRows(wanted);
+}
+
+void TGrammarApp::SaveDesktop() {
+  MessageBox("\x03"
+             "Save Desktop feature\r\x03"
+             "not implemented",
+             mfInformation | mfOKButton);
+}
+
+void TGrammarApp::LoadDesktop() {
+  MessageBox("\x03"
+             "Load Desktop feature\r\x03"
+             "not implemented",
+             mfInformation | mfOKButton);
+}
+
+void TGrammarApp::MakeGrammar() {}
+
+} // namespace bramol

@@ -1,0 +1,1 @@
+// The punctuation and key word views. (To be filled in.)

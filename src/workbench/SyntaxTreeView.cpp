@@ -1,0 +1,1 @@
+// The syntax tree view. (To be filled in.)
