@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "generator/GenerationState.h"
+#include "model/GenerationState.h"
 #include "platform/dos/Dos.h"
 #include "platform/filedialogs/FileDialogs.h"
 #include "platform/views/Dialogs.h"

@@ -1,8 +1,8 @@
 // Generate: the pipeline run on the active grammar window, with the progress window, the error
 // boxes, the wait for the user and the refresh of the debug views.
 
-#include "generator/GenerationState.h"
 #include "generator/Pipeline.h"
+#include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
@@ -69,7 +69,7 @@ TGeneratingWindow::TGeneratingWindow(const std::string& fileName, const std::str
   AddText(*this, TRect(3, 3, 9, 4), "from: ");
   AddText(*this, TRect(9, 3, 38, 4), directory);
   AddText(*this, TRect(3, 4, 9, 5), " as : ");
-  AddText(*this, TRect(9, 4, 20, 5), GenState().OutputStyle == 0 ? "Program" : "Unit");
+  AddText(*this, TRect(9, 4, 20, 5), GenState().OutputStyle == OutputProgram ? "Program" : "Unit");
 }
 
 void TGeneratingWindow::ShowStage(const std::string& text, bool wait) {

@@ -46,9 +46,12 @@ void TGrammarApp::GetEvent(TEvent& event) {
     inHelp_ = true;
     if (ShowHelp(FindHelpFile(), GetHelpCtx())) ClearEvent(event);
     inHelp_ = false;
-  } else if (event.What == evMouseDown && event.Mouse.Buttons != mbLeftButton) {
-    event.What = evNothing;
   }
+}
+
+void TGrammarApp::FilterEvent(TEvent& event) {
+  // Right, middle and two-button clicks have no effect anywhere, the status line included.
+  if (event.What == evMouseDown && event.Mouse.Buttons != mbLeftButton) event.What = evNothing;
 }
 
 const TPalette* TGrammarApp::GetPalette() const {

@@ -59,6 +59,9 @@ public:
   bool Font8x8() const { return font8x8_; }
   static constexpr int Font8x8Rows = 43;
 
+protected:
+  void FilterEvent(platform::TEvent& event) override;
+
 private:
   // Where New and Open place a window.
   platform::TRect NewWindowPlace();

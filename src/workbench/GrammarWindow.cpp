@@ -3,7 +3,7 @@
 
 #include "workbench/GrammarWindow.h"
 
-#include "generator/GenerationState.h"
+#include "model/GenerationState.h"
 #include "platform/views/App.h"
 #include "workbench/Commands.h"
 

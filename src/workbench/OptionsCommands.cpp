@@ -1,7 +1,7 @@
 // The About box, the Generate Options dialog, the video mode toggle, the desktop commands and
 // Make.
 
-#include "generator/GenerationState.h"
+#include "model/GenerationState.h"
 #include "platform/views/Dialogs.h"
 #include "workbench/GrammarApp.h"
 #include "workbench/OptionsDialog.h"

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "generator/GenerationState.h"
+#include "model/GenerationState.h"
 #include "platform/terminal/TermBackend.h"
 #include "workbench/GrammarApp.h"
 
