@@ -21,34 +21,33 @@ std::string Test(std::string_view Symbol) {
 }
 
 // The symbol name of the terminal an alternative begins with; empty after a failure.
-String80 LeadingSymbol(TRuleNode* First) {
-  const TRuleNode* terminal = LeadingTerminal(First);
+String80 LeadingSymbol(WriterContext& Writer, TRuleNode* First) {
+  const TRuleNode* terminal = LeadingTerminal(Writer, First);
   if (!terminal) return {};
-  return ResolveSymbolName(terminal->Name, terminal);
+  return ResolveSymbolName(Writer, terminal->Name, terminal);
 }
 
 // WriteTwoAlternatives: if <first> then ... else if <second> then ... [else PrintError].
-void WriteTwoAlternatives(RuleContext& Rule, TRuleNode* First, std::string_view Closer,
-                          int BodyKind) {
+void WriteTwoAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
   const auto& id = GeneratedIdentifiers;
-  const String80 s1 = LeadingSymbol(First);
+  const String80 s1 = LeadingSymbol(Rule.Writer, First);
   if (Failed()) return;
   WriteLine(Rule, Test(s1));
   WriteLine(Rule, "begin");
   Rule.AltIndent += 2;
-  WriteSequence(Rule, First, false, Closer, BodyKind);
+  WriteSequence(Rule, First, false, BodyKind);
   Rule.AltIndent -= 2;
   WriteLine(Rule, "end " + PascalComment(s1));
   TRuleNode* second = First->Alt;
-  const String80 s2 = LeadingSymbol(second);
+  const String80 s2 = LeadingSymbol(Rule.Writer, second);
   if (Failed()) return;
   WriteLine(Rule, "else");
   WriteLine(Rule, Test(s2));
   WriteLine(Rule, "begin");
   Rule.AltIndent += 2;
-  WriteSequence(Rule, second, false, Closer, BodyKind);
+  WriteSequence(Rule, second, false, BodyKind);
   Rule.AltIndent -= 2;
-  if (BodyKind == 1 || BodyKind == 2) {
+  if (IsGroupContent(BodyKind)) {
     WriteLine(Rule, "end; " + PascalComment(s2));
   } else {
     WriteLine(Rule, "end " + PascalComment(s2));
@@ -58,24 +57,23 @@ void WriteTwoAlternatives(RuleContext& Rule, TRuleNode* First, std::string_view 
 }
 
 // WriteCaseAlternatives: case TypeSymbole of, one labelled branch per alternative.
-void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, std::string_view Closer,
-                           int BodyKind) {
+void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
   WriteLine(Rule, "case TypeSymbole of");
   String255 list; // only shown by the generated parser, so it keeps its length limit
   for (TRuleNode* a = First; a;) {
-    const String80 s = LeadingSymbol(a);
+    const String80 s = LeadingSymbol(Rule.Writer, a);
     if (Failed()) return;
     WriteLine(Rule, "Symb" + s.str() + ": ");
     list += s.view();
     WriteLine(Rule, "begin");
     Rule.CaseIndent = 2;
-    WriteSequence(Rule, a, false, Closer, BodyKind);
+    WriteSequence(Rule, a, false, BodyKind);
     Rule.CaseIndent = 0;
     WriteLine(Rule, "end; " + PascalComment(s));
     a = a->Alt;
     if (a) list += " ou ";
   }
-  if (BodyKind == 0)
+  if (!IsGroupContent(BodyKind))
     WriteLine(Rule, "else Writeln('" + PascalString(list.str() + " attendu") + "');");
   WriteLine(Rule, "end; {Case}");
 }
@@ -83,23 +81,21 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, std::string_view
 } // namespace
 
 // WriteAlternatives: one sequence, an if/else for two, a case statement for more.
-void WriteAlternatives(RuleContext& Rule, TRuleNode* First, std::string_view Closer, int BodyKind) {
+void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
   if (StackNearlyFull()) {
     SetGenError("Groups nested too deeply", First ? First->SourcePos : NoSourcePos);
     return;
   }
-  const String80 closer(Closer);
   if (!First->Alt)
-    WriteSequence(Rule, First, true, closer, BodyKind);
+    WriteSequence(Rule, First, true, BodyKind);
   else if (!First->Alt->Alt)
-    WriteTwoAlternatives(Rule, First, closer, BodyKind);
+    WriteTwoAlternatives(Rule, First, BodyKind);
   else
-    WriteCaseAlternatives(Rule, First, closer, BodyKind);
+    WriteCaseAlternatives(Rule, First, BodyKind);
 }
 
 // LeadingTerminal: down through groups and the first alternatives of rules to a terminal.
-const TRuleNode* LeadingTerminal(TRuleNode* Node) {
-  WriterContext& w = Writer();
+const TRuleNode* LeadingTerminal(WriterContext& w, TRuleNode* Node) {
   std::vector<const TRuleNode*> passed; // the rules on the way, to stop at left recursion
   const TRuleNode* result = nullptr;
   while (Node) {
@@ -137,8 +133,7 @@ const TRuleNode* LeadingTerminal(TRuleNode* Node) {
 }
 
 // FirstSymbols: the first terminals of every alternative of the chain at Node, into the set.
-void FirstSymbols(TRuleNode* Node) {
-  WriterContext& w = Writer();
+void FirstSymbols(WriterContext& w, TRuleNode* Node) {
   if (StackNearlyFull()) {
     SetGenError("Rules nested too deeply", Node ? Node->SourcePos : NoSourcePos);
     return;
@@ -149,7 +144,7 @@ void FirstSymbols(TRuleNode* Node) {
     if (Node->IsMeta) {
       // a group begins this alternative: nothing is collected for it
     } else if (Node->IsTerminal) {
-      const std::string x = "Symb" + ResolveSymbolName(n, Node).str();
+      const std::string x = "Symb" + ResolveSymbolName(w, n, Node).str();
       if (w.FirstSetText.empty())
         w.FirstSetText = x;
       else
@@ -162,25 +157,23 @@ void FirstSymbols(TRuleNode* Node) {
         SetGenError("SubRule " + n.str() + " not found", Node->SourcePos);
         return;
       }
-      FirstSymbols(rule->Next);
+      FirstSymbols(w, rule->Next);
     }
   }
 }
 
 // FirstSetTest: "=Symb<X>" for one symbol, " in [...]" for several.
-std::string FirstSetTest() {
-  WriterContext& w = Writer();
+std::string FirstSetTest(const WriterContext& w) {
   if (w.FirstSetCount == 1) return "=" + w.FirstSetText;
   return " in [" + w.FirstSetText + "]";
 }
 
 // The condition of a while line. A Pascal set holds at most 256 members, so for a larger symbol
 // type several symbols are tested one by one instead.
-std::string WhileCondition() {
-  WriterContext& w = Writer();
+std::string WhileCondition(const WriterContext& w) {
   const std::string symbol = GeneratedIdentifiers.SymbolType;
   if (w.SetsHoldSymbols || w.FirstSetCount == 1 || w.FirstSetText.empty())
-    return symbol + FirstSetTest();
+    return symbol + FirstSetTest(w);
   std::string chain;
   std::string_view rest = w.FirstSetText;
   while (!rest.empty()) {

@@ -29,10 +29,10 @@ void DeclareSubRule(RuleContext& Rule, TRuleNode* Node) {
     return;
   }
   if (found->Written) return;
-  Writer().BlankLinePending = true;
-  WriteLine(Rule, "procedure " + ProcessName(ResolveSymbolName(name, Node)) + ";");
+  Rule.Writer.BlankLinePending = true;
+  WriteLine(Rule, "procedure " + ProcessName(ResolveSymbolName(Rule.Writer, name, Node)) + ";");
   if (Failed()) return;
-  WriteRuleProcedure(found, static_cast<std::int32_t>(Rule.Level + 2));
+  WriteRuleProcedure(Rule.Writer, found, static_cast<std::int32_t>(Rule.Level + 2));
 }
 
 // DeclareSubRules: the walk from Node (a node, its Next, then its Alt) declaring every rule used.
@@ -53,12 +53,12 @@ void DeclareSubRules(RuleContext& Rule, TRuleNode* Node) {
 } // namespace
 
 // WriteRuleProcedure: its subrules, "begin {Process<Rule>}", the body, and its end.
-void WriteRuleProcedure(TRuleNode* Head, std::int32_t Level) {
+void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Level) {
   if (StackNearlyFull()) {
     SetGenError("Rules nested too deeply", Head->SourcePos);
     return;
   }
-  RuleContext rule;
+  RuleContext rule(Writer);
   rule.Node = Head;
   rule.Level = Level;
   Head->Written = 1;
@@ -66,12 +66,12 @@ void WriteRuleProcedure(TRuleNode* Head, std::int32_t Level) {
   const std::string process = ProcessName(Head->Name);
   WriteLine(rule, "begin " + PascalComment(process));
   if (Level == 2) WriteLine(rule, std::string(GeneratedIdentifiers.ReadSymbol) + ";");
-  WriteAlternatives(rule, Head->Next, " ", 0);
-  if (Level == 2 && GenState().OutputStyle == 0)
+  WriteAlternatives(rule, Head->Next, TBodyKind::RuleBody);
+  if (Level == 2 && GenState().OutputStyle == OutputProgram)
     WriteLine(rule, "End.");
   else
     WriteLine(rule, "end; " + PascalComment(process));
-  Writer().BlankLinePending = true;
+  Writer.BlankLinePending = true;
 }
 
 } // namespace bramol

@@ -52,7 +52,7 @@ void MoveToCloser(TRuleNode*& Current, char Closer) {
 
 // WriteGroup: a while loop for "{ }", the guarded content for "[ ]"; Current ends on the closer.
 void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
-  WriterContext& w = Writer();
+  WriterContext& w = Rule.Writer;
   const TRuleNode* group = Current;
   const String80 g = group->Name;
   Current = group->Next;
@@ -67,25 +67,25 @@ void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
   w.VisitedNames.clear();
   w.FirstSetText.clear();
   w.FirstSetCount = 0;
-  FirstSymbols(Current);
+  FirstSymbols(w, Current);
   TRuleNode* content = Current;
   if (g.First() == '{') {
-    WriteLine(Rule, "while " + WhileCondition() + " do");
+    WriteLine(Rule, "while " + WhileCondition(w) + " do");
     WriteLine(Rule, "begin");
     Rule.Level += 2;
-    WriteAlternatives(Rule, content, "}", 2);
+    WriteAlternatives(Rule, content, TBodyKind::RepeatedGroup);
     Rule.Level -= 2;
     WriteLine(Rule, "end;");
-    MoveToCloser(Current, '}');
+    MoveToCloser(Current, CloserOf(TBodyKind::RepeatedGroup));
   } else {
-    WriteAlternatives(Rule, content, "]", 1);
-    MoveToCloser(Current, ']');
+    WriteAlternatives(Rule, content, TBodyKind::OptionalGroup);
+    MoveToCloser(Current, CloserOf(TBodyKind::OptionalGroup));
   }
   w.VisitedNames.clear();
 }
 
 // WriteElement: a group, a rule call, or a terminal with its test, comment and read.
-void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, int BodyKind,
+void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TBodyKind BodyKind,
                   int Count) {
   const auto& id = GeneratedIdentifiers;
   TRuleNode* node = Current;
@@ -95,17 +95,18 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, in
   }
   const String80 n = node->Name;
   if (node->IsTerminal == 0) {
-    WriteLine(Rule, id.Process + CapitalizeFirst(ResolveSymbolName(n, node)).str() + ";");
+    WriteLine(Rule,
+              id.Process + CapitalizeFirst(ResolveSymbolName(Rule.Writer, n, node)).str() + ";");
     return;
   }
   if (TestTerminals) {
     WriteLine(Rule, std::string("if ") + id.SymbolType + " = Symb" +
-                        CapitalizeFirst(ResolveSymbolName(n, node)).str() + " then");
+                        CapitalizeFirst(ResolveSymbolName(Rule.Writer, n, node)).str() + " then");
     if (Failed()) return;
     WriteLine(Rule, "begin");
     Rule.OpenTestNames.push_back(n);
     ++Rule.OpenTests;
-    if (BodyKind == 1 && Count == 1) ++Rule.OptionalTests;
+    if (BodyKind == TBodyKind::OptionalGroup && Count == 1) ++Rule.OptionalTests;
   }
   WriteLine(Rule, PascalComment(std::string(id.ReadSymbolAfter) + " " + CapitalizeFirst(n).str()));
   WriteLine(Rule, std::string(id.ReadSymbol) + ";");
@@ -114,15 +115,13 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, in
 } // namespace
 
 // WriteSequence: the elements of one alternative, then the tests it opened closed again.
-void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, std::string_view Closer,
-                   int BodyKind) {
-  bool testTerminals = Single && (BodyKind == 0 || BodyKind == 1);
+void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind BodyKind) {
+  bool testTerminals = Single && BodyKind != TBodyKind::RepeatedGroup;
   const std::int32_t savedTests = Rule.OpenTests;
   const std::int32_t savedOptional = Rule.OptionalTests;
   int count = 0;
   TRuleNode* current = First;
-  // A rule body runs to the end of its chain; a group's content ends at its closing bracket.
-  const char closer = Closer == "]" || Closer == "}" ? Closer[0] : 0;
+  const char closer = CloserOf(BodyKind);
   while (current) {
     ++count;
     WriteElement(Rule, current, testTerminals, BodyKind, count);

@@ -11,24 +11,7 @@
 namespace bramol {
 
 namespace {
-WriterContext* Current = nullptr;
-} // namespace
-
-WriterContext& Writer() {
-  return *Current;
-}
-
-TWriterScope::TWriterScope(WriterContext& Context) : Outer(Current) {
-  Current = &Context;
-}
-
-TWriterScope::~TWriterScope() {
-  Current = Outer;
-}
-
-namespace {
-void Emit(const std::string& Text) {
-  WriterContext& w = *Current;
+void Emit(WriterContext& w, const std::string& Text) {
   if (w.OutputTooLarge) return;
   if (w.BytesWritten + Text.size() > w.MaxOutputBytes) {
     w.OutputTooLarge = true;
@@ -40,15 +23,15 @@ void Emit(const std::string& Text) {
 }
 } // namespace
 
-void WriteRaw(std::string_view Line) {
+void WriteRaw(WriterContext& Writer, std::string_view Line) {
   std::string text(Line);
   text += '\n';
-  Emit(text);
+  Emit(Writer, text);
 }
 
 // WriteLine: [empty line] + 2 * OpenTests + Level + AltIndent + CaseIndent spaces + Line.
 void WriteLine(const RuleContext& Rule, std::string_view Line) {
-  WriterContext& w = Writer();
+  WriterContext& w = Rule.Writer;
   const int indent = 2 * Rule.OpenTests + Rule.Level + Rule.AltIndent + Rule.CaseIndent;
   std::string text;
   text.reserve(Line.size() + 2 + static_cast<std::size_t>(indent > 0 ? indent : 0));
@@ -56,7 +39,7 @@ void WriteLine(const RuleContext& Rule, std::string_view Line) {
   if (indent > 0) text.append(static_cast<std::size_t>(indent), ' ');
   text += Line;
   text += '\n';
-  Emit(text);
+  Emit(w, text);
   w.BlankLinePending = false;
 }
 
@@ -71,10 +54,9 @@ String255 CapitalizeFirst(std::string_view S) {
 }
 
 // ResolveSymbolName: punctuation texts through the first table entry that contains them.
-String80 ResolveSymbolName(std::string_view Symbol, const TRuleNode* Where) {
+String80 ResolveSymbolName(WriterContext& w, std::string_view Symbol, const TRuleNode* Where) {
   const String80 n(Symbol);
   if (!PunctChars.Contains(n.First()) || n.empty()) return n;
-  WriterContext& w = Writer();
   auto [it, added] = w.PunctByText.try_emplace(n.str(), nullptr);
   if (added && w.Document->PunctTable)
     it->second = w.Document->PunctTable->FirstThat([&](const TPunctEntry& e) {
@@ -120,63 +102,61 @@ namespace {
 const std::string Members(19, ' ');
 
 // WriteSymbolType: the enumeration of every punctuation, then of every key word.
-void WriteSymbolType() {
-  WriterContext& w = Writer();
+void WriteSymbolType(WriterContext& w) {
   const auto& id = GeneratedIdentifiers;
-  WriteRaw("type TString80 = String[80];");
-  WriteRaw(std::string("     ") + id.SymbolTypeName + "  = (" + id.UnknownSymbol + ",");
+  WriteRaw(w, "type TString80 = String[80];");
+  WriteRaw(w, std::string("     ") + id.SymbolTypeName + "  = (" + id.UnknownSymbol + ",");
   w.Document->PunctTable->ForEach(
-      [&](const TPunctEntry& e) { WriteRaw(Members + "Symb" + e.Name.str() + ","); });
+      [&](const TPunctEntry& e) { WriteRaw(w, Members + "Symb" + e.Name.str() + ","); });
   CollectKeyWords(*w.Document, GenState().RuleList);
   w.Document->KeyWordTable->ForEach([&](const TKeyWordEntry& e) {
-    WriteRaw(Members + "Symb" + CapitalizeFirst(e.Text).str() + ",");
+    WriteRaw(w, Members + "Symb" + CapitalizeFirst(e.Text).str() + ",");
   });
-  WriteRaw(Members + id.EndSymbol + ");");
+  WriteRaw(w, Members + id.EndSymbol + ");");
   const std::size_t count = 2 + w.Document->PunctTable->Count() + w.Document->KeyWordTable->Count();
   w.SetsHoldSymbols = count <= 256;
 }
 
 // WriteSkeleton: the header, the symbol type, the symbol variable and the two stubs.
-void WriteSkeleton() {
-  WriterContext& w = Writer();
+void WriteSkeleton(WriterContext& w) {
   const auto& id = GeneratedIdentifiers;
   const bool unit = GenState().OutputStyle == OutputUnit;
   if (unit) {
-    WriteRaw("Unit " + w.ProgramName.str() + ";");
-    WriteRaw("");
-    WriteRaw("Interface");
-    WriteRaw("uses {TP } Crt;");
-    WriteRaw("     {OWN}");
-    WriteRaw("");
-    WriteRaw("procedure Interprete;");
-    WriteRaw("");
-    WriteRaw("Implementation");
-    WriteRaw("");
+    WriteRaw(w, "Unit " + w.ProgramName.str() + ";");
+    WriteRaw(w, "");
+    WriteRaw(w, "Interface");
+    WriteRaw(w, "uses {TP } Crt;");
+    WriteRaw(w, "     {OWN}");
+    WriteRaw(w, "");
+    WriteRaw(w, "procedure Interprete;");
+    WriteRaw(w, "");
+    WriteRaw(w, "Implementation");
+    WriteRaw(w, "");
   } else {
-    WriteRaw("Program " + w.ProgramName.str() + ";");
+    WriteRaw(w, "Program " + w.ProgramName.str() + ";");
   }
-  WriteSymbolType();
-  WriteRaw(std::string("var TypeSymbole : ") + id.SymbolTypeName + ";");
-  WriteRaw("");
-  WriteRaw(std::string("procedure ") + id.ReadSymbol + ";");
-  WriteRaw("begin");
-  WriteRaw("end;");
-  WriteRaw("");
-  WriteRaw(std::string("procedure ") + id.PrintError + "(" + id.PError + " : string);");
-  WriteRaw("begin");
-  WriteRaw("end;");
+  WriteSymbolType(w);
+  WriteRaw(w, std::string("var TypeSymbole : ") + id.SymbolTypeName + ";");
+  WriteRaw(w, "");
+  WriteRaw(w, std::string("procedure ") + id.ReadSymbol + ";");
+  WriteRaw(w, "begin");
+  WriteRaw(w, "end;");
+  WriteRaw(w, "");
+  WriteRaw(w, std::string("procedure ") + id.PrintError + "(" + id.PError + " : string);");
+  WriteRaw(w, "begin");
+  WriteRaw(w, "end;");
   if (unit) {
-    WriteRaw("");
-    WriteRaw("procedure Interprete;");
+    WriteRaw(w, "");
+    WriteRaw(w, "procedure Interprete;");
   }
 }
 
 // WriteUnitEnd: a unit's empty initialisation part.
-void WriteUnitEnd() {
+void WriteUnitEnd(WriterContext& w) {
   if (GenState().OutputStyle != OutputUnit) return;
-  WriteRaw("");
-  WriteRaw("Begin");
-  WriteRaw("End.");
+  WriteRaw(w, "");
+  WriteRaw(w, "Begin");
+  WriteRaw(w, "End.");
 }
 
 } // namespace
@@ -188,19 +168,18 @@ void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
   context.Document = &Document;
   context.OutputFile = &OutputFile;
   context.ProgramName = ProgramName;
-  TWriterScope scope(context);
   if (!Document.PunctTable) Document.PunctTable = std::make_shared<TPunctTable>(30, 10);
   RunWithDeepStack([&] {
     try {
-      WriteSkeleton();
+      WriteSkeleton(context);
       context.BlankLinePending = false;
       TRuleNode* start = GenState().RuleList;
       if (!start) {
         SetGenError("No rule defined");
         return;
       }
-      WriteRuleProcedure(start, 2);
-      if (!GenState().GenError) WriteUnitEnd();
+      WriteRuleProcedure(context, start, 2);
+      if (!GenState().GenError) WriteUnitEnd(context);
     } catch (const std::bad_alloc&) {
       SetGenError("Not Enough Memory to Perform Task");
     }

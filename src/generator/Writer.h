@@ -55,8 +55,32 @@ struct WriterContext {
   std::unordered_map<const TRuleNode*, const TRuleNode*> LeadingByRule;
 };
 
-// The state of one rule procedure while it is written.
+// What a chain of alternatives is the body of; a group's content ends at its closing bracket.
+enum class TBodyKind : std::uint8_t { RuleBody, OptionalGroup, RepeatedGroup };
+
+// The bracket that ends the first alternative of a group's content; 0 for a rule body, which
+// runs to the end of its chain.
+constexpr char CloserOf(TBodyKind Kind) {
+  switch (Kind) {
+  case TBodyKind::OptionalGroup:
+    return ']';
+  case TBodyKind::RepeatedGroup:
+    return '}';
+  case TBodyKind::RuleBody:
+    break;
+  }
+  return 0;
+}
+
+constexpr bool IsGroupContent(TBodyKind Kind) {
+  return Kind != TBodyKind::RuleBody;
+}
+
+// The state of one rule procedure while it is written, within the run it belongs to.
 struct RuleContext {
+  explicit RuleContext(WriterContext& Run) : Writer(Run) {}
+
+  WriterContext& Writer;
   TRuleNode* Node = nullptr;
   std::int32_t Level = 0;
   std::int32_t OpenTests = 0;
@@ -67,30 +91,16 @@ struct RuleContext {
   std::vector<String80> OpenTestNames;
 };
 
-// The context of the run in progress.
-WriterContext& Writer();
-
-// Makes a context the current one for the lifetime of the scope.
-class TWriterScope {
-public:
-  explicit TWriterScope(WriterContext& Context);
-  ~TWriterScope();
-  TWriterScope(const TWriterScope&) = delete;
-  TWriterScope& operator=(const TWriterScope&) = delete;
-
-private:
-  WriterContext* Outer;
-};
-
 // WriteLine: one line, indented by the rule context, after a pending empty line.
 void WriteLine(const RuleContext& Rule, std::string_view Line);
 // A skeleton line: column 1, no pending empty line.
-void WriteRaw(std::string_view Line);
+void WriteRaw(WriterContext& Writer, std::string_view Line);
 
 // CapitalizeFirst: S with a first 'a'..'z' made upper case.
 String255 CapitalizeFirst(std::string_view S);
 // ResolveSymbolName: a rule or key word name as it is, a punctuation by its symbol name.
-String80 ResolveSymbolName(std::string_view Symbol, const TRuleNode* Where = nullptr);
+String80 ResolveSymbolName(WriterContext& Writer, std::string_view Symbol,
+                           const TRuleNode* Where = nullptr);
 
 // Pascal texts: a string literal's content with its quotes doubled, and a comment that
 // holds Text whatever characters it has.
@@ -99,13 +109,12 @@ std::string PascalComment(std::string_view Text);
 
 // The steps of the writer.
 void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName);
-void WriteRuleProcedure(TRuleNode* Head, std::int32_t Level);
-void WriteAlternatives(RuleContext& Rule, TRuleNode* First, std::string_view Closer, int BodyKind);
-const TRuleNode* LeadingTerminal(TRuleNode* Node);
-void FirstSymbols(TRuleNode* Node);
-std::string FirstSetTest();
-std::string WhileCondition();
-void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, std::string_view Closer,
-                   int BodyKind);
+void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Level);
+void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind);
+const TRuleNode* LeadingTerminal(WriterContext& Writer, TRuleNode* Node);
+void FirstSymbols(WriterContext& Writer, TRuleNode* Node);
+std::string FirstSetTest(const WriterContext& Writer);
+std::string WhileCondition(const WriterContext& Writer);
+void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind BodyKind);
 
 } // namespace bramol

@@ -23,23 +23,22 @@ template <class Fn> std::string WithWriter(TTextGrammar& doc, Fn&& Body) {
   WriterContext context;
   context.Document = &doc;
   context.OutputFile = &sink;
-  TWriterScope scope(context);
   Body(context);
   return sink.Text();
 }
 
 TEST_F(WriterFixture, WriteLineIndentsByTheRuleContext) {
   const std::string out = WithWriter(doc, [](WriterContext& w) {
-    RuleContext rule;
+    RuleContext rule(w);
     rule.Level = 4;
     rule.OpenTests = 2;
     rule.AltIndent = 2;
     WriteLine(rule, "x");
     w.BlankLinePending = true;
-    rule = RuleContext{};
-    rule.Level = -4;
-    WriteLine(rule, "y");
-    WriteLine(rule, "z");
+    RuleContext outdented(w);
+    outdented.Level = -4;
+    WriteLine(outdented, "y");
+    WriteLine(outdented, "z");
   });
   EXPECT_EQ(out, std::string(10, ' ') + "x\n\ny\nz\n");
 }
@@ -53,17 +52,17 @@ TEST_F(WriterFixture, CapitalizeFirst) {
 }
 
 TEST_F(WriterFixture, ResolveSymbolNameLooksPunctuationUp) {
-  WithWriter(doc, [](WriterContext&) {
+  WithWriter(doc, [](WriterContext& w) {
     const std::pair<const char*, const char*> cases[] = {
         {"expr", "expr"}, {"IF", "IF"}, {"+", "Plus"}, {":", "Becomes"}, {":=", "Becomes"}};
     for (auto [symbol, name] : cases) {
-      EXPECT_EQ(ResolveSymbolName(symbol), name) << symbol;
+      EXPECT_EQ(ResolveSymbolName(w, symbol), name) << symbol;
       EXPECT_EQ(GenState().GenError, 0);
     }
-    EXPECT_EQ(ResolveSymbolName("-"), "-");
+    EXPECT_EQ(ResolveSymbolName(w, "-"), "-");
     EXPECT_EQ(GenState().GenErrorText, "Undefined ponctuation: -");
     ResetGenerationState();
-    EXPECT_EQ(ResolveSymbolName("1"), "1"); // a digit begins a punctuation symbol
+    EXPECT_EQ(ResolveSymbolName(w, "1"), "1"); // a digit begins a punctuation symbol
     EXPECT_EQ(GenState().GenErrorText, "Undefined ponctuation: 1");
   });
 }
