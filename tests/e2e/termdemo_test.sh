@@ -19,14 +19,21 @@ wait_file() {
   fail "the demo did not start"
 }
 # Starts the demo; after it ends, the shell shows how it ended and whether the tty settings
-# are the ones from before.
+# are the ones from before. PRE: shell commands run before it (e.g. traps it inherits).
 start_demo() {
   rm -f "$WORK/pid"
   # shellcheck disable=SC2016
-  drv_start "$N" 80 25 sh -c 'before=$(stty -g); "$0" "$@"; rc=$?
+  drv_start "$N" 80 25 env PRE="${PRE:-}" sh -c 'ulimit -c 0; eval "$PRE"; before=$(stty -g)
+    "$0" "$@"; rc=$?
     if [ "$(stty -g)" = "$before" ]; then t=TTY-RESTORED; else t=TTY-CHANGED; fi
     echo "DEMO-EXITED $rc $t"; exec sleep 600' "$DEMO" --pidfile "$WORK/pid" "$@" ||
     fail "tmux could not start"
+}
+# Starts the demo and waits for its first screen.
+start_ready() {
+  start_demo "$@"
+  wait_file "$WORK/pid"
+  see "ready  size 80x25"
 }
 expect_restored() { # EXIT-CODE
   see "DEMO-EXITED $1 TTY-RESTORED"
@@ -114,36 +121,89 @@ see "Key 0221 s00"
 wait_flag alternate_on 1
 see "ready  size 100x30"
 
-# ---- Stopped and continued: terminal given back, then taken again and redrawn ----------------
+# ---- A stop the kernel discards: the terminal is taken back at once ---------------------------
+# The demo's process group here has no parent outside it in the session (no job control): the
+# kernel discards SIGTSTP, so the program goes on and must keep the terminal.
 PID=$(cat "$WORK/pid")
 kill -TSTP "$PID"
-wait_flag alternate_on 0
-wait_flag mouse_any_flag 0
-kill -CONT "$PID"
+check_key F7 "Key 4100 s00"
+grep -q '^[^)]*) [RS]' "/proc/$PID/stat" || fail "the demo is not running after a discarded stop"
 wait_flag alternate_on 1
+wait_flag mouse_sgr_flag 1
 see "ready  size 100x30"
-check_key F8 "Key 4200 s00"
 
 # ---- A lone Esc is Esc at once and quits; the terminal is as before -------------------------
 drv_keys "$N" Escape
 expect_restored 0
 drv_stop "$N"
 
-# ---- Terminating signals restore the terminal ------------------------------------------------
+# ---- Stopped and continued: terminal given back, then taken again and redrawn ----------------
+start_ready --own-group
+PID=$(cat "$WORK/pid")
+kill -TSTP "$PID"
+wait_flag alternate_on 0
+wait_flag mouse_any_flag 0
+grep -q '^[^)]*) T' "/proc/$PID/stat" || fail "the demo did not stop"
+kill -CONT "$PID"
+wait_flag alternate_on 1
+see "ready  size 80x25"
+check_key F8 "Key 4200 s00"
+drv_keys "$N" Escape
+expect_restored 0
+drv_stop "$N"
+
+# ---- SIGHUP and SIGTERM are a hang-up: the program hears of it, then ends as the signal would -
 for sig in TERM HUP; do
-  start_demo
-  wait_file "$WORK/pid"
-  see "ready  size 80x25"
+  start_ready
   kill -"$sig" "$(cat "$WORK/pid")"
-  case $sig in TERM) code=143 ;; HUP) code=129 ;; esac
-  expect_restored "$code"
+  see "termdemo: hang-up $(kill -l "$sig")"
+  expect_restored $((128 + $(kill -l "$sig")))
   drv_stop "$N"
 done
 
+# ---- A second one while the program still works on the first ends it at once ----------------
+start_ready --slow-hangup
+kill -TERM "$(cat "$WORK/pid")"
+see "saving after hang-up 15"
+kill -HUP "$(cat "$WORK/pid")"
+expect_restored 129
+drv_stop "$N"
+
+# ---- The terminal gone while SIGHUP is ignored (nohup): end of input is a hang-up -----------
+PRE="trap '' HUP" start_ready
+PID=$(cat "$WORK/pid")
+drv_stop "$N"
+for ((i = 0; i < 750; i++)); do
+  kill -0 "$PID" 2>/dev/null || break
+  sleep 0.02
+done
+if kill -0 "$PID" 2>/dev/null; then
+  kill -KILL "$PID"
+  fail "the demo kept running after its terminal went away"
+fi
+
+# ---- Every other signal whose default ends the process restores the terminal first ----------
+for sig in INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM STKFLT XCPU XFSZ VTALRM PROF \
+  IO PWR SYS RTMIN RTMAX; do
+  start_ready
+  kill -"$sig" "$(cat "$WORK/pid")"
+  expect_restored $((128 + $(kill -l "$sig")))
+  drv_stop "$N"
+done
+
+# ---- Signals the parent ignored stay ignored -------------------------------------------------
+PRE="trap '' USR1 ALRM PIPE" start_ready
+kill -USR1 "$(cat "$WORK/pid")"
+kill -ALRM "$(cat "$WORK/pid")"
+kill -PIPE "$(cat "$WORK/pid")"
+check_key F8 "Key 4200 s00"
+wait_flag alternate_on 1
+drv_keys "$N" Escape
+expect_restored 0
+drv_stop "$N"
+
 # ---- std::terminate restores it too (then abort: SIGABRT) -------------------------------------
-start_demo
-wait_file "$WORK/pid"
-see "ready  size 80x25"
+start_ready
 drv_keys "$N" T
 expect_restored 134
 drv_stop "$N"

@@ -3,16 +3,25 @@
 // between Suspend and Resume, 'T' calls std::terminate. Used by the end-to-end test and for trying
 // terminals by hand.
 //
-//   bramol_termdemo [--delay MS] [--pidfile PATH]
+// A hang-up (SIGHUP, SIGTERM, the terminal gone) gives the terminal back, prints
+// "termdemo: hang-up N" and ends as the signal would (exit status 1 when the input ended).
+//
+//   bramol_termdemo [--delay MS] [--pidfile PATH] [--slow-hangup] [--own-group]
 //     --delay MS      wait MS milliseconds after taking the terminal, before the first draw
 //                     (keys typed meanwhile must still arrive)
 //     --pidfile PATH  write the process id there (for tests that send signals)
+//     --slow-hangup   after a hang-up, show "saving after hang-up N" and take 20 s before
+//                     ending, as a program saving its work would (a second signal must end it)
+//     --own-group     run in a process group of its own, in the foreground, with this process
+//                     waiting as its parent: a job-control shell's setting, where SIGTSTP really
+//                     stops (a group without such a parent is orphaned and the kernel discards it)
 
 #include "platform/terminal/EventText.h"
 
 #include "platform/terminal/Keys.h"
 #include "platform/terminal/TermBackend.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +31,10 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -67,18 +80,60 @@ void Draw(TScreenBuffer& s, int cols, int rows, long events, const std::deque<st
   s.CursorY = y < rows - 1 ? y : rows - 2;
 }
 
+// Ends the process as the signal would by default; exit status 1 for 0 (the input ended).
+[[noreturn]] void EndAs(int signal) {
+  if (signal > 0) {
+    std::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signal);
+  }
+  std::_Exit(signal > 0 ? 128 + signal : 1);
+}
+
+// Forks; the child goes on in a foreground process group of its own while this process waits
+// for it and then ends the way it ended.
+void RunInOwnGroup() {
+  std::signal(SIGTTOU, SIG_IGN); // to take the terminal's foreground back from a background group
+  const pid_t child = ::fork();
+  if (child < 0) return;
+  if (child == 0) {
+    ::setpgid(0, 0);
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    std::signal(SIGTTOU, SIG_DFL);
+    return;
+  }
+  ::setpgid(child, child);
+  ::tcsetpgrp(STDIN_FILENO, child);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+  if (WIFSIGNALED(status)) EndAs(WTERMSIG(status));
+  std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   int delayMs = 0;
   const char* pidfile = nullptr;
+  bool slowHangUp = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--delay") == 0 && i + 1 < argc) {
       delayMs = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--pidfile") == 0 && i + 1 < argc) {
       pidfile = argv[++i];
+    } else if (std::strcmp(argv[i], "--slow-hangup") == 0) {
+      slowHangUp = true;
+    } else if (std::strcmp(argv[i], "--own-group") == 0) {
+      RunInOwnGroup();
     } else {
-      std::fprintf(stderr, "usage: %s [--delay MS] [--pidfile PATH]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--delay MS] [--pidfile PATH] [--slow-hangup] [--own-group]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -100,6 +155,18 @@ int main(int argc, char** argv) {
       term.Flush(screen);
       TTermEvent e;
       if (!term.GetEvent(e, -1)) continue;
+      if (e.What == TTermEvent::Kind::HangUp) {
+        if (slowHangUp) {
+          log.push_back("saving after hang-up " + std::to_string(e.Signal));
+          Draw(screen, term.Cols(), term.Rows(), events, log);
+          term.Flush(screen);
+          std::this_thread::sleep_for(std::chrono::seconds(20));
+        }
+        term.Shutdown();
+        std::printf("termdemo: hang-up %d\n", e.Signal);
+        std::fflush(stdout);
+        EndAs(e.Signal);
+      }
       if (e.What == TTermEvent::Kind::Key && e.KeyCode == kbEsc) break;
       if (e.What == TTermEvent::Kind::Key && e.KeyCode == kbF2) {
         term.RequestRows(term.Rows() == 25 ? 50 : 25);

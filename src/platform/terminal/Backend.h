@@ -61,7 +61,8 @@ struct TTermEvent {
     MouseMove,
     MouseWheel,
     Paste,
-    Resize
+    Resize,
+    HangUp // the terminal is gone or the process was asked to end: see Signal
   };
   Kind What = Kind::None;
   TKeyCode KeyCode = 0; // Key: full key code (e.g. 0x3B00 for F1, 0x1C0D for Enter, 0x1E61 for 'a')
@@ -71,6 +72,9 @@ struct TTermEvent {
   bool Double = false;      // MouseDown: a double click
   int WheelDelta = 0;       // MouseWheel: -1 up, +1 down
   std::string Text;         // Paste: the pasted text as code page 437 bytes, line ends as CR
+  // HangUp: the signal that asked the process to end (SIGHUP, SIGTERM), or 0 when the terminal's
+  // input ended or failed (the terminal closed while SIGHUP was ignored).
+  int Signal = 0;
 };
 
 // A screen and an event source: the real terminal, or a headless one for tests.
@@ -89,6 +93,10 @@ public:
   // Gives the terminal back to the shell (for running a command) and takes it again.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // Gives the terminal back for good (modes, main screen, settings), for a program about to
+  // end; it may still print to the main screen afterwards. Safe to call more than once; nothing
+  // is drawn afterwards and Resume does not take the terminal again.
+  virtual void Shutdown() {}
 };
 
 } // namespace platform

@@ -39,6 +39,9 @@ std::string DescribeEvent(const TTermEvent& e) {
   }
   case TTermEvent::Kind::Resize:
     return "Resize";
+  case TTermEvent::Kind::HangUp:
+    std::snprintf(buf, sizeof buf, "HangUp %d", e.Signal);
+    return buf;
   case TTermEvent::Kind::None:
     break;
   }

@@ -100,6 +100,14 @@ public:
   void PushResize(int cols, int rows);
   // The same when the script reaches this point: the screen keeps its size until then.
   void PushResizeStep(int cols, int rows);
+  // A hang-up event with that signal (0: the terminal's input ended), as the real backend reports
+  // SIGHUP, SIGTERM and a terminal that went away.
+  void PushHangUp(int signal) {
+    TTermEvent e;
+    e.What = TTermEvent::Kind::HangUp;
+    e.Signal = signal;
+    push(e);
+  }
   // Raw terminal bytes, decoded as the real backend decodes them (ESC timeout included).
   void PushBytes(std::string_view bytes);
 

@@ -29,16 +29,44 @@ termios gSaved{};
 termios gRaw{};
 volatile std::sig_atomic_t gActive = 0; // raw mode and our screen modes are on
 volatile std::sig_atomic_t gWanted = 0; // the backend wants the terminal (not suspended)
+volatile std::sig_atomic_t gHangUp = 0; // the SIGHUP or SIGTERM the program was told of, or 0
 bool gTaken = false;
 bool gAtExitDone = false;
 std::terminate_handler gOldTerminate = nullptr;
 
-constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
-                                 SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// The signals that ask the program to end: it hears of them as a hang-up event and ends
+// itself, so that it can save its work first.
+constexpr int kHangUpSignals[] = {SIGHUP, SIGTERM};
+// Every other signal whose default action ends the process (the real-time ones are added at
+// run time). Each gives the terminal back first, then ends the process as it would have.
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,    SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS, SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+// Faults after which the process cannot go on: a handler that was there before ours (a
+// sanitizer's, a crash reporter's) still runs, after the terminal is given back. For the other
+// signals a handler of somebody else's means the signal does not end the process: left alone.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction gOldAction[NSIG];
 bool gInstalled[NSIG];
 
-void RawWrite(int fd, const char* p, std::size_t n) noexcept {
+// false when the terminal refused the bytes (it is gone).
+bool RawWrite(int fd, const char* p, std::size_t n) noexcept {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
     if (w > 0) {
@@ -50,9 +78,10 @@ void RawWrite(int fd, const char* p, std::size_t n) noexcept {
       pollfd pfd{fd, POLLOUT, 0};
       ::poll(&pfd, 1, 100);
     } else {
-      return; // the terminal is gone: nothing more can be done
+      return false; // the terminal is gone: nothing more can be done
     }
   }
+  return true;
 }
 
 // Gives the terminal back. Async-signal-safe and idempotent.
@@ -85,11 +114,22 @@ void Wake(char what) noexcept {
 
 void OnFatalSignal(int sig) {
   RestoreTerminal();
-  // The action that was there before ours (the default one, unless someone else installed a
-  // handler), delivered at once: the handler runs with SA_NODEFER.
+  // The action that was there before ours (the default one, unless a fault's handler was
+  // there), delivered at once: the handler runs with SA_NODEFER.
   ::sigaction(sig, &gOldAction[sig], nullptr);
   gInstalled[sig] = false;
   ::raise(sig);
+}
+
+void OnHangUpSignal(int sig) {
+  if (gHangUp != 0) {
+    // The program was told already and has not ended (a save that hangs, a loop that takes no
+    // events): this one ends it now, as the signal would.
+    OnFatalSignal(sig);
+    return;
+  }
+  gHangUp = sig;
+  Wake('H');
 }
 
 void OnStop(int) {
@@ -106,6 +146,12 @@ void OnStop(int) {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(SIGTSTP); // stops here; SIGCONT takes the terminal again (OnContinue)
   ::sigaction(SIGTSTP, &ours, nullptr);
+  // The kernel discards a stop when no shell could continue the process (an orphaned process
+  // group, no job control): then nothing stopped, and the program draws on.
+  if (gWanted && !gActive) {
+    EnterTerminal();
+    Wake('C');
+  }
   errno = saved;
 }
 
@@ -127,11 +173,20 @@ void OnTerminate() {
   std::abort();
 }
 
+bool IsFault(int sig) {
+  for (int f : kFaultSignals)
+    if (f == sig) return true;
+  return false;
+}
+
 void Install(int sig, void (*handler)(int), int flags) {
   struct sigaction old {};
-  ::sigaction(sig, nullptr, &old);
-  // A signal the parent chose to ignore (nohup, background jobs) stays ignored.
-  if (old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
+  if (::sigaction(sig, nullptr, &old) != 0) return;
+  const bool plain = !(old.sa_flags & SA_SIGINFO);
+  // A signal the parent chose to ignore (nohup, background jobs) stays ignored, and one that
+  // somebody handles stays theirs (but for the faults, see above).
+  if (plain && old.sa_handler == SIG_IGN) return;
+  if (!(plain && old.sa_handler == SIG_DFL) && !IsFault(sig)) return;
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
@@ -195,7 +250,11 @@ TTermBackend::TTermBackend() {
   gRaw.c_cc[VMIN] = 1;
   gRaw.c_cc[VTIME] = 0;
 
-  for (int sig : kFatalSignals) Install(sig, OnFatalSignal, SA_NODEFER);
+  gHangUp = 0;
+  for (int sig : kHangUpSignals) Install(sig, OnHangUpSignal, SA_NODEFER | SA_RESTART);
+  for (int sig : kEndingSignals) Install(sig, OnFatalSignal, SA_NODEFER);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig)
+    Install(sig, OnFatalSignal, SA_NODEFER);
   Install(SIGTSTP, OnStop, SA_RESTART);
   Install(SIGCONT, OnContinue, SA_RESTART);
   Install(SIGWINCH, OnResize, SA_RESTART);
@@ -238,7 +297,7 @@ void TTermBackend::QuerySize() {
 
 void TTermBackend::WriteAll(const std::string& bytes) {
   if (bytes.empty()) return;
-  RawWrite(OutFd, bytes.data(), bytes.size());
+  if (!RawWrite(OutFd, bytes.data(), bytes.size())) TerminalGone = true;
   Written += bytes.size();
 }
 
@@ -261,6 +320,12 @@ void TTermBackend::HandleWakeups() {
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == 'W') resized = true;
       if (buf[i] == 'C') continued = true;
+      if (buf[i] == 'H') {
+        TTermEvent e;
+        e.What = TTermEvent::Kind::HangUp;
+        e.Signal = gHangUp;
+        Local.push_back(e);
+      }
     }
   }
   if (!resized && !continued) return;
@@ -286,7 +351,7 @@ bool TTermBackend::ReadInput() {
     Decoder.Feed(std::string_view(buf, static_cast<std::size_t>(n)), LastInputMs);
     return true;
   }
-  if (n == 0 || (errno != EINTR && errno != EAGAIN)) InputClosed = true; // hung up
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) TerminalGone = true; // hung up
   return false;
 }
 
@@ -303,6 +368,15 @@ bool TTermBackend::GetEvent(TTermEvent& event, int timeoutMs) {
     }
     if (Decoder.Next(event)) return true;
     std::int64_t now = NowMs();
+    if (TerminalGone) {
+      // Nothing more can come: what the decoder holds is complete, then a hang-up, at every
+      // call, so that no loop waits for input forever.
+      if (Decoder.Pending()) Decoder.Timeout(now + quirks::kPasteGiveUpMs + 1);
+      if (Decoder.Next(event)) return true;
+      event = TTermEvent{};
+      event.What = TTermEvent::Kind::HangUp;
+      return true;
+    }
     if (Decoder.Pending() && now >= nextTimeout) {
       Decoder.Timeout(now);
       nextTimeout = now + quirks::kEscTimeoutMs; // a paste waiting for its end: ask again later
@@ -316,7 +390,7 @@ bool TTermBackend::GetEvent(TTermEvent& event, int timeoutMs) {
       if (wait < 0 || esc < wait) wait = esc;
     }
     pollfd fds[2] = {{gPipe[0], POLLIN, 0}, {Fd, POLLIN, 0}};
-    const int nfds = InputClosed || Suspended ? 1 : 2;
+    const int nfds = Suspended ? 1 : 2;
     const int r = ::poll(fds, static_cast<nfds_t>(nfds), wait);
     polled = true;
     if (r < 0) {
@@ -345,8 +419,15 @@ void TTermBackend::Suspend() {
   RestoreTerminal();
 }
 
+void TTermBackend::Shutdown() {
+  Closed = true;
+  Suspended = true;
+  gWanted = 0;
+  RestoreTerminal();
+}
+
 void TTermBackend::Resume() {
-  if (!Suspended) return;
+  if (!Suspended || Closed) return;
   Suspended = false;
   gWanted = 1;
   EnterTerminal();

@@ -3,6 +3,9 @@
 // decoder. Taking the terminal switches to raw mode before anything is drawn, so keys typed
 // during start-up are kept; giving it back (destructor, exit, std::terminate, fatal and
 // terminating signals, Ctrl+Z) restores the modes, the main screen and the termios settings.
+// SIGHUP and SIGTERM, and a terminal whose input ends or fails, come as a HangUp event: the
+// program saves what it must and ends (a second such signal meanwhile ends it at once). Every
+// other signal whose default action ends the process gives the terminal back first.
 // Only one backend can hold the terminal at a time.
 
 #include "platform/terminal/Backend.h"
@@ -31,6 +34,7 @@ public:
   void RequestRows(int rows) override;
   void Suspend() override;
   void Resume() override;
+  void Shutdown() override;
 
   // Bytes written to the terminal so far (for measuring the writer in real use).
   std::uint64_t BytesWritten() const { return Written; }
@@ -46,7 +50,8 @@ private:
   int OutFd = -1; // output
   bool OwnFd = false;
   bool Suspended = false;
-  bool InputClosed = false;
+  bool Closed = false;       // Shutdown: given back for good
+  bool TerminalGone = false; // its input ended, or reading or writing failed
   int ColsNow = 80, RowsNow = 25;
   TScreenWriter Writer;
   TKeyDecoder Decoder;

@@ -160,6 +160,10 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
   case TTermEvent::Kind::Resize:
     ScreenResized(backend_.Cols(), backend_.Rows());
     return false;
+  case TTermEvent::Kind::HangUp:
+    HangUp(te.Signal);
+    TProgram::HangUp(te.Signal); // only when an override returned
+    return false;
   default:
     return false;
   }
@@ -199,6 +203,24 @@ void TProgram::GetEvent(TEvent& event) {
                                                                  }) == StatusLine))
       StatusLine->HandleEvent(event);
   }
+}
+
+void TProgram::HangUp(int signal) {
+  backend_.Shutdown();
+  if (signal > 0) {
+    // Ends the process as the signal does by default: whoever waits for it sees the signal.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(signal, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signal);
+    std::_Exit(128 + signal); // a signal whose default is not to end the process
+  }
+  std::exit(1);
 }
 
 void TProgram::Idle() {
