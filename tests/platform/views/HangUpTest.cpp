@@ -39,7 +39,6 @@ TEST_F(HangUpTest, ReachesTheApplicationWithItsSignal) {
     App();
     be->PushText("ab");
     be->PushHangUp(signal);
-    be->PushKey(kbAltX); // never reached
     EXPECT_THROW(app->Run(), THungUp) << "signal " << signal;
     EXPECT_EQ(app->Seen, std::vector<int>{signal});
   }
@@ -51,7 +50,7 @@ TEST_F(HangUpTest, ReachesTheApplicationFromAModalLoop) {
     be->PushHangUp(SIGTERM);
     app->ExecuteDialog(std::make_unique<TDialog>(TRect(10, 5, 40, 12), "Busy"), nullptr);
   });
-  EXPECT_THROW(Run(), THungUp);
+  EXPECT_THROW(app->Run(), THungUp);
   EXPECT_EQ(app->Seen, std::vector<int>{SIGTERM});
 }
 
