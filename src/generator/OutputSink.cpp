@@ -4,8 +4,59 @@
 #include "platform/text/TextFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace bramol {
+
+namespace {
+
+// The temporary file being written, as a signal handler may read it: the path is complete
+// whenever Registered is set.
+char UnfinishedPath[4096];
+volatile std::sig_atomic_t Registered = 0;
+
+void RegisterUnfinished(const std::string& Path) {
+  Registered = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (Path.empty() || Path.size() >= sizeof UnfinishedPath) return;
+  std::memcpy(UnfinishedPath, Path.c_str(), Path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  Registered = 1;
+}
+
+void UnregisterUnfinished() {
+  Registered = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// Holds back the signals that end a command, for the lifetime of the scope.
+class TEndingSignalsHeld {
+public:
+  TEndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &Saved);
+  }
+  ~TEndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
+  TEndingSignalsHeld(const TEndingSignalsHeld&) = delete;
+  TEndingSignalsHeld& operator=(const TEndingSignalsHeld&) = delete;
+
+private:
+  sigset_t Saved;
+};
+
+} // namespace
+
+void RemoveUnfinishedOutput() {
+  if (!Registered) return;
+  Registered = 0;
+  ::unlink(UnfinishedPath);
+}
 
 struct TFileSink::TImpl {
   platform::TSafeFileWriter File;
@@ -17,10 +68,17 @@ TFileSink::TFileSink(bool Utf8) : Impl(std::make_unique<TImpl>()) {
   Impl->Utf8 = Utf8;
 }
 
-TFileSink::~TFileSink() = default;
+TFileSink::~TFileSink() {
+  if (Impl->Opened) Abandon();
+}
 
+// The signals that end a command are held back while the temporary file is made, so that none
+// comes between its making and its registration.
 bool TFileSink::Open(const std::string& Path) {
+  if (Impl->Opened) Abandon();
+  const TEndingSignalsHeld held;
   Impl->Opened = Impl->File.Open(Path);
+  if (Impl->Opened) RegisterUnfinished(Impl->File.TempPath());
   return Impl->Opened;
 }
 
@@ -35,10 +93,23 @@ void TFileSink::Write(std::string_view Text) {
     Impl->File.Write(platform::EncodeChars(Text, platform::TEncoding::Utf8));
 }
 
+void TFileSink::WriteEncoded(std::string_view Bytes) {
+  if (Impl->Opened) Impl->File.Write(Bytes);
+}
+
 bool TFileSink::Close() {
   if (!Impl->Opened) return false;
   Impl->Opened = false;
-  return Impl->File.Commit();
+  const bool committed = Impl->File.Commit();
+  UnregisterUnfinished();
+  return committed;
+}
+
+// The file goes before its registration does: a signal in between finds nothing to remove.
+void TFileSink::Abandon() {
+  Impl->Opened = false;
+  Impl->File.Abandon();
+  UnregisterUnfinished();
 }
 
 bool TFileSink::Failed() const {

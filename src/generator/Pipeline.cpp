@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 namespace bramol {
 
@@ -20,6 +21,14 @@ bool IsGrammarExtension(const std::string& Ext) {
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return std::toupper(c); });
   return upper == ".GRM";
+}
+
+// The program name as the output file holds it: the file name's own UTF-8 in a UTF-8 file; in
+// a code page 437 file its code page 437 form, or its bytes as they are when it has none.
+std::string ProgramNameBytes(const std::string& Name, bool Utf8) {
+  std::string cp437;
+  if (!Utf8 && platform::Utf8ToCp437(Name, cp437)) return cp437;
+  return Name;
 }
 
 bool IsLowerCase(const std::string& Text) {
@@ -35,7 +44,9 @@ std::string OutputFileName(const std::string& GrammarPath) {
   return name + (IsLowerCase(ext) ? ".pas" : ".PAS");
 }
 
-TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationOptions& Options) {
+namespace {
+
+TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions& Options) {
   if (!Document) return TGenerationOutcome::NotAGrammar;
   const std::string title = Document->DocumentTitle();
   std::string dir, name, ext;
@@ -60,15 +71,18 @@ TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationO
   }
   const std::string path = platform::FExpand(target);
   TFileSink file(Document->OutputAsUtf8());
+  file.SetSizeLimit(Options.MaxOutputBytes);
   if (!file.Open(path)) {
     SetGenError(file.Error());
     return TGenerationOutcome::GenerationFailed;
   }
   if (Options.Progress) Options.Progress->Writing();
-  // File names are UTF-8; the writer's texts are code page 437 until the file encodes them.
-  std::string programName;
-  if (!Document->OutputAsUtf8() || !platform::Utf8ToCp437(name, programName)) programName = name;
-  WriteParser(*Document, file, programName);
+  WriteParser(*Document, file, ProgramNameBytes(name, Document->OutputAsUtf8()));
+  if (file.CutShort()) {
+    // A text cut off at the size limit is of no use to anybody: the older file stays.
+    file.Abandon();
+    return TGenerationOutcome::GenerationFailed;
+  }
   // The file is put in place even when the writer failed: it shows how far the writer came.
   const bool closed = file.Close();
   if (!closed || file.Failed()) {
@@ -76,6 +90,19 @@ TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationO
     return TGenerationOutcome::GenerationFailed;
   }
   return g.GenError ? TGenerationOutcome::GenerationFailed : TGenerationOutcome::GenerationDone;
+}
+
+} // namespace
+
+// Every step reports its failures through GenError; what finds no memory on the way (the
+// names, the paths, the file) fails the generation the same way.
+TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationOptions& Options) {
+  try {
+    return Generate(Document, Options);
+  } catch (const std::bad_alloc&) {
+    SetGenError(NotEnoughMemoryText);
+    return TGenerationOutcome::GenerationFailed;
+  }
 }
 
 } // namespace bramol

@@ -1,8 +1,10 @@
 #pragma once
 // The generation pipeline: a grammar document in, a Pascal source file out.
 
+#include "generator/OutputSink.h"
 #include "model/GrammarDocument.h"
 
+#include <cstdint>
 #include <string>
 
 namespace bramol {
@@ -22,10 +24,13 @@ struct TGenerationOptions {
   // The folder that receives the output; empty for the current directory.
   std::string OutputDir;
   TGenerationProgress* Progress = nullptr;
+  // The size of the largest file written; a larger text stops the generation with an error.
+  std::uint64_t MaxOutputBytes = TOutputSink::DefaultSizeLimit;
 };
 
 // GenerateParser: builds the grammar of Document and writes its parser; Document may be null.
-TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationOptions& Options = {});
+TGenerationOutcome GenerateParser(TGrammarDocument* Document,
+                                  const TGenerationOptions& Options = {});
 
 // The file GenerateParser writes for a grammar file: its name with ".PAS" (".pas" when the
 // grammar's extension is lower case); empty when the path names no grammar file.

@@ -11,16 +11,33 @@
 namespace bramol {
 
 namespace {
-void Emit(WriterContext& w, const std::string& Text) {
-  if (w.OutputTooLarge) return;
-  if (w.BytesWritten + Text.size() > w.MaxOutputBytes) {
-    w.OutputTooLarge = true;
+
+// Thrown where the output reaches its size limit, and caught by WriteParser: nothing more can be
+// written, so the walk ends there instead of going on through the rest of the grammar.
+struct TOutputFull {};
+
+void Account(WriterContext& w, std::size_t Size) {
+  if (w.BytesWritten + Size > w.OutputFile->SizeLimit()) {
+    w.OutputFile->MarkCutShort();
     SetGenError("Generated text too large");
-    return;
+    throw TOutputFull{};
   }
-  w.BytesWritten += Text.size();
+  w.BytesWritten += Size;
+}
+
+void Emit(WriterContext& w, std::string_view Text) {
+  Account(w, Text.size());
   w.OutputFile->Write(Text);
 }
+
+// The first line, "Program NAME;" or "Unit NAME;".
+void WriteNameLine(WriterContext& w, std::string_view Keyword) {
+  Emit(w, Keyword);
+  Account(w, w.ProgramName.size());
+  w.OutputFile->WriteEncoded(w.ProgramName.view());
+  Emit(w, ";\n");
+}
+
 } // namespace
 
 void WriteRaw(WriterContext& Writer, std::string_view Line) {
@@ -122,7 +139,7 @@ void WriteSkeleton(WriterContext& w) {
   const auto& id = GeneratedIdentifiers;
   const bool unit = GenState().OutputStyle == OutputUnit;
   if (unit) {
-    WriteRaw(w, "Unit " + w.ProgramName.str() + ";");
+    WriteNameLine(w, "Unit ");
     WriteRaw(w, "");
     WriteRaw(w, "Interface");
     WriteRaw(w, "uses {TP } Crt;");
@@ -133,7 +150,7 @@ void WriteSkeleton(WriterContext& w) {
     WriteRaw(w, "Implementation");
     WriteRaw(w, "");
   } else {
-    WriteRaw(w, "Program " + w.ProgramName.str() + ";");
+    WriteNameLine(w, "Program ");
   }
   WriteSymbolType(w);
   WriteRaw(w, std::string("var TypeSymbole : ") + id.SymbolTypeName + ";");
@@ -168,9 +185,9 @@ void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
   context.Document = &Document;
   context.OutputFile = &OutputFile;
   context.ProgramName = ProgramName;
-  if (!Document.PunctTable) Document.PunctTable = std::make_shared<TPunctTable>(30, 10);
   RunWithDeepStack([&] {
     try {
+      if (!Document.PunctTable) Document.PunctTable = std::make_shared<TPunctTable>(30, 10);
       WriteSkeleton(context);
       context.BlankLinePending = false;
       TRuleNode* start = GenState().RuleList;
@@ -180,8 +197,10 @@ void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
       }
       WriteRuleProcedure(context, start, 2);
       if (!GenState().GenError) WriteUnitEnd(context);
+    } catch (const TOutputFull&) {
+      // GenErrorText says so already
     } catch (const std::bad_alloc&) {
-      SetGenError("Not Enough Memory to Perform Task");
+      SetGenError(NotEnoughMemoryText);
     }
   });
 }

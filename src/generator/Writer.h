@@ -35,14 +35,11 @@ inline constexpr TGeneratedIdentifiers GeneratedIdentifiers{};
 struct WriterContext {
   TGrammarDocument* Document = nullptr;
   TOutputSink* OutputFile = nullptr;
-  String255 ProgramName;
+  String255 ProgramName; // in the output's own encoding
   bool BlankLinePending = false;
 
-  // The indentation grows with the nesting, so a deep grammar could give a file too large
-  // for any compiler: writing stops with an error at this size.
-  std::uint64_t MaxOutputBytes = std::uint64_t{1} << 30;
+  // What went to OutputFile so far: at its size limit the whole walk stops.
   std::uint64_t BytesWritten = 0;
-  bool OutputTooLarge = false;
 
   // Whether while conditions may use a Pascal set: a set holds at most 256 members.
   bool SetsHoldSymbols = true;
@@ -108,6 +105,7 @@ std::string PascalString(std::string_view Text);
 std::string PascalComment(std::string_view Text);
 
 // The steps of the writer.
+// ProgramName is written as it is, in the output's own encoding (it comes from a file name).
 void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName);
 void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Level);
 void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind);

@@ -20,17 +20,19 @@ std::uintptr_t Here() {
 }
 
 struct TWork {
-  const std::function<void()>* Work;
+  void (*Call)(void*);
+  void* Work;
 };
 
 void* RunOnThread(void* arg) {
   StackLimit = Here() - (DeepStackSize - StackReserve);
-  (*static_cast<TWork*>(arg)->Work)();
+  const TWork& work = *static_cast<TWork*>(arg);
+  work.Call(work.Work);
   return nullptr;
 }
 
 // Without a thread of its own the work runs on the caller's stack, with its real bounds.
-void RunHere(const std::function<void()>& Work) {
+void RunHere(const TWork& Work) {
   pthread_attr_t attr;
   void* low = nullptr;
   std::size_t size = 0;
@@ -41,7 +43,7 @@ void RunHere(const std::function<void()>& Work) {
   const std::uintptr_t saved = StackLimit;
   StackLimit =
       low ? reinterpret_cast<std::uintptr_t>(low) + StackReserve : Here() - (std::size_t{4} << 20);
-  Work();
+  Work.Call(Work.Work);
   StackLimit = saved;
 }
 
@@ -51,14 +53,14 @@ bool StackNearlyFull() {
   return StackLimit != 0 && Here() < StackLimit;
 }
 
-void RunWithDeepStack(const std::function<void()>& Work) {
+void RunWithDeepStack(void (*Call)(void*), void* Work) {
   if (StackLimit != 0) {
-    Work();
+    Call(Work);
     return;
   }
   pthread_attr_t attr;
   pthread_t thread;
-  TWork work{&Work};
+  TWork work{Call, Work};
   bool started = pthread_attr_init(&attr) == 0;
   if (started) {
     started = pthread_attr_setstacksize(&attr, DeepStackSize) == 0 &&
@@ -68,7 +70,7 @@ void RunWithDeepStack(const std::function<void()>& Work) {
   if (started)
     pthread_join(thread, nullptr);
   else
-    RunHere(Work);
+    RunHere(work);
 }
 
 } // namespace bramol

@@ -3,12 +3,20 @@
 // on a thread with a large stack of its own, and the recursive steps ask StackNearlyFull()
 // before they go deeper, so that no grammar can exhaust the stack.
 
-#include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace bramol {
 
-// Runs Work to its end on a deep stack (at once, when already on one). Work must not throw.
-void RunWithDeepStack(const std::function<void()>& Work);
+// Runs Call(Work) to its end on a deep stack (at once, when already on one). It must not throw.
+void RunWithDeepStack(void (*Call)(void*), void* Work);
+
+// Runs Work() the same way; nothing is allocated to carry it.
+template <class Fn> void RunWithDeepStack(Fn&& Work) {
+  using TWork = std::remove_reference_t<Fn>;
+  RunWithDeepStack([](void* work) { (*static_cast<TWork*>(work))(); },
+                   const_cast<void*>(static_cast<const void*>(std::addressof(Work))));
+}
 
 // True when the current deep stack has less than a safe reserve left.
 bool StackNearlyFull();

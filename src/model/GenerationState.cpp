@@ -26,6 +26,21 @@ void SetGenError(std::string_view Text, TSourcePos Pos) {
   g.ErrorPos = Pos;
 }
 
+std::string VisibleText(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (const char c : Text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      out += '^';
+      out += static_cast<char>(b ^ 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 TRuleNode* FindRule(std::string_view Text) {
   return GenState().Rules.Find(Text);
 }

@@ -7,6 +7,7 @@
 #include "model/ShortString.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace bramol {
@@ -31,11 +32,20 @@ struct TGenerationState {
 
 TGenerationState& GenState();
 
+// The message of every step of the reader and the writer that finds no memory for its work.
+inline constexpr std::string_view NotEnoughMemoryText = "Not Enough Memory to Perform Task";
+
 // Back to the start-up values: no grammar, no rule list, no error, output style Program.
 void ResetGenerationState();
 
 // Sets GenError and GenErrorText, remembering where in the grammar text it happened.
 void SetGenError(std::string_view Text, TSourcePos Pos = NoSourcePos);
+
+// VisibleText: Text with every control character (the bytes 0-31 and 127) in caret notation,
+// ^@ for NUL, ^[ for ESC, ^J for a line feed, ^? for DEL, as `cat -v` shows them; every other
+// byte stays as it is, so it serves code page 437 and UTF-8 texts alike. A message that quotes
+// the grammar's text is shown through it: whole, and harmless to a terminal or a message box.
+std::string VisibleText(std::string_view Text);
 
 // FindRule: the first rule of RuleList whose Name equals Text exactly, or nil.
 TRuleNode* FindRule(std::string_view Text);

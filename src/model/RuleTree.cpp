@@ -6,8 +6,10 @@ TRuleNode* TRuleTree::NewNode() {
   return &Nodes.emplace_back();
 }
 
+// Gives the memory back without making anything new, so that it cannot fail.
 void TRuleTree::Clear() {
-  std::deque<TRuleNode>().swap(Nodes);
+  Nodes.clear();
+  Nodes.shrink_to_fit();
 }
 
 TRuleNode* NewRootNode(TRuleTree& Tree, TRuleNode* First) {

@@ -78,7 +78,7 @@ TRuleNode* NewNode(TGrammarReader& R, TRuleNode** Link) {
   try {
     node = GenState().Tree.NewNode();
   } catch (const std::bad_alloc&) {
-    Fail(R, "Not Enough Memory to Perform Task");
+    Fail(R, NotEnoughMemoryText);
     return nullptr;
   }
   node->Name = R.Text;
@@ -173,7 +173,7 @@ void ParsePunctuation(TGrammarReader& R, TPunctTable& Table) {
   try {
     Table.Insert(std::make_unique<TPunctEntry>(punct.view(), R.Text.view()));
   } catch (const std::bad_alloc&) {
-    Fail(R, "Not Enough Memory to Perform Task");
+    Fail(R, NotEnoughMemoryText);
     return;
   }
   if (Advance(R)) NextSymbol(R);
@@ -198,14 +198,6 @@ void BuildGrammar(TGrammarDocument& Document) {
   g.RuleList = nullptr;
   g.Rules.Clear();
   g.Tree.Clear();
-  if (!Document.PunctTable)
-    Document.PunctTable = std::make_shared<TPunctTable>(30, 10);
-  else
-    Document.PunctTable->FreeAll();
-  if (!Document.KeyWordTable)
-    Document.KeyWordTable = std::make_shared<TKeyWordCollection>(100, 10);
-  else
-    Document.KeyWordTable->FreeAll();
   g.GenError = 0;
   g.GenErrorText = "";
   g.ErrorPos = NoSourcePos;
@@ -215,12 +207,21 @@ void BuildGrammar(TGrammarDocument& Document) {
   reader.Length = Document.BufLen();
   RunWithDeepStack([&] {
     try {
+      if (!Document.PunctTable)
+        Document.PunctTable = std::make_shared<TPunctTable>(30, 10);
+      else
+        Document.PunctTable->FreeAll();
+      if (!Document.KeyWordTable)
+        Document.KeyWordTable = std::make_shared<TKeyWordCollection>(100, 10);
+      else
+        Document.KeyWordTable->FreeAll();
       ReadDefinitions(reader, *Document.PunctTable);
+      g.Rules.Build(g.RuleList);
     } catch (const std::bad_alloc&) {
-      SetGenError("Not Enough Memory to Perform Task", reader.SymbolPos);
+      g.Rules.Clear();
+      SetGenError(NotEnoughMemoryText, reader.SymbolPos);
     }
   });
-  g.Rules.Build(g.RuleList);
 }
 
 } // namespace bramol

@@ -1,11 +1,14 @@
 // bramol-gen: generates the Pascal parser skeleton of each grammar file given.
 
 #include "generator/GrammarFile.h"
+#include "generator/OutputSink.h"
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 
+#include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +34,47 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-// Messages are code page 437 texts; the terminal reads UTF-8.
+// Messages are code page 437 texts; the terminal reads UTF-8 and must get no control character.
 std::string Shown(std::string_view text) {
-  return platform::Cp437ToUtf8(text);
+  return platform::Cp437ToUtf8(bramol::VisibleText(text));
+}
+
+// The same, written straight to a stream without asking for memory.
+void PutVisible(std::string_view text, std::FILE* stream) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      std::fputc('^', stream);
+      std::fputc(b ^ 0x40, stream);
+    } else {
+      std::fputc(c, stream);
+    }
+  }
+}
+
+// File names are UTF-8 already.
+std::string ShownPath(std::string_view path) {
+  return bramol::VisibleText(path);
+}
+
+// A signal that ends the command while it writes takes the unfinished file with it; the older
+// output stays. Then the command dies of the signal, as it would have without the handler.
+extern "C" void EndOnSignal(int signal) {
+  bramol::RemoveUnfinishedOutput();
+  ::raise(signal);
+}
+
+void RemoveUnfinishedOutputOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = EndOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal that was ignored when the command started stays ignored.
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 } // namespace
@@ -72,37 +113,46 @@ int main(int argc, char** argv) {
   }
   if (grammars.empty()) return UsageError("no grammar file given");
 
+  RemoveUnfinishedOutputOnSignals();
   ResetGenerationState();
   GenState().OutputStyle = unit ? OutputUnit : OutputProgram;
   int status = 0;
   for (const std::string& path : grammars) {
-    TFileGrammar grammar;
-    if (!grammar.Load(path)) {
-      std::fprintf(stderr, "%s\n", Shown(grammar.Error()).c_str());
-      status = 2;
-      continue;
-    }
-    TGenerationOptions options;
-    options.OutputDir = outputDir;
-    switch (GenerateParser(&grammar, options)) {
-    case TGenerationOutcome::GenerationDone:
-      break;
-    case TGenerationOutcome::NotAGrammar:
-      std::fprintf(stderr, "%s: Cannot perform Generation. .GRM file required\n", path.c_str());
-      if (status == 0) status = 1;
-      break;
-    case TGenerationOutcome::GenerationFailed: {
-      const TGenerationState& g = GenState();
-      const std::string message = Shown(g.GenErrorText.view());
-      if (g.ErrorPos != NoSourcePos) {
-        const TLineColumn at = LineColumnOf(grammar, g.ErrorPos);
-        std::fprintf(stderr, "%s:%u:%u: %s\n", path.c_str(), at.Line, at.Column, message.c_str());
-      } else {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), message.c_str());
+    try {
+      const std::string file = ShownPath(path);
+      TFileGrammar grammar;
+      if (!grammar.Load(path)) {
+        std::fprintf(stderr, "%s\n", ShownPath(grammar.Error()).c_str());
+        status = 2;
+        continue;
       }
+      TGenerationOptions options;
+      options.OutputDir = outputDir;
+      switch (GenerateParser(&grammar, options)) {
+      case TGenerationOutcome::GenerationDone:
+        break;
+      case TGenerationOutcome::NotAGrammar:
+        std::fprintf(stderr, "%s: Cannot perform Generation. .GRM file required\n", file.c_str());
+        if (status == 0) status = 1;
+        break;
+      case TGenerationOutcome::GenerationFailed: {
+        const TGenerationState& g = GenState();
+        const std::string message = Shown(g.GenErrorText.view());
+        if (g.ErrorPos != NoSourcePos) {
+          const TLineColumn at = LineColumnOf(grammar, g.ErrorPos);
+          std::fprintf(stderr, "%s:%u:%u: %s\n", file.c_str(), at.Line, at.Column, message.c_str());
+        } else {
+          std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+        }
+        if (status == 0) status = 1;
+        break;
+      }
+      }
+    } catch (const std::bad_alloc&) {
+      // Loading the file, or showing the outcome; nothing here may ask for more memory.
+      PutVisible(path, stderr);
+      std::fputs(": Not Enough Memory to Perform Task\n", stderr);
       if (status == 0) status = 1;
-      break;
-    }
     }
     // The next grammar must not see this one's tables or tree.
     GenState().CurrentGrammar = nullptr;

@@ -1,0 +1,105 @@
+// GenerateParser where the output cannot be what it should: cut off at the size limit, or named
+// after a file name that code page 437 cannot hold.
+
+#include "../support/GrammarFixture.h"
+#include "generator/Pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+namespace bramol {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PipelineFaults : public testing::Test {
+protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("bramol-pipeline-faults-" + std::to_string(getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    Options.OutputDir = Dir.string();
+    ResetGenerationState();
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string FirstLine(const std::string& name) const {
+    const std::string text = test::ReadFile((Dir / name).string());
+    return text.substr(0, text.find('\n'));
+  }
+
+  fs::path Dir;
+  TGenerationOptions Options;
+};
+
+TEST_F(PipelineFaults, TextCutOffAtTheSizeLimitKeepsTheOlderFile) {
+  std::string body;
+  for (int i = 0; i < 2000; ++i) body += " t";
+  TTextGrammar doc(test::Dos("s = A" + body + ".\nt = B | C.\n"), (Dir / "BIG.GRM").string());
+  ASSERT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationDone);
+  const std::string older = test::ReadFile((Dir / "BIG.PAS").string());
+  ASSERT_GT(older.size(), 8192u);
+
+  Options.MaxOutputBytes = 8192;
+  doc.SetText(test::Dos("s = X" + body + ".\nt = B | C.\n"));
+  EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed);
+  EXPECT_EQ(GenState().GenErrorText, "Generated text too large");
+  EXPECT_EQ(test::ReadFile((Dir / "BIG.PAS").string()), older);
+  EXPECT_EQ(Names(), std::vector<std::string>{"BIG.PAS"}); // no partial file, no temporary file
+}
+
+TEST_F(PipelineFaults, DeepGroupsStopAtTheSizeLimit) {
+  // Every group nests in the one before it: the lines grow longer with the depth, so the limit
+  // is reached long before the innermost group, and the rest of the walk is not made.
+  const int depth = 600'000;
+  std::string text = "s = ";
+  for (int i = 0; i < depth; ++i) text += "{ A [ ";
+  text += "B";
+  for (int i = 0; i < depth; ++i) text += " ] }";
+  TTextGrammar doc(text + " .\r\n", (Dir / "DEEP.GRM").string());
+  Options.MaxOutputBytes = std::uint64_t{16} << 20;
+  EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed);
+  EXPECT_EQ(GenState().GenErrorText, "Generated text too large");
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(PipelineFaults, TheProgramNameArrivesAsWritten) {
+  struct TCase {
+    const char* Title;
+    bool Utf8;
+    const char* Output;
+    const char* FirstLine;
+  };
+  const TCase cases[] = {
+      // 文法 has no code page 437 form; a UTF-8 output holds it as it is
+      {"\xe6\x96\x87\xe6\xb3\x95.grm", true, "\xe6\x96\x87\xe6\xb3\x95.pas",
+       "Program \xe6\x96\x87\xe6\xb3\x95;"},
+      {"\xc3\x89T\xc3\x89.GRM", true, "\xc3\x89T\xc3\x89.PAS", "Program \xc3\x89T\xc3\x89;"},
+      // a code page 437 output holds the code page 437 form, where there is one
+      {"\xc3\x89T\xc3\x89.GRM", false, "\xc3\x89T\xc3\x89.PAS", "Program \x90T\x90;"},
+      {"\xe6\x96\x87\xe6\xb3\x95.grm", false, "\xe6\x96\x87\xe6\xb3\x95.pas",
+       "Program \xe6\x96\x87\xe6\xb3\x95;"},
+  };
+  for (const TCase& c : cases) {
+    TTextGrammar doc(test::Dos("s = A.\n"), (Dir / c.Title).string(), c.Utf8);
+    for (const std::uint8_t style : {OutputProgram, OutputUnit}) {
+      GenState().OutputStyle = style;
+      ASSERT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationDone) << c.Title;
+      std::string expected = c.FirstLine;
+      if (style == OutputUnit) expected.replace(0, 7, "Unit");
+      EXPECT_EQ(FirstLine(c.Output), expected) << c.Title << " utf8 " << c.Utf8;
+    }
+  }
+}
+
+} // namespace
+} // namespace bramol

@@ -1,0 +1,120 @@
+// bramol-gen where things go wrong around it: control characters in what it prints, file names
+// with no code page 437 form, too little memory, and signals that end it while it writes.
+
+#include "../../bench/generator/SyntheticGrammar.h"
+#include "BramolGenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace bramol {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BramolGen;
+using test::TResult;
+
+// The names in a directory, hidden ones included.
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(BramolGen, ControlCharactersInMessagesAreShownVisibly) {
+  struct TCase {
+    std::string File, Grammar, Message;
+  };
+  const TCase cases[] = {
+      {"NUL.GRM", std::string("s = A\0B.\n", 9), "NUL.GRM:1:6: >^@< is not a metasymbol\n"},
+      {"ESC.GRM", "s = A\x1b[2JB.\n", "ESC.GRM:1:6: >^[< is not a metasymbol\n"},
+      {"DEL.GRM", "s = A\x7f.\n", "DEL.GRM:1:6: >^?< is not a metasymbol\n"},
+      {"T\x1b]0;x\x07.GRM", "s = A 1.\n", "T^[]0;x^G.GRM:1:7: >1< is not a metasymbol\n"},
+  };
+  for (const TCase& c : cases) {
+    Write(c.File, c.Grammar);
+    const TResult r = Shell("\"$GEN\" " + test::ShellQuote(c.File));
+    EXPECT_EQ(r.Status, 1) << c.File;
+    EXPECT_EQ(r.Err, c.Message);
+  }
+}
+
+TEST_F(BramolGen, AFileNameWithoutCodePage437FormArrivesAsWritten) {
+  Write("\xe6\x96\x87\xe6\xb3\x95.grm", "s = A.\n"); // 文法
+  Write("\xc3\x89T\xc3\x89.GRM", "s = A.\n");        // ÉTÉ, which code page 437 has
+  const TResult r = Shell("\"$GEN\" *.grm *.GRM");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string han = test::ReadFile((Dir / "\xe6\x96\x87\xe6\xb3\x95.pas").string());
+  EXPECT_EQ(han.substr(0, han.find('\n')), "Program \xe6\x96\x87\xe6\xb3\x95;");
+  const std::string ete = test::ReadFile((Dir / "\xc3\x89T\xc3\x89.PAS").string());
+  EXPECT_EQ(ete.substr(0, ete.find('\n')), "Program \xc3\x89T\xc3\x89;");
+}
+
+TEST_F(BramolGen, TooLittleMemoryFailsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  Write("BIG.GRM", bench::SyntheticGrammar(std::size_t{8} << 20));
+  for (const char* limit : {"100000", "150000", "200000"}) {
+    const TResult r = Shell(std::string("ulimit -v ") + limit + " && \"$GEN\" BIG.GRM");
+    EXPECT_EQ(r.Status, 1) << limit << ": " << r.Err;
+    EXPECT_EQ(r.Err.rfind("BIG.GRM:", 0), 0u) << limit << ": " << r.Err;
+    EXPECT_NE(r.Err.find(": Not Enough Memory to Perform Task\n"), std::string::npos)
+        << limit << ": " << r.Err;
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"BIG.GRM"}) << limit;
+  }
+}
+
+// Starts bramol-gen on Grammar in Dir and sends it Signal once its temporary file exists.
+// False when the generation ended before that could happen.
+bool InterruptWhileWriting(const fs::path& dir, const std::string& grammar, int signal,
+                           int& status) {
+  const std::string gen = BRAMOL_GEN;
+  const std::string out = "--output-dir=" + dir.string();
+  char* args[] = {const_cast<char*>(gen.c_str()), const_cast<char*>(out.c_str()),
+                  const_cast<char*>(grammar.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, gen.c_str(), nullptr, nullptr, args, environ) != 0) return false;
+  bool sent = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!sent && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().rfind(".BIG.PAS.", 0) == 0) sent = true;
+    if (sent)
+      kill(pid, signal);
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  if (!sent) kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return sent;
+}
+
+TEST_F(BramolGen, AnInterruptedGenerationLeavesNoTemporaryFile) {
+  const fs::path out = Dir / "out";
+  fs::create_directories(out);
+  const std::string grammar = Write("BIG.GRM", bench::SyntheticGrammar(std::size_t{2} << 20));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Write("out/BIG.PAS", "previous\n");
+    int status = 0;
+    ASSERT_TRUE(InterruptWhileWriting(out, grammar, signal, status))
+        << "the generation ended before it could be interrupted";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(Names(out), std::vector<std::string>{"BIG.PAS"}) << signal;
+    EXPECT_EQ(test::ReadFile((out / "BIG.PAS").string()), "previous\n") << signal;
+  }
+}
+
+} // namespace
+} // namespace bramol
