@@ -1,12 +1,91 @@
-// The Debug menu's commands. (To be filled in with the debug views.)
+// The Debug commands and the debug windows' common part.
 
+#include "model/GenerationState.h"
+#include "platform/dos/Dos.h"
+#include "platform/views/App.h"
+#include "platform/views/Dialogs.h"
+#include "workbench/Commands.h"
 #include "workbench/GrammarApp.h"
+#include "workbench/SymbolViews.h"
+#include "workbench/SyntaxTreeView.h"
 
 namespace bramol {
 
-void TGrammarApp::OpenSyntaxTreeView() {}
-void TGrammarApp::OpenPunctuationView() {}
-void TGrammarApp::OpenKeyWordView() {}
-void RefreshDebugViews() {}
+using namespace platform;
+
+std::string GrammarNameOf(const TGrammarDocument* Grammar) {
+  if (!Grammar) return {};
+  std::string Dir, Name, Ext;
+  FSplit(Grammar->DocumentTitle(), Dir, Name, Ext);
+  return Name;
+}
+
+// ---- TDebugWindow ----
+
+TDebugWindow::TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t FindCommand)
+    : TWindow(TRect(0, 0, 30, 20), std::string(TitleHead) + Name + "]", wnNoNumber),
+      GrammarName(std::move(Name)), FindCommand(FindCommand) {
+  Options |= ofCentered;
+  HelpCtx = hcNoContext;
+}
+
+void TDebugWindow::HandleEvent(TEvent& Event) {
+  TWindow::HandleEvent(Event);
+  if (Event.What == evBroadcast && Event.Message.Command == FindCommand &&
+      GenState().CurrentGrammar && GrammarNameOf(GenState().CurrentGrammar) == GrammarName)
+    ClearEvent(Event);
+}
+
+// ---- Opening and refreshing ----
+
+void OpenDebugWindow(std::uint16_t Find, std::string_view Kind,
+                     const std::function<std::unique_ptr<TDebugWindow>()>& Make) {
+  if (!GenState().CurrentGrammar) {
+    MessageBox("\x03"
+               "A .GRM file has to be opened\r\x03"
+               "and compiled first",
+               mfError | mfOKButton);
+    return;
+  }
+  if (auto* Open =
+          dynamic_cast<TDebugWindow*>(Message(TProgram::DeskTop, evBroadcast, Find, nullptr))) {
+    MessageBox("\x03" + Open->GrammarName + std::string(Kind) + "\r\x03" + "already opened",
+               mfError | mfOKButton);
+    return;
+  }
+  TProgram::Application->InsertWindow(Make());
+}
+
+void RefreshDebugViews() {
+  if (auto* Punct = dynamic_cast<TPunctWindow*>(
+          Message(TProgram::DeskTop, evBroadcast, cmFindPunctWindow, nullptr)))
+    Punct->Refresh();
+  if (auto* KeyWords = dynamic_cast<TKeyWordWindow*>(
+          Message(TProgram::DeskTop, evBroadcast, cmFindKeyWordWindow, nullptr)))
+    KeyWords->Refresh();
+  if (auto* Tree = dynamic_cast<TSyntaxTreeWindow*>(
+          Message(TProgram::DeskTop, evBroadcast, cmFindTreeWindow, nullptr))) {
+    GenState().RuleList = RootNodeOver(GenState().RuleList);
+    Tree->Outline->Update();
+    Tree->DrawView();
+  }
+}
+
+// ---- The application's handlers ----
+
+void TGrammarApp::OpenSyntaxTreeView() {
+  OpenDebugWindow(cmFindTreeWindow, " Syntax Tree Window",
+                  [] { return std::make_unique<TSyntaxTreeWindow>(); });
+}
+
+void TGrammarApp::OpenPunctuationView() {
+  OpenDebugWindow(cmFindPunctWindow, " Ponctuation List Window",
+                  [] { return std::make_unique<TPunctWindow>(*GenState().CurrentGrammar); });
+}
+
+void TGrammarApp::OpenKeyWordView() {
+  OpenDebugWindow(cmFindKeyWordWindow, " Key Words Window",
+                  [] { return std::make_unique<TKeyWordWindow>(*GenState().CurrentGrammar); });
+}
 
 } // namespace bramol
