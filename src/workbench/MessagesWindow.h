@@ -1,0 +1,63 @@
+#pragma once
+// The Messages window: what the tools said (the grammar checks, the compiler), one line each,
+// and Enter or a double click on a line that names a place goes there.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/views/Views.h"
+
+namespace bramol {
+
+// A line of the Messages window. File is the full path of the file it names, empty when the
+// line names no place.
+struct TMessageLine {
+  std::string File;
+  std::uint32_t Line = 0;
+  std::uint32_t Column = 0;
+  std::string Text;
+
+  bool HasPosition() const { return !File.empty() && Line > 0; }
+  // "NAME:LINE:COLUMN: TEXT" with the file's name part, or TEXT alone.
+  std::string Shown() const;
+};
+
+// Opens (or selects) the window of a line's file with the cursor on its line and column.
+using TGoToPlace = std::function<void(const TMessageLine&)>;
+
+class TMessageList : public platform::TListViewer {
+public:
+  TMessageList(const platform::TRect& Bounds, platform::TScrollBar* VScrollBar, TGoToPlace GoTo);
+  const std::vector<TMessageLine>& Lines() const { return Shown; }
+  // Shows these lines, the first that names a place focused (else the first).
+  void SetLines(std::vector<TMessageLine> NewLines);
+  std::string GetText(int Item, int MaxLen) override;
+  void HandleEvent(platform::TEvent& Event) override; // Enter selects the focused line
+  // Goes to the line's place; a line without one does nothing.
+  void SelectItem(int Item) override;
+
+private:
+  std::vector<TMessageLine> Shown;
+  TGoToPlace GoTo;
+};
+
+// The one Messages window of the application. Closing it only hides it; its lines stay until
+// the next fill.
+class TMessagesWindow : public platform::TWindow {
+public:
+  // Across the bottom third of a desktop of that extent.
+  TMessagesWindow(const platform::TRect& DeskTopExtent, TGoToPlace GoTo);
+  TMessageList* List = nullptr; // a subview
+  void Close() override;
+  // New lines; the window is shown in front and focused.
+  void Fill(std::vector<TMessageLine> Lines);
+  // No lines; the window stays where it is, shown or hidden.
+  void Clear();
+};
+
+// The desktop's Messages window, or null while none was made.
+TMessagesWindow* FindMessagesWindow();
+
+} // namespace bramol
