@@ -1,8 +1,7 @@
 // The debug windows: the syntax tree outline and the punctuation and key word lists, their
 // titles and geometry, the boxes of the Debug commands, and the refresh after a generation.
 
-#include "../support/GrammarFixture.h"
-#include "../support/ViewsFixture.h"
+#include "Fixture.h"
 
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"
@@ -482,6 +481,68 @@ TEST_F(DebugViewsTest, ATableThatShrankIsNeverReadPastItsEnd) {
   be->Then([&] { Find<TPunctWindow>()->Refresh(); });
   be->Then([&] { EXPECT_EQ(Punct.Range, 1); });
   Run();
+}
+
+// ---- Through the application ----
+
+using DebugCommandsTest = bramol::test::TWorkbenchFixture;
+
+TEST_F(DebugCommandsTest, HandlersOpenTheViewsAndGenerateRefreshesThem) {
+  App();
+  TGrammarWindow* Grammar = OpenFile("CALC.GRM", Calc);
+  ASSERT_NE(Grammar, nullptr);
+  Generate();
+  ASSERT_EQ(GenState().CurrentGrammar, Grammar);
+  app->OpenPunctuationView();
+  app->OpenKeyWordView();
+  app->OpenSyntaxTreeView();
+  auto* Punct = dynamic_cast<TPunctWindow*>(
+      Message(TProgram::DeskTop, evBroadcast, cmFindPunctWindow, nullptr));
+  auto* KeyWords = dynamic_cast<TKeyWordWindow*>(
+      Message(TProgram::DeskTop, evBroadcast, cmFindKeyWordWindow, nullptr));
+  auto* Tree = dynamic_cast<TSyntaxTreeWindow*>(
+      Message(TProgram::DeskTop, evBroadcast, cmFindTreeWindow, nullptr));
+  ASSERT_TRUE(Punct && KeyWords && Tree);
+  EXPECT_EQ(Punct->Title, "Ponctuation [CALC]");
+  EXPECT_EQ(KeyWords->Title, "Key Words [CALC]");
+  EXPECT_EQ(Tree->Title, "Syntax Tree [CALC]");
+  EXPECT_EQ(Punct->Viewer->Range, 3);
+
+  Grammar->Select();
+  Grammar->Editor->SetText(bramol::test::Dos("'-' = Minus.\ntop = ALPHA.\n"));
+  Generate();
+  EXPECT_EQ(Punct->Viewer->Range, 1);
+  EXPECT_EQ(Punct->Viewer->GetText(0, 255), "-     as Minus              ");
+  EXPECT_EQ(KeyWords->Viewer->Range, 1);
+  EXPECT_EQ(GenState().RuleList->Name, "Root");
+  EXPECT_EQ(GenState().RuleList->Alt->Name, "top");
+}
+
+TEST_F(DebugCommandsTest, ListsOfAGrammarSavedUnderAnotherNameOutliveItsWindow) {
+  App();
+  TGrammarWindow* Grammar = OpenFile("CALC.GRM", Calc);
+  Generate();
+  app->OpenPunctuationView();
+  app->OpenKeyWordView();
+  // Saved as another file, the window no longer closes the lists named after the first.
+  Grammar->Editor->FileName = Dir / "OTHER.GRM";
+  Grammar->Select();
+  Message(Grammar, evCommand, cmClose, nullptr);
+  TView::FreeDestroyed();
+  EXPECT_EQ(GenState().CurrentGrammar, nullptr);
+  auto* Punct = static_cast<TPunctWindow*>(
+      TProgram::DeskTop->FirstThat([](TView* v) { return dynamic_cast<TPunctWindow*>(v); }));
+  ASSERT_NE(Punct, nullptr);
+  Punct->MoveTo(0, 0);
+  app->Redraw();
+  EXPECT_TRUE(be->Find("+     as Plus"));
+  // A Debug command now has no grammar to show; Close all takes the lists away.
+  be->PushKey(kbEnter);
+  app->OpenPunctuationView();
+  app->CloseAllWindows();
+  TView::FreeDestroyed();
+  app->Redraw();
+  EXPECT_FALSE(be->Find("Plus"));
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // Make without the application: the compiler's lines as messages, the search for the compiler,
 // the process runner, and real compiles of generated files with Free Pascal.
 
-#include "../support/GrammarFixture.h"
-#include "../support/ViewsFixture.h"
+#include "Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,42 +18,10 @@
 
 using namespace bramol;
 using platform::test::TTempDir;
+using test::TEnvVar;
+using test::TInDir;
 
 namespace {
-
-// Sets an environment variable (or unsets it, for nullopt) and puts it back afterwards.
-class TEnvVar {
-public:
-  TEnvVar(const char* Name, std::optional<std::string> Value) : Name(Name) {
-    if (const char* Old = std::getenv(Name)) Saved = Old;
-    if (Value)
-      ::setenv(Name, Value->c_str(), 1);
-    else
-      ::unsetenv(Name);
-  }
-  ~TEnvVar() {
-    if (Saved)
-      ::setenv(Name, Saved->c_str(), 1);
-    else
-      ::unsetenv(Name);
-  }
-
-private:
-  const char* Name;
-  std::optional<std::string> Saved;
-};
-
-// Runs the test inside a directory and goes back afterwards.
-class TInDir {
-public:
-  explicit TInDir(const std::string& Dir) : Saved(std::filesystem::current_path()) {
-    std::filesystem::current_path(Dir);
-  }
-  ~TInDir() { std::filesystem::current_path(Saved); }
-
-private:
-  std::filesystem::path Saved;
-};
 
 std::string WriteScript(const TTempDir& Dir, const std::string& Name, const std::string& Body,
                         bool Executable = true) {
