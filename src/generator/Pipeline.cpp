@@ -54,6 +54,7 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   const std::string outputName = OutputFileName(title);
   if (outputName.empty()) return TGenerationOutcome::NotAGrammar;
 
+  if (Options.Warnings) Options.Warnings->clear();
   if (Options.Progress) Options.Progress->Building(outputName, dir);
   BuildGrammar(*Document);
   TGenerationState& g = GenState();
@@ -61,6 +62,16 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   if (!g.RuleList) {
     SetGenError("No rule defined");
     return TGenerationOutcome::GenerationFailed;
+  }
+  const std::string programName = ProgramNameBytes(name, Document->OutputAsUtf8());
+  if (Options.Warnings) {
+    // The checks never change the outcome: without the memory for them there are none.
+    try {
+      *Options.Warnings =
+          CheckGrammar(*Document, g.RuleList, {programName, g.OutputStyle == OutputUnit});
+    } catch (const std::bad_alloc&) {
+      Options.Warnings->clear();
+    }
   }
 
   std::string target = outputName;
@@ -77,7 +88,7 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
     return TGenerationOutcome::GenerationFailed;
   }
   if (Options.Progress) Options.Progress->Writing();
-  WriteParser(*Document, file, ProgramNameBytes(name, Document->OutputAsUtf8()));
+  WriteParser(*Document, file, programName);
   if (file.CutShort()) {
     // A text cut off at the size limit is of no use to anybody: the older file stays.
     file.Abandon();

@@ -1,11 +1,13 @@
 #pragma once
 // The generation pipeline: a grammar document in, a Pascal source file out.
 
+#include "generator/GrammarChecks.h"
 #include "generator/OutputSink.h"
 #include "model/GrammarDocument.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bramol {
 
@@ -26,6 +28,8 @@ struct TGenerationOptions {
   TGenerationProgress* Progress = nullptr;
   // The size of the largest file written; a larger text stops the generation with an error.
   std::uint64_t MaxOutputBytes = TOutputSink::DefaultSizeLimit;
+  // Receives the warnings of the grammar checks, in text order, when set; emptied first.
+  std::vector<TGrammarWarning>* Warnings = nullptr;
 };
 
 // GenerateParser: builds the grammar of Document and writes its parser; Document may be null.

@@ -2,6 +2,7 @@
 // The two tables of a grammar: its punctuation definitions, in text order, and the key words
 // its rules use, once each, sorted byte-wise.
 
+#include "model/RuleTree.h"
 #include "model/ShortString.h"
 #include "platform/objects/Collections.h"
 
@@ -14,6 +15,7 @@ struct TPunctEntry : platform::TObject {
   TPunctEntry(std::string_view punct, std::string_view name) : Punct(punct), Name(name) {}
   String255 Punct;
   String80 Name;
+  TSourcePos SourcePos = NoSourcePos; // where the definition begins in the grammar text
 };
 
 struct TKeyWordEntry : platform::TObject {

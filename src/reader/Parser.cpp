@@ -169,9 +169,12 @@ void ParseRule(TGrammarReader& R) {
 // ParsePunctuation: punctuation "=" name, then one symbol skipped unseen (the full stop).
 void ParsePunctuation(TGrammarReader& R, TPunctTable& Table) {
   const String255 punct(R.Text.view());
+  const TSourcePos at = R.SymbolPos;
   if (!Advance(R) || !Expect(R, "=", "'=' expected after ponctuation") || !Advance(R)) return;
   try {
-    Table.Insert(std::make_unique<TPunctEntry>(punct.view(), R.Text.view()));
+    auto entry = std::make_unique<TPunctEntry>(punct.view(), R.Text.view());
+    entry->SourcePos = at;
+    Table.Insert(std::move(entry));
   } catch (const std::bad_alloc&) {
     Fail(R, NotEnoughMemoryText);
     return;

@@ -6,7 +6,9 @@
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -16,14 +18,20 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: bramol-gen [--unit] [--output-dir DIR] GRAMMAR...\n"
+    "Usage: bramol-gen [--unit] [--no-warnings] [--output-dir DIR] GRAMMAR...\n"
     "Generates the Pascal parser skeleton of each grammar file (extension .GRM) into DIR,\n"
     "by default the current directory, named like the grammar with the extension .PAS.\n"
     "\n"
     "  --unit            generate a unit instead of a program\n"
     "  --output-dir DIR  write the generated files into DIR\n"
+    "  --no-warnings     do not report the warnings of the grammar checks\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
+    "\n"
+    "The grammar checks report, as FILE:LINE:COLUMN: warning: TEXT, what in a grammar\n"
+    "gives Pascal that does not compile or a parser that does not parse the grammar's\n"
+    "language: LL(1) conflicts, names that clash in Pascal, rules never used, and more.\n"
+    "Warnings change neither the generated file nor the exit status.\n"
     "\n"
     "Exit status: 0 when every file was generated, 1 when a generation failed,\n"
     "2 for a usage error or a grammar file that cannot be read.\n";
@@ -77,6 +85,45 @@ void RemoveUnfinishedOutputOnSignals() {
   }
 }
 
+// Line and column of positions taken in ascending order, counted on from the last one: a
+// grammar with many warnings is read once, not once per warning.
+class TLineCursor {
+public:
+  explicit TLineCursor(const bramol::TGrammarDocument& Doc) : Doc(Doc) {}
+  bramol::TLineColumn At(bramol::TSourcePos To) {
+    if (To < Pos) return bramol::LineColumnOf(Doc, To);
+    for (const std::uint32_t end = std::min(To, Doc.BufLen()); Pos < end; ++Pos) {
+      const char c = Doc.BufChar(Pos);
+      if (c == '\n') {
+        ++Here.Line;
+        Here.Column = 1;
+      } else if (c != '\r') {
+        ++Here.Column;
+      }
+    }
+    return Here;
+  }
+
+private:
+  const bramol::TGrammarDocument& Doc;
+  bramol::TSourcePos Pos = 0;
+  bramol::TLineColumn Here{1, 1};
+};
+
+void PrintWarnings(const std::string& path, const bramol::TGrammarDocument& grammar,
+                   const std::vector<bramol::TGrammarWarning>& warnings) {
+  TLineCursor cursor(grammar);
+  for (const bramol::TGrammarWarning& w : warnings) {
+    const std::string text = Shown(w.Text);
+    if (w.Pos == bramol::NoSourcePos) {
+      std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), text.c_str());
+      continue;
+    }
+    const bramol::TLineColumn at = cursor.At(w.Pos);
+    std::fprintf(stderr, "%s:%u:%u: warning: %s\n", path.c_str(), at.Line, at.Column, text.c_str());
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +131,7 @@ int main(int argc, char** argv) {
   std::string outputDir;
   std::vector<std::string> grammars;
   bool unit = false;
+  bool warnings = true;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -97,6 +145,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (options && arg == "--unit") {
       unit = true;
+    } else if (options && arg == "--no-warnings") {
+      warnings = false;
     } else if (options && (arg == "--output-dir" || arg.rfind("--output-dir=", 0) == 0)) {
       if (arg == "--output-dir") {
         if (i + 1 >= argc) return UsageError("option '--output-dir' needs a directory");
@@ -128,7 +178,11 @@ int main(int argc, char** argv) {
       }
       TGenerationOptions options;
       options.OutputDir = outputDir;
-      switch (GenerateParser(&grammar, options)) {
+      std::vector<TGrammarWarning> found;
+      if (warnings) options.Warnings = &found;
+      const TGenerationOutcome outcome = GenerateParser(&grammar, options);
+      PrintWarnings(file, grammar, found);
+      switch (outcome) {
       case TGenerationOutcome::GenerationDone:
         break;
       case TGenerationOutcome::NotAGrammar:

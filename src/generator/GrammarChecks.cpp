@@ -1,0 +1,841 @@
+// Grammar checks: LL(1) conflicts, Pascal names that clash or are no identifiers, terminals
+// without a symbol, rules defined twice or never used, procedures nested too deep.
+//
+// The rule tree is first flattened into choices, sequences and elements, so that every
+// analysis runs in loops over arrays and no grammar, however deep, exhausts the stack.
+
+#include "generator/GrammarChecks.h"
+
+#include "reader/CharSets.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <deque>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace bramol {
+
+namespace {
+
+// ---- Sets of symbols: sorted vectors of symbol numbers (first sets are small) ----
+
+using TSymbolSet = std::vector<int>;
+
+// Adds From to Into; true when Into grew.
+bool Unite(TSymbolSet& Into, const TSymbolSet& From) {
+  if (From.empty()) return false;
+  TSymbolSet merged;
+  merged.reserve(Into.size() + From.size());
+  std::set_union(Into.begin(), Into.end(), From.begin(), From.end(), std::back_inserter(merged));
+  if (merged.size() == Into.size()) return false;
+  Into.swap(merged);
+  return true;
+}
+
+// The first symbol the two sets share, or -1.
+int FirstCommon(const TSymbolSet& A, const TSymbolSet& B) {
+  auto a = A.begin(), b = B.begin();
+  while (a != A.end() && b != B.end()) {
+    if (*a < *b)
+      ++a;
+    else if (*b < *a)
+      ++b;
+    else
+      return *a;
+  }
+  return -1;
+}
+
+// ---- Pascal names ----
+
+std::string Upper(std::string_view Text) {
+  std::string out(Text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string Capitalized(std::string_view Text) {
+  std::string out(Text);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
+  return out;
+}
+
+bool IsPascalIdentifier(std::string_view Text) {
+  if (Text.empty()) return false;
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!letter(Text[0]) && Text[0] != '_') return false;
+  return std::all_of(Text.begin(), Text.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+// The words Free Pascal refuses as a program name in its Turbo Pascal mode, upper case.
+bool IsReservedWord(std::string_view UpperText) {
+  static const std::unordered_set<std::string_view> Words = {"AND",
+                                                             "ARRAY",
+                                                             "ASM",
+                                                             "BEGIN",
+                                                             "CASE",
+                                                             "CONST",
+                                                             "CONSTRUCTOR",
+                                                             "DESTRUCTOR",
+                                                             "DIV",
+                                                             "DO",
+                                                             "DOWNTO",
+                                                             "ELSE",
+                                                             "END",
+                                                             "FILE",
+                                                             "FOR",
+                                                             "FUNCTION",
+                                                             "GOTO",
+                                                             "IF",
+                                                             "IMPLEMENTATION",
+                                                             "IN",
+                                                             "INHERITED",
+                                                             "INTERFACE",
+                                                             "LABEL",
+                                                             "MOD",
+                                                             "NIL",
+                                                             "NOT",
+                                                             "OBJECT",
+                                                             "OF",
+                                                             "OR",
+                                                             "PACKED",
+                                                             "PROCEDURE",
+                                                             "PROGRAM",
+                                                             "RECORD",
+                                                             "REPEAT",
+                                                             "SET",
+                                                             "SHL",
+                                                             "SHR",
+                                                             "STRING",
+                                                             "THEN",
+                                                             "TO",
+                                                             "TYPE",
+                                                             "UNIT",
+                                                             "UNTIL",
+                                                             "USES",
+                                                             "VAR",
+                                                             "WHILE",
+                                                             "WITH",
+                                                             "XOR",
+                                                             "LIBRARY",
+                                                             "EXPORTS",
+                                                             "THREADVAR",
+                                                             "RESOURCESTRING",
+                                                             "OTHERWISE"};
+  return Words.count(UpperText) != 0;
+}
+
+// The identifiers every generated file declares or uses, besides the symbols and procedures.
+constexpr std::array<std::string_view, 12> FixedIdentifiers = {
+    "TString80",  "TSymbol",    "UnknownSymbol", "EndSymbol", "TypeSymbole", "SymbolType",
+    "ReadSymbol", "PrintError", "PError",        "Writeln",   "System",      "Interprete"};
+
+bool IsPunctuation(const String80& Name) {
+  return !Name.empty() && PunctChars.Contains(Name.First());
+}
+
+bool IsKeyWord(const TRuleNode& Node) {
+  const unsigned char c = Node.Name.First();
+  return Node.IsTerminal && !Node.IsMeta && c >= 'A' && c <= 'Z';
+}
+
+// A terminal as the user wrote it: key words bare, everything else quoted.
+std::string Shown(std::string_view Name) {
+  const unsigned char c = Name.empty() ? 0 : static_cast<unsigned char>(Name[0]);
+  if (c >= 'A' && c <= 'Z' && IsPascalIdentifier(Name)) return std::string(Name);
+  return "'" + std::string(Name) + "'";
+}
+
+// ---- The flattened grammar ----
+
+enum class TElementKind { Terminal, RuleUse, Group };
+
+struct TElement {
+  TElementKind Kind = TElementKind::Terminal;
+  int Symbol = -1; // Terminal
+  int Rule = -1;   // RuleUse: the rule's number, -1 when no rule has the name
+  int Choice = -1; // Group: its content
+  bool Repeated = false;
+  const TRuleNode* Node = nullptr;
+};
+
+struct TSequence {
+  std::vector<int> Elements;
+  const TRuleNode* Head = nullptr;
+  bool Nullable = false;
+  TSymbolSet First;
+};
+
+struct TChoice {
+  std::vector<int> Sequences;
+  int Rule = -1;
+  bool Nullable = false;
+  TSymbolSet First;
+};
+
+struct TRuleInfo {
+  const TRuleNode* Node = nullptr;
+  int Choice = -1;
+  bool Reachable = false;
+};
+
+class TChecker {
+public:
+  TChecker(const TGrammarDocument& Document, const TRuleNode* RuleList,
+           const TCheckedOutput& Output)
+      : Document(Document), RuleList(RuleList), Output(Output) {}
+
+  std::vector<TGrammarWarning> Run() {
+    CollectRules();
+    Flatten();
+    ComputeFirstSets();
+    MarkReachable();
+    CheckRuleDefinitions();
+    CheckPunctuation();
+    CheckTerminals();
+    CheckSymbolNames();
+    CheckProcedureNames();
+    CheckProgramName();
+    CheckNesting();
+    CheckConflicts();
+    std::stable_sort(Warnings.begin(), Warnings.end(),
+                     [](const TGrammarWarning& a, const TGrammarWarning& b) {
+                       const auto key = [](TSourcePos p) {
+                         return p == NoSourcePos ? -1 : static_cast<long long>(p);
+                       };
+                       return key(a.Pos) < key(b.Pos);
+                     });
+    return std::move(Warnings);
+  }
+
+private:
+  void Warn(TSourcePos Pos, std::string Text) { Warnings.push_back({Pos, std::move(Text)}); }
+
+  // ---- Rules and symbols ----
+
+  void CollectRules() {
+    for (const TRuleNode* r = RuleList; r; r = r->Alt) {
+      if (!r->IsRule) continue;
+      auto [it, added] = RuleByName.try_emplace(r->Name.str(), static_cast<int>(Rules.size()));
+      if (!added) {
+        Duplicates.push_back(r);
+        continue;
+      }
+      Rules.push_back({r, -1, false});
+    }
+  }
+
+  int FindRule(std::string_view Name) const {
+    auto it = RuleByName.find(std::string(Name));
+    return it == RuleByName.end() ? -1 : it->second;
+  }
+
+  // The punctuation entry that names a punctuation text: the first whose text contains it.
+  const TPunctEntry* PunctFor(const String80& Name) const {
+    if (!Document.PunctTable) return nullptr;
+    return Document.PunctTable->FirstThat([&](const TPunctEntry& e) {
+      return e.Punct.view().find(Name.view()) != std::string::npos;
+    });
+  }
+
+  // The symbol the generated parser tests for a terminal: its member of TSymbol.
+  int SymbolOf(const TRuleNode& Node) {
+    std::string member;
+    if (IsPunctuation(Node.Name)) {
+      const TPunctEntry* entry = PunctFor(Node.Name);
+      member = entry ? "Symb" + entry->Name.str() : "?" + Node.Name.str();
+    } else {
+      member = "Symb" + Capitalized(Node.Name);
+    }
+    auto [it, added] = SymbolByMember.try_emplace(member, static_cast<int>(SymbolTexts.size()));
+    if (added) SymbolTexts.push_back(Shown(Node.Name));
+    return it->second;
+  }
+
+  // ---- Flattening ----
+
+  int NewChoice(int Rule) {
+    Choices.push_back({});
+    Choices.back().Rule = Rule;
+    return static_cast<int>(Choices.size()) - 1;
+  }
+
+  int NewSequence(int Choice, const TRuleNode* Head) {
+    Sequences.push_back({});
+    Sequences.back().Head = Head;
+    const int s = static_cast<int>(Sequences.size()) - 1;
+    Choices[static_cast<std::size_t>(Choice)].Sequences.push_back(s);
+    return s;
+  }
+
+  // Every alternative is one chain of Next links running through the first alternatives of
+  // its groups; a closer ends the innermost group's first alternative. The other alternatives
+  // of a choice hang from the head of the one before and are read as chains of their own.
+  void Flatten() {
+    struct TTask {
+      int Choice;
+      const TRuleNode* Start;
+    };
+    std::deque<TTask> tasks;
+    for (std::size_t r = 0; r < Rules.size(); ++r) {
+      Rules[r].Choice = NewChoice(static_cast<int>(r));
+      tasks.push_back({Rules[r].Choice, Rules[r].Node->Next});
+    }
+    std::vector<int> open;
+    while (!tasks.empty()) {
+      const TTask task = tasks.front();
+      tasks.pop_front();
+      if (!task.Start) continue;
+      const int rule = Choices[static_cast<std::size_t>(task.Choice)].Rule;
+      open.assign(1, NewSequence(task.Choice, task.Start));
+      if (task.Start->Alt) tasks.push_back({task.Choice, task.Start->Alt});
+      for (const TRuleNode* n = task.Start; n; n = n->Next) {
+        TElement e;
+        e.Node = n;
+        if (n->IsMeta) {
+          const unsigned char c = n->Name.First();
+          if (c != '[' && c != '{') {
+            if (open.size() > 1) open.pop_back();
+            continue;
+          }
+          e.Kind = TElementKind::Group;
+          e.Repeated = c == '{';
+          e.Choice = NewChoice(rule);
+          AddElement(open.back(), e);
+          open.push_back(NewSequence(e.Choice, n->Next));
+          if (n->Next && n->Next->Alt) tasks.push_back({e.Choice, n->Next->Alt});
+          continue;
+        }
+        if (n->IsTerminal) {
+          e.Kind = TElementKind::Terminal;
+          e.Symbol = SymbolOf(*n);
+        } else {
+          e.Kind = TElementKind::RuleUse;
+          e.Rule = FindRule(n->Name);
+        }
+        AddElement(open.back(), e);
+      }
+    }
+  }
+
+  void AddElement(int Sequence, const TElement& E) {
+    Elements.push_back(E);
+    Sequences[static_cast<std::size_t>(Sequence)].Elements.push_back(
+        static_cast<int>(Elements.size()) - 1);
+  }
+
+  // ---- First sets and empty derivations ----
+
+  // What an element can begin with, and whether it can derive nothing.
+  const TSymbolSet& FirstOf(const TElement& E, bool& Nullable, TSymbolSet& Scratch) const {
+    switch (E.Kind) {
+    case TElementKind::Terminal:
+      Nullable = false;
+      Scratch.assign(1, E.Symbol);
+      return Scratch;
+    case TElementKind::RuleUse:
+      if (E.Rule < 0) {
+        Nullable = false;
+        Scratch.clear();
+        return Scratch;
+      } else {
+        const TChoice& c =
+            Choices[static_cast<std::size_t>(Rules[static_cast<std::size_t>(E.Rule)].Choice)];
+        Nullable = c.Nullable;
+        return c.First;
+      }
+    case TElementKind::Group:
+      Nullable = true;
+      return Choices[static_cast<std::size_t>(E.Choice)].First;
+    }
+    return Scratch;
+  }
+
+  // A group's content is made after the choice it stands in, so going from the last choice to
+  // the first settles the groups before their users; rules used before their definition take
+  // further rounds, until nothing changes.
+  void ComputeFirstSets() {
+    TSymbolSet scratch;
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t c = Choices.size(); c-- > 0;) {
+        TChoice& choice = Choices[c];
+        for (int s : choice.Sequences) {
+          TSequence& seq = Sequences[static_cast<std::size_t>(s)];
+          bool nullable = true;
+          for (int e : seq.Elements) {
+            bool n = false;
+            const TSymbolSet& first = FirstOf(Elements[static_cast<std::size_t>(e)], n, scratch);
+            changed |= Unite(seq.First, first);
+            if (!n) {
+              nullable = false;
+              break;
+            }
+          }
+          if (nullable && !seq.Nullable) seq.Nullable = changed = true;
+          changed |= Unite(choice.First, seq.First);
+          if (seq.Nullable && !choice.Nullable) choice.Nullable = changed = true;
+        }
+      }
+    }
+  }
+
+  // ---- Reachability ----
+
+  void MarkReachable() {
+    if (Rules.empty()) return;
+    // the rules each rule uses, through the choices that belong to it
+    std::vector<std::vector<int>> uses(Rules.size());
+    for (const TChoice& c : Choices)
+      for (int s : c.Sequences)
+        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
+          const TElement& el = Elements[static_cast<std::size_t>(e)];
+          if (el.Kind == TElementKind::RuleUse && el.Rule >= 0)
+            uses[static_cast<std::size_t>(c.Rule)].push_back(el.Rule);
+        }
+    std::vector<int> pending{0};
+    Rules[0].Reachable = true;
+    while (!pending.empty()) {
+      const int r = pending.back();
+      pending.pop_back();
+      for (int u : uses[static_cast<std::size_t>(r)])
+        if (!Rules[static_cast<std::size_t>(u)].Reachable) {
+          Rules[static_cast<std::size_t>(u)].Reachable = true;
+          pending.push_back(u);
+        }
+    }
+  }
+
+  void CheckRuleDefinitions() {
+    for (const TRuleNode* d : Duplicates)
+      Warn(d->SourcePos, "Rule " + d->Name.str() + " defined twice: the first definition is used");
+    const std::string start = Rules.empty() ? std::string() : Rules[0].Node->Name.str();
+    for (std::size_t r = 1; r < Rules.size(); ++r) {
+      const TRuleNode& node = *Rules[r].Node;
+      if (Rules[r].Reachable) continue;
+      if (node.IsTerminal)
+        Warn(node.SourcePos, "Rule " + node.Name.str() +
+                                 " is never used: a name with a capital letter is a key word "
+                                 "where it stands in a rule");
+      else
+        Warn(node.SourcePos, "Rule " + node.Name.str() + " is never used from the start rule " +
+                                 start + ": it gets no procedure");
+    }
+  }
+
+  // ---- Punctuation ----
+
+  void CheckPunctuation() {
+    if (!Document.PunctTable) return;
+    std::unordered_map<std::string, const TPunctEntry*> byText;
+    Document.PunctTable->ForEach([&](const TPunctEntry& e) {
+      const std::string text = e.Punct.str();
+      if (!IsPascalIdentifier("Symb" + e.Name.str()))
+        Warn(e.SourcePos, "Ponctuation " + Shown(text) + " is named " + e.Name.str() + ": Symb" +
+                              e.Name.str() + " is not a Pascal identifier");
+      if (!byText.try_emplace(text, &e).second) {
+        Warn(e.SourcePos, "Ponctuation " + Shown(text) + " defined twice: the first is used");
+        return;
+      }
+      // The writer names a punctuation after the first definition that contains it.
+      const TPunctEntry* named = PunctFor(String80(text));
+      if (named && named != &e)
+        Warn(e.SourcePos, "Ponctuation " + Shown(text) + " takes the symbol Symb" +
+                              named->Name.str() + " of " + Shown(named->Punct.view()) +
+                              ", defined before it: define " + Shown(text) + " first");
+    });
+    // Terminals that have no definition of their own but one that contains them.
+    std::unordered_set<std::string> seen;
+    ForEachNode([&](const TRuleNode& n) {
+      if (!n.IsTerminal || n.IsMeta || n.IsRule || !IsPunctuation(n.Name)) return;
+      const std::string text = n.Name.str();
+      if (byText.count(text) || !seen.insert(text).second) return;
+      const TPunctEntry* named = PunctFor(n.Name);
+      if (named)
+        Warn(n.SourcePos, "Terminal " + Shown(text) + " takes the symbol Symb" + named->Name.str() +
+                              " of " + Shown(named->Punct.view()) + ", which contains it: define " +
+                              Shown(text) + " before it");
+    });
+  }
+
+  // Every node of the tree, in no particular order.
+  template <class Fn> void ForEachNode(Fn&& Visit) const {
+    std::vector<const TRuleNode*> pending;
+    for (const TRuleNode* node = RuleList;;) {
+      for (; node; node = node->Next) {
+        Visit(*node);
+        if (node->Alt) pending.push_back(node->Alt);
+      }
+      if (pending.empty()) break;
+      node = pending.back();
+      pending.pop_back();
+    }
+  }
+
+  // Quoted terminals that are neither key words nor punctuation get no member of TSymbol.
+  void CheckTerminals() {
+    std::unordered_set<std::string> seen;
+    ForEachNode([&](const TRuleNode& n) {
+      if (!n.IsTerminal || n.IsMeta || n.IsRule || IsPunctuation(n.Name) || IsKeyWord(n)) return;
+      if (!seen.insert(n.Name.str()).second) return;
+      Warn(n.SourcePos, "Terminal " + Shown(n.Name) +
+                            " gets no symbol: only key words (a capital first letter) and "
+                            "ponctuation have one");
+    });
+  }
+
+  // ---- Names of the enumeration, the procedures and the program ----
+
+  struct TName {
+    std::string Pascal; // as written in the generated file
+    std::string What;   // for the message
+    TSourcePos Pos;
+  };
+
+  // The members of TSymbol in the order of the enumeration: punctuation, then key words.
+  std::vector<TName> Members() const {
+    std::vector<TName> members;
+    if (Document.PunctTable)
+      Document.PunctTable->ForEach([&](const TPunctEntry& e) {
+        members.push_back(
+            {"Symb" + e.Name.str(), "Ponctuation " + Shown(e.Punct.view()), e.SourcePos});
+      });
+    std::unordered_map<std::string, TSourcePos> keyWords;
+    std::vector<std::string> order;
+    ForEachNode([&](const TRuleNode& n) {
+      if (!IsKeyWord(n)) return;
+      auto [it, added] = keyWords.try_emplace(n.Name.str(), n.SourcePos);
+      if (added)
+        order.push_back(n.Name.str());
+      else
+        it->second = std::min(it->second, n.SourcePos);
+    });
+    std::sort(order.begin(), order.end(),
+              [](const std::string& a, const std::string& b) { return CompareKeyWords(a, b) < 0; });
+    for (const std::string& k : order)
+      members.push_back({"Symb" + Capitalized(k), "Key word " + Shown(k), keyWords[k]});
+    return members;
+  }
+
+  // Names that Pascal takes for one, since it ignores case: the later one is reported.
+  void CheckClashes(std::vector<TName> Names, const char* Kind) {
+    std::stable_sort(Names.begin(), Names.end(),
+                     [](const TName& a, const TName& b) { return a.Pos < b.Pos; });
+    std::unordered_map<std::string, const TName*> byUpper;
+    for (const std::string_view fixed : FixedIdentifiers)
+      byUpper.try_emplace(Upper(fixed), nullptr);
+    for (const TName& n : Names) {
+      auto [it, added] = byUpper.try_emplace(Upper(n.Pascal), &n);
+      if (added) continue;
+      if (it->second)
+        Warn(n.Pos, n.What + " gives the " + Kind + " " + n.Pascal + ", like " + it->second->What +
+                        ": Pascal ignores case");
+      else
+        Warn(n.Pos, n.What + " gives the " + Kind + " " + n.Pascal +
+                        ", a name the generated code uses already");
+    }
+  }
+
+  void CheckSymbolNames() {
+    std::vector<TName> members = Members();
+    for (const TName& m : members)
+      if (m.What.rfind("Key word", 0) == 0 && !IsPascalIdentifier(m.Pascal))
+        Warn(m.Pos,
+             m.What + " gives the symbol " + m.Pascal + ", which is not a Pascal identifier");
+    // a punctuation defined twice is reported as such
+    std::unordered_set<std::string> texts;
+    std::vector<TName> distinct;
+    std::size_t i = 0;
+    if (Document.PunctTable)
+      Document.PunctTable->ForEach([&](const TPunctEntry& e) {
+        if (texts.insert(e.Punct.str()).second) distinct.push_back(members[i]);
+        ++i;
+      });
+    for (; i < members.size(); ++i) distinct.push_back(members[i]);
+    CheckClashes(std::move(distinct), "symbol");
+  }
+
+  // The rules that get a procedure: every rule used from the start rule (the start rule too
+  // when another rule uses it).
+  bool HasProcedure(std::size_t R) const { return R == 0 ? StartRuleUsed() : Rules[R].Reachable; }
+
+  bool StartRuleUsed() const {
+    for (const TElement& e : Elements)
+      if (e.Kind == TElementKind::RuleUse && e.Rule == 0) return true;
+    return false;
+  }
+
+  static std::string ProcedureName(const TRuleNode& Rule) {
+    return "Process" + Capitalized(Rule.Name);
+  }
+
+  void CheckProcedureNames() {
+    std::vector<TName> names;
+    for (std::size_t r = 0; r < Rules.size(); ++r) {
+      if (!HasProcedure(r)) continue;
+      const TRuleNode& node = *Rules[r].Node;
+      const std::string name = ProcedureName(node);
+      if (!IsPascalIdentifier(name)) {
+        Warn(node.SourcePos, "Rule " + node.Name.str() + " gives the procedure " + name +
+                                 ", which is not a Pascal identifier");
+        continue;
+      }
+      names.push_back({name, "Rule " + node.Name.str(), node.SourcePos});
+    }
+    CheckClashes(std::move(names), "procedure");
+  }
+
+  void CheckProgramName() {
+    const std::string name(Output.ProgramName);
+    const std::string kind = Output.Unit ? "Unit name " : "Program name ";
+    if (!IsPascalIdentifier(name)) {
+      Warn(NoSourcePos, kind + name + " (the grammar file's name) is not a Pascal identifier");
+      return;
+    }
+    const std::string upper = Upper(name);
+    if (IsReservedWord(upper)) {
+      Warn(NoSourcePos, kind + name + " (the grammar file's name) is a reserved word of Pascal");
+      return;
+    }
+    std::vector<std::string> taken(FixedIdentifiers.begin(), FixedIdentifiers.end());
+    if (Output.Unit) taken.push_back("Crt");
+    for (const TName& m : Members()) taken.push_back(m.Pascal);
+    // in a program the procedures of the rules stand in the program's own scope
+    if (!Output.Unit)
+      for (std::size_t r = 0; r < Rules.size(); ++r)
+        if (HasProcedure(r)) taken.push_back(ProcedureName(*Rules[r].Node));
+    for (const std::string& t : taken)
+      if (Upper(t) == upper) {
+        Warn(NoSourcePos, kind + name + " (the grammar file's name) is also the identifier " + t +
+                              " of the generated code: Pascal ignores case");
+        return;
+      }
+  }
+
+  // ---- Nesting of the procedures ----
+
+  // Free Pascal compiles at most this many levels of nested procedures; in a unit the start
+  // rule's body is itself a procedure, Interprete.
+  static constexpr int MaxNesting = 31;
+
+  // Each rule's procedure is declared inside the procedure of the first rule that uses it, in
+  // the order of the writer's walk of the body (an element, then what follows it, then the
+  // alternatives hanging from it, the nearest to the end of the chain first).
+  void CheckNesting() {
+    if (Rules.empty()) return;
+    const int base = Output.Unit ? 1 : 0;
+    struct TFrame {
+      int Depth;
+      const TRuleNode* Node;
+      std::vector<const TRuleNode*> Pending;
+    };
+    std::vector<bool> declared(Rules.size(), false);
+    declared[0] = true;
+    std::vector<TFrame> frames;
+    frames.push_back({base, Rules[0].Node->Next, {}});
+    const TRuleNode* deepest = nullptr;
+    while (!frames.empty()) {
+      TFrame& f = frames.back();
+      int next = -1;
+      while (next < 0) {
+        if (!f.Node) {
+          if (f.Pending.empty()) break;
+          f.Node = f.Pending.back();
+          f.Pending.pop_back();
+          continue;
+        }
+        const TRuleNode* n = f.Node;
+        f.Node = n->Next;
+        if (n->Alt) f.Pending.push_back(n->Alt);
+        if (n->IsTerminal) continue;
+        const int r = FindRule(n->Name);
+        if (r >= 0 && !declared[static_cast<std::size_t>(r)]) next = r;
+      }
+      if (next < 0) {
+        frames.pop_back();
+        continue;
+      }
+      declared[static_cast<std::size_t>(next)] = true;
+      const int depth = f.Depth + 1;
+      const TRuleNode* rule = Rules[static_cast<std::size_t>(next)].Node;
+      if (depth > MaxNesting && (!deepest || rule->SourcePos < deepest->SourcePos)) deepest = rule;
+      frames.push_back({depth, rule->Next, {}});
+    }
+    if (deepest)
+      Warn(deepest->SourcePos, "Procedure " + ProcedureName(*deepest) +
+                                   " is nested more than 31 levels deep: Free Pascal refuses it");
+  }
+
+  // ---- Follow sets and the LL(1) conflicts ----
+
+  // The symbols that can follow each rule of the parser. With Excluded set, the first symbols
+  // of that group are not counted where the group itself follows.
+  std::vector<TSymbolSet> FollowSets(int Excluded) {
+    std::vector<TSymbolSet> follow(Rules.size());
+    for (bool changed = true; changed;) changed = Walk<std::nullptr_t>(follow, Excluded, nullptr);
+    return follow;
+  }
+
+  // Walks every choice of the rules in the parser with the set of symbols that can follow it,
+  // adding to Follow what follows each rule used; true when a set grew. With Visit set, it is
+  // told every group with what can follow it, and every choice.
+  template <class Fn = std::nullptr_t>
+  bool Walk(std::vector<TSymbolSet>& Follow, int Excluded, Fn* Visit) {
+    struct TItem {
+      int Choice;
+      TSymbolSet Follow;
+    };
+    bool grew = false;
+    std::vector<TItem> pending;
+    TSymbolSet scratch;
+    for (std::size_t r = 0; r < Rules.size(); ++r) {
+      if (!Rules[r].Reachable) continue;
+      pending.push_back({Rules[r].Choice, Follow[r]});
+      while (!pending.empty()) {
+        TItem item = std::move(pending.back());
+        pending.pop_back();
+        const TChoice& choice = Choices[static_cast<std::size_t>(item.Choice)];
+        if constexpr (!std::is_same_v<Fn, std::nullptr_t>)
+          (*Visit)(-1, choice, item.Choice == Rules[r].Choice, item.Follow);
+        for (int s : choice.Sequences) {
+          const TSequence& seq = Sequences[static_cast<std::size_t>(s)];
+          TSymbolSet after = item.Follow; // what can follow the element being looked at
+          for (std::size_t i = seq.Elements.size(); i-- > 0;) {
+            const int index = seq.Elements[i];
+            const TElement& e = Elements[static_cast<std::size_t>(index)];
+            if (e.Kind == TElementKind::RuleUse && e.Rule >= 0)
+              grew |= Unite(Follow[static_cast<std::size_t>(e.Rule)], after);
+            if (e.Kind == TElementKind::Group) {
+              const TChoice& content = Choices[static_cast<std::size_t>(e.Choice)];
+              if constexpr (!std::is_same_v<Fn, std::nullptr_t>)
+                (*Visit)(index, content, false, after);
+              TSymbolSet inner = after;
+              if (e.Repeated && index != Excluded) Unite(inner, content.First);
+              pending.push_back({e.Choice, std::move(inner)});
+            }
+            if (index == Excluded) continue; // a group that counts as able to follow nothing
+            bool nullable = false;
+            const TSymbolSet& first = FirstOf(e, nullable, scratch);
+            if (nullable)
+              Unite(after, first);
+            else
+              after = first;
+          }
+        }
+      }
+    }
+    return grew;
+  }
+
+  // A group whose first symbols can follow it is always taken on them. That is harmless where
+  // they can follow it only through the same group nested in itself, as an ELSE part that
+  // belongs to the nearest IF: taking the group there reads what the outer group would.
+  void CheckConflicts() {
+    if (Rules.empty()) return;
+    std::vector<TSymbolSet> follow = FollowSets(-1);
+    struct TSuspect {
+      int Element;
+      int Symbol;
+    };
+    std::vector<TSuspect> suspects;
+    auto visit = [&](int Element, const TChoice& Choice, bool RuleBody, const TSymbolSet& After) {
+      if (Element < 0) {
+        CheckChoice(Choice, RuleBody);
+        return;
+      }
+      const int common = FirstCommon(Choice.First, After);
+      if (common >= 0) suspects.push_back({Element, common});
+    };
+    Walk(follow, -1, &visit);
+    // Each suspect costs a computation of the follow sets: past this many, all are reported.
+    constexpr std::size_t MaxRefined = 64;
+    for (const TSuspect& suspect : suspects) {
+      int common = suspect.Symbol;
+      if (suspects.size() <= MaxRefined) {
+        std::vector<TSymbolSet> without = FollowSets(suspect.Element);
+        common = -1;
+        auto probe = [&](int Element, const TChoice& Choice, bool, const TSymbolSet& After) {
+          if (Element == suspect.Element) common = FirstCommon(Choice.First, After);
+        };
+        Walk(without, suspect.Element, &probe);
+      }
+      if (common >= 0) ReportGroup(Elements[static_cast<std::size_t>(suspect.Element)], common);
+    }
+  }
+
+  std::string RuleNameOf(const TChoice& Choice) const {
+    return Rules[static_cast<std::size_t>(Choice.Rule)].Node->Name.str();
+  }
+
+  // Two alternatives of one choice that begin with the same symbol.
+  void CheckChoice(const TChoice& Choice, bool RuleBody) {
+    if (Choice.Sequences.size() < 2) return;
+    const bool caseStatement = Choice.Sequences.size() > 2;
+    std::unordered_set<int> seen;
+    for (int s : Choice.Sequences) {
+      const TSequence& seq = Sequences[static_cast<std::size_t>(s)];
+      const TSourcePos at = seq.Head ? seq.Head->SourcePos : NoSourcePos;
+      if (RuleBody && seq.Nullable)
+        Warn(at, "Alternative of rule " + RuleNameOf(Choice) +
+                     " can be empty: the parser chooses alternatives by their first symbols and "
+                     "reports an error where it should take none");
+      int common = -1;
+      for (int symbol : seq.First)
+        if (!seen.insert(symbol).second && common < 0) common = symbol;
+      if (common < 0) continue;
+      const std::string t = SymbolTexts[static_cast<std::size_t>(common)];
+      if (caseStatement)
+        Warn(at, "LL(1) conflict in rule " + RuleNameOf(Choice) + ": " + t +
+                     " begins two alternatives, a duplicate case label");
+      else
+        Warn(at, "LL(1) conflict in rule " + RuleNameOf(Choice) + ": " + t +
+                     " begins both alternatives, so the second is never taken on " + t);
+    }
+  }
+
+  // An optional or repeated group whose first symbols can also follow it.
+  void ReportGroup(const TElement& Group, int Symbol) {
+    const TChoice& content = Choices[static_cast<std::size_t>(Group.Choice)];
+    const std::string t = SymbolTexts[static_cast<std::size_t>(Symbol)];
+    const std::string where = "LL(1) conflict in rule " + RuleNameOf(content) + ": " + t;
+    if (Group.Repeated)
+      Warn(Group.Node->SourcePos,
+           where + " can begin the repeated group and follow it, so the loop always takes " + t);
+    else
+      Warn(Group.Node->SourcePos,
+           where +
+               " can begin the optional group and follow it, so the group is always taken "
+               "on " +
+               t);
+  }
+
+  const TGrammarDocument& Document;
+  const TRuleNode* RuleList;
+  TCheckedOutput Output;
+
+  std::vector<TRuleInfo> Rules;
+  std::unordered_map<std::string, int> RuleByName;
+  std::vector<const TRuleNode*> Duplicates;
+  std::unordered_map<std::string, int> SymbolByMember;
+  std::vector<std::string> SymbolTexts;
+  std::vector<TElement> Elements;
+  std::vector<TSequence> Sequences;
+  std::vector<TChoice> Choices;
+  std::vector<TGrammarWarning> Warnings;
+};
+
+} // namespace
+
+std::vector<TGrammarWarning> CheckGrammar(const TGrammarDocument& Document,
+                                          const TRuleNode* RuleList, const TCheckedOutput& Output) {
+  return TChecker(Document, RuleList, Output).Run();
+}
+
+} // namespace bramol
