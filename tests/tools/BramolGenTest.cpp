@@ -164,5 +164,34 @@ TEST_F(BramolGen, CurrentDirectoryGone) {
   EXPECT_NE(r.Err.find("No such file or directory"), std::string::npos) << r.Err;
 }
 
+TEST_F(BramolGen, WarningsOnStandardErrorInTextOrder) {
+  const std::string grammar = "s = [ X ] X t .\nt = 'if' .\n\nu = A .\n";
+  Write("ASM.GRM", grammar);
+  Write("CALC.GRM", Calc);
+  const TResult r = Shell("\"$GEN\" ASM.GRM CALC.GRM");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Err, "ASM.GRM: warning: Program name ASM (the grammar file's name) is a reserved "
+                   "word of Pascal\n"
+                   "ASM.GRM:1:5: warning: LL(1) conflict in rule s: X can begin the optional "
+                   "group and follow it, so the group is always taken on X\n"
+                   "ASM.GRM:2:5: warning: Terminal 'if' gets no symbol: only key words (a "
+                   "capital first letter) and ponctuation have one\n"
+                   "ASM.GRM:4:1: warning: Rule u is never used from the start rule s: it gets no "
+                   "procedure\n");
+  const std::string warned = test::ReadFile((Dir / "ASM.PAS").string());
+  EXPECT_EQ(test::ReadFile((Dir / "CALC.PAS").string()), Golden);
+  // silenced, the same files
+  const TResult quiet = Shell("\"$GEN\" --no-warnings ASM.GRM");
+  EXPECT_EQ(quiet.Status, 0);
+  EXPECT_EQ(quiet.Err, "");
+  EXPECT_EQ(test::ReadFile((Dir / "ASM.PAS").string()), warned);
+  // before the error of a writer that fails
+  Write("SUB.GRM", "s = A x .\nt = B .\n");
+  EXPECT_EQ(Shell("\"$GEN\" SUB.GRM").Err,
+            "SUB.GRM:2:1: warning: Rule t is never used from the start rule s: it gets no "
+            "procedure\nSUB.GRM:1:7: SubRule x not found\n");
+  EXPECT_NE(Shell("\"$GEN\" --help").Out.find("--no-warnings"), std::string::npos);
+}
+
 } // namespace
 } // namespace bramol

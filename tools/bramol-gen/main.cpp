@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: bramol-gen [--unit] [--no-warnings] [--output-dir DIR] GRAMMAR...\n"
+    "Usage: bramol-gen [--unit] [--output-dir DIR] GRAMMAR...\n"
     "Generates the Pascal parser skeleton of each grammar file (extension .GRM) into DIR,\n"
     "by default the current directory, named like the grammar with the extension .PAS.\n"
     "\n"
