@@ -173,28 +173,43 @@ std::size_t CountCrLf(std::string_view text) {
 struct TLineCount {
   std::size_t CrLf = 0;
   std::size_t BareLf = 0;
+  std::size_t LoneCr = 0;
 };
 
-// Copies [from, to) to out, putting a CR before every LF that has none. prevCr: the byte before
-// `from` was a CR.
-char* CopyWithCr(const char* from, const char* to, bool prevCr, char* out, TLineCount& count) {
-  while (from < to) {
-    const char* lf = static_cast<const char*>(std::memchr(from, '\n', to - from));
-    const char* stop = lf != nullptr ? lf : to;
-    const std::size_t n = static_cast<std::size_t>(stop - from);
-    std::memcpy(out, from, n);
-    out += n;
-    if (lf == nullptr) break;
-    const bool afterCr = lf > from ? lf[-1] == '\r' : prevCr;
-    if (afterCr) {
-      ++count.CrLf;
-    } else {
-      ++count.BareLf;
-      *out++ = '\r';
+// A line end at p (*p is CR or LF) written as CR LF at out; p and out move past it.
+inline void PutLineEnd(const char*& p, const char* end, char*& out, TLineCount& count) {
+  if (*p == '\r' && p + 1 < end && p[1] == '\n') {
+    ++count.CrLf;
+    ++p;
+  } else if (*p == '\r') {
+    ++count.LoneCr;
+  } else {
+    ++count.BareLf;
+  }
+  ++p;
+  *out++ = '\r';
+  *out++ = '\n';
+}
+
+// Eight bytes that are neither line ends nor (when highToo) bytes >= 0x80.
+inline bool PlainWord(std::uint64_t w, bool highToo) {
+  return ((highToo ? HighBytes(w) : 0) | BytesEqual(w, '\n') | BytesEqual(w, '\r')) == 0;
+}
+
+// Copies [from, to) to out with every line end made CR LF.
+char* CopyRaw(const char* from, const char* to, char* out, TLineCount& count) {
+  const char* p = from;
+  while (p < to) {
+    if (to - p >= 8 && PlainWord(Word(p), false)) {
+      std::memcpy(out, p, 8);
+      out += 8;
+      p += 8;
+      continue;
     }
-    *out++ = '\n';
-    from = lf + 1;
-    prevCr = false;
+    if (*p == '\r' || *p == '\n')
+      PutLineEnd(p, to, out, count);
+    else
+      *out++ = *p++;
   }
   return out;
 }
@@ -203,41 +218,54 @@ char* CopyWithCr(const char* from, const char* to, bool prevCr, char* out, TLine
 // output, or nullptr when the input is not UTF-8 with CP437 forms only.
 char* DecodeUtf8(const char* from, const char* to, char* out, TLineCount& count) {
   const char* p = from;
-  bool prevCr = false;
   while (p < to) {
     // Runs of ASCII without line ends go eight bytes at a time.
-    while (to - p >= 8) {
-      const std::uint64_t w = Word(p);
-      if ((HighBytes(w) | BytesEqual(w, '\n')) != 0) break;
+    if (to - p >= 8 && PlainWord(Word(p), true)) {
       std::memcpy(out, p, 8);
       out += 8;
       p += 8;
-      prevCr = p[-1] == '\r';
-    }
-    if (p >= to) break;
-    const std::uint8_t b = Byte(*p);
-    if (b < 0x80) {
-      if (b == '\n') {
-        if (prevCr) {
-          ++count.CrLf;
-        } else {
-          ++count.BareLf;
-          *out++ = '\r';
-        }
-      }
-      *out++ = static_cast<char>(b);
-      prevCr = b == '\r';
-      ++p;
       continue;
     }
-    std::uint8_t c;
-    const std::size_t len = DecodeOne(p, to, c);
-    if (len == 0) return nullptr;
-    *out++ = static_cast<char>(c);
-    p += len;
-    prevCr = false;
+    const std::uint8_t b = Byte(*p);
+    if (b == '\r' || b == '\n') {
+      PutLineEnd(p, to, out, count);
+    } else if (b < 0x80) {
+      *out++ = static_cast<char>(b);
+      ++p;
+    } else {
+      std::uint8_t c;
+      const std::size_t len = DecodeOne(p, to, c);
+      if (len == 0) return nullptr;
+      *out++ = static_cast<char>(c);
+      p += len;
+    }
   }
   return out;
+}
+
+// The length of the valid UTF-8 sequence at p (*p >= 0x80), or 0.
+std::size_t ValidSequence(const char* p, const char* end) {
+  const std::uint8_t b0 = Byte(p[0]);
+  std::size_t len;
+  std::uint8_t lo = 0x80, hi = 0xBF; // the range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) lo = 0xA0; // no overlong forms
+    if (b0 == 0xED) hi = 0x9F; // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F; // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < len) return 0;
+  if (Byte(p[1]) < lo || Byte(p[1]) > hi) return 0;
+  for (std::size_t i = 2; i < len; ++i)
+    if (!IsContinuation(Byte(p[i]))) return 0;
+  return len;
 }
 
 } // namespace
@@ -288,10 +316,11 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out) {
 
 TTextForm DecodeText(std::string_view fileBytes, std::string& buffer) {
   TTextForm form;
-  // At most one CR is added per LF.
-  const std::size_t lfs =
-      static_cast<std::size_t>(std::count(fileBytes.begin(), fileBytes.end(), '\n'));
-  buffer.resize(fileBytes.size() + lfs);
+  // At most one byte is added per line end.
+  const std::size_t ends =
+      static_cast<std::size_t>(std::count(fileBytes.begin(), fileBytes.end(), '\n')) +
+      static_cast<std::size_t>(std::count(fileBytes.begin(), fileBytes.end(), '\r'));
+  buffer.resize(fileBytes.size() + ends);
 
   TLineCount count;
   std::string_view body = fileBytes;
@@ -304,23 +333,29 @@ TTextForm DecodeText(std::string_view fileBytes, std::string& buffer) {
   } else {
     count = {};
     form.Encoding = TEncoding::Cp437;
-    end = CopyWithCr(fileBytes.data(), fileBytes.data() + fileBytes.size(), false, buffer.data(),
-                     count);
+    form.RawUtf8 = IsValidUtf8(fileBytes);
+    end = CopyRaw(fileBytes.data(), fileBytes.data() + fileBytes.size(), buffer.data(), count);
   }
   buffer.resize(static_cast<std::size_t>(end - buffer.data()));
 
-  if (count.CrLf != count.BareLf)
-    form.LineEnds = count.CrLf > count.BareLf ? TLineEnds::CrLf : TLineEnds::Lf;
-  else
-    form.LineEnds = count.CrLf == 0 ? TLineEnds::Lf : TLineEnds::CrLf;
+  // The kind most lines had; on a tie the first of CR LF, LF, CR.
+  form.LineEnds = TLineEnds::Lf;
+  std::size_t most = count.BareLf;
+  if (count.CrLf > 0 && count.CrLf >= most) {
+    form.LineEnds = TLineEnds::CrLf;
+    most = count.CrLf;
+  }
+  if (count.LoneCr > most) form.LineEnds = TLineEnds::Cr;
   return form;
 }
 
 std::string EncodeText(std::string_view buffer, TTextForm form) {
   const bool utf8 = form.Encoding == TEncoding::Utf8;
-  const bool lf = form.LineEnds == TLineEnds::Lf;
+  // A CR LF pair of the buffer is written as one byte (LF or CR), or as it is.
+  const bool onebyte = form.LineEnds != TLineEnds::CrLf;
+  const char lineEnd = form.LineEnds == TLineEnds::Cr ? '\r' : '\n';
   const std::size_t size = (utf8 ? Utf8Size(buffer) : buffer.size()) -
-                           (lf ? CountCrLf(buffer) : 0) + (form.Bom ? Bom.size() : 0);
+                           (onebyte ? CountCrLf(buffer) : 0) + (form.Bom ? Bom.size() : 0);
   std::string out(size, '\0');
   char* o = out.data();
   if (form.Bom) {
@@ -330,7 +365,7 @@ std::string EncodeText(std::string_view buffer, TTextForm form) {
   const char* p = buffer.data();
   const char* end = p + buffer.size();
   if (!utf8) {
-    if (!lf) {
+    if (!onebyte) {
       std::memcpy(o, p, buffer.size());
       return out;
     }
@@ -341,16 +376,21 @@ std::string EncodeText(std::string_view buffer, TTextForm form) {
       std::memcpy(o, p, static_cast<std::size_t>(stop - p));
       o += stop - p;
       if (cr == nullptr) break;
-      if (!(cr + 1 < end && cr[1] == '\n')) *o++ = '\r';
-      p = cr + 1;
+      if (cr + 1 < end && cr[1] == '\n') {
+        *o++ = lineEnd;
+        p = cr + 2;
+      } else {
+        *o++ = '\r';
+        p = cr + 1;
+      }
     }
     return out;
   }
   while (p < end) {
-    // Runs of ASCII (without CR, when CRs may go) are copied eight bytes at a time.
+    // Runs of ASCII (without CR, when CR LF pairs change) are copied eight bytes at a time.
     if (end - p >= 8) {
       const std::uint64_t w = Word(p);
-      if ((HighBytes(w) | (lf ? BytesEqual(w, '\r') : 0)) == 0) {
+      if ((HighBytes(w) | (onebyte ? BytesEqual(w, '\r') : 0)) == 0) {
         std::memcpy(o, p, 8);
         o += 8;
         p += 8;
@@ -358,7 +398,11 @@ std::string EncodeText(std::string_view buffer, TTextForm form) {
       }
     }
     const std::uint8_t c = Byte(*p++);
-    if (lf && c == '\r' && p < end && *p == '\n') continue;
+    if (onebyte && c == '\r' && p < end && *p == '\n') {
+      *o++ = lineEnd;
+      ++p;
+      continue;
+    }
     o = PutUtf8(o, c);
   }
   return out;
@@ -367,6 +411,25 @@ std::string EncodeText(std::string_view buffer, TTextForm form) {
 std::string EncodeChars(std::string_view cp437, TEncoding encoding) {
   if (encoding == TEncoding::Cp437) return std::string(cp437);
   return EncodeText(cp437, {TEncoding::Utf8, TLineEnds::CrLf, false});
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    if (end - p >= 8 && HighBytes(Word(p)) == 0) {
+      p += 8;
+      continue;
+    }
+    if (Byte(*p) < 0x80) {
+      ++p;
+      continue;
+    }
+    const std::size_t len = ValidSequence(p, end);
+    if (len == 0) return false;
+    p += len;
+  }
+  return true;
 }
 
 } // namespace platform

@@ -4,9 +4,9 @@
 // Text buffers hold bytes of IBM code page 437 with CR LF line ends. Files on disk are usually
 // UTF-8 with LF line ends, sometimes DOS files (raw CP437 bytes, CR LF). DecodeText turns file
 // bytes into buffer text and tells the form the file had; EncodeText writes buffer text back in
-// that form. For every file whose line ends are all of one kind the round trip is byte-exact, and
-// nothing is ever refused: bytes that are not UTF-8 (or hold characters CP437 cannot show) are
-// taken as raw CP437.
+// that form. For every file whose line ends are all of one kind (LF, CR LF or a lone CR) the round
+// trip is byte-exact, and nothing is ever refused: bytes that are not UTF-8 (or hold characters
+// CP437 cannot show) are taken as raw CP437.
 
 #include <cstdint>
 #include <string>
@@ -16,13 +16,16 @@ namespace platform {
 
 // Utf8: the file was UTF-8 and was decoded. Cp437: the raw bytes were taken as they are.
 enum class TEncoding : std::uint8_t { Utf8, Cp437 };
-enum class TLineEnds : std::uint8_t { CrLf, Lf };
+enum class TLineEnds : std::uint8_t { CrLf, Lf, Cr };
 
 // How a file was stored, so that it can be written back the same way.
 struct TTextForm {
   TEncoding Encoding = TEncoding::Utf8;
   TLineEnds LineEnds = TLineEnds::Lf;
   bool Bom = false; // a UTF-8 byte order mark stood at the start
+  // Cp437 only: the bytes are valid UTF-8 that holds characters CP437 cannot show. Such a text
+  // stays valid UTF-8 as long as nothing but ASCII is put into it.
+  bool RawUtf8 = false;
   bool operator==(const TTextForm&) const = default;
 };
 
@@ -44,15 +47,20 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out);
 // File bytes -> buffer text (CP437, every line end CR LF), and the form they came in:
 //  - a UTF-8 byte order mark is dropped and remembered (Bom) when the rest decodes as UTF-8;
 //  - valid UTF-8 whose characters all have CP437 forms is decoded (Encoding Utf8; plain ASCII is
-//    this case); anything else is taken byte for byte (Encoding Cp437);
-//  - every LF not preceded by CR gets a CR before it; a lone CR stays as it is;
-//  - LineEnds is the kind most lines had; on a tie (also with no line end at all) Lf when there
-//    was no CR LF, else CrLf.
+//    this case); anything else is taken byte for byte (Encoding Cp437, RawUtf8 when it was valid
+//    UTF-8 all the same);
+//  - every LF not preceded by CR gets a CR before it, and every CR not followed by LF an LF after
+//    it: the buffer holds CR LF line ends only;
+//  - LineEnds is the kind most lines had; on a tie CrLf comes before Lf, Lf before Cr; with no
+//    line end at all, Lf.
 TTextForm DecodeText(std::string_view fileBytes, std::string& buffer);
-// Buffer text -> file bytes in the given form: CR LF becomes LF when LineEnds is Lf, CP437
+// Buffer text -> file bytes in the given form: CR LF becomes LF when LineEnds is Lf, CR when it
+// is Cr (a lone CR or LF of the buffer stays as it is); CP437
 // becomes UTF-8 when Encoding is Utf8, and a byte order mark is written first when Bom is set.
 std::string EncodeText(std::string_view buffer, TTextForm form);
 // Only the character encoding; line ends are left as they are.
 std::string EncodeChars(std::string_view cp437, TEncoding encoding);
+// True when bytes are valid UTF-8 (whatever the characters).
+bool IsValidUtf8(std::string_view bytes);
 
 } // namespace platform

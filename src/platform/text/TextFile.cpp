@@ -14,9 +14,10 @@ namespace platform {
 namespace {
 
 constexpr std::size_t Chunk = 64 * 1024;
+constexpr const char* NotRegular = "Not a regular file";
 constexpr int MaxLinks = 40;
 
-std::string Reason(int error) {
+std::string SystemReason(int error) {
   return std::strerror(error);
 }
 
@@ -100,7 +101,7 @@ TReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::size
   const int fd = OpenRead(path);
   if (fd < 0) {
     const int e = errno;
-    return {e == ENOENT ? TReadStatus::NotFound : TReadStatus::Error, Reason(e)};
+    return {e == ENOENT ? TReadStatus::NotFound : TReadStatus::Error, SystemReason(e)};
   }
   auto fail = [&](TReadStatus status, std::string reason) {
     ::close(fd);
@@ -109,17 +110,19 @@ TReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::size
     return TReadResult{status, std::move(reason)};
   };
   struct stat st;
-  if (::fstat(fd, &st) != 0) return fail(TReadStatus::Error, Reason(errno));
-  if (S_ISDIR(st.st_mode)) return fail(TReadStatus::Error, Reason(EISDIR));
-  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+  if (::fstat(fd, &st) != 0) return fail(TReadStatus::Error, SystemReason(errno));
+  if (S_ISDIR(st.st_mode)) return fail(TReadStatus::Error, SystemReason(EISDIR));
+  // A FIFO or a device may never end, or never send anything: only regular files are read.
+  if (!S_ISREG(st.st_mode)) return fail(TReadStatus::Error, NotRegular);
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
     return fail(TReadStatus::TooLarge, "file too large");
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    return fail(TReadStatus::Error, Reason(errno));
+    return fail(TReadStatus::Error, SystemReason(errno));
 
   // Room for the whole file plus one byte, so that growth beyond maxBytes is seen.
   const std::size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
-  std::size_t capacity = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : Chunk;
+  std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
   if (capacity > limit) capacity = limit;
   bytes.resize(capacity);
   std::size_t used = 0;
@@ -133,7 +136,7 @@ TReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::size
     const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(TReadStatus::Error, Reason(errno));
+      return fail(TReadStatus::Error, SystemReason(errno));
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
@@ -149,11 +152,25 @@ TSafeFileWriter::~TSafeFileWriter() {
 }
 
 void TSafeFileWriter::Fail(const char* what, int error) {
+  Fail(what, SystemReason(error));
+}
+
+void TSafeFileWriter::Fail(const char* what, const std::string& why) {
   if (!Err.empty()) return;
-  Err = std::string("Cannot ") + what + " " + Target + ": " + Reason(error);
+  Why = InPlace ? "The directory refuses new files, and writing in place failed: " + why : why;
+  Err = std::string("Cannot ") + what + " " + Target + ": " + Why;
+}
+
+void TSafeFileWriter::FailBackup(const std::string& backupPath, int error) {
+  Why = "Cannot make the backup " + backupPath + ": " + SystemReason(error);
+  Err = "Cannot make backup " + backupPath + " of " + Target + ": " + SystemReason(error);
 }
 
 void TSafeFileWriter::CloseAndRemove() {
+  if (InPlace && Fd >= 0 && Touched) RestoreInPlace();
+  InPlace = Touched = false;
+  Old.clear();
+  Old.shrink_to_fit();
   if (Fd >= 0) {
     ::close(Fd);
     Fd = -1;
@@ -175,6 +192,7 @@ bool TSafeFileWriter::Open(const std::string& path) {
   Target = path;
   Resolved.clear();
   Err.clear();
+  Why.clear();
   TargetExisted = false;
   if (path.empty()) {
     Fail("create", ENOENT);
@@ -188,14 +206,27 @@ bool TSafeFileWriter::Open(const std::string& path) {
   Name = NameOf(Resolved);
   struct stat st;
   if (::stat(Resolved.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      Fail("create", EISDIR);
+      return false;
+    }
     if (!S_ISREG(st.st_mode)) {
-      Fail("create", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+      Fail("create", NotRegular);
       return false;
     }
     TargetExisted = true;
     Mode = st.st_mode & 07777;
     Owner = st.st_uid;
     Group = st.st_gid;
+    // A read-only file stays as it is, also for root, whom the system would let write it.
+    if ((Mode & 0222) == 0) {
+      Fail("write", "The file is read-only");
+      return false;
+    }
+    if (::faccessat(AT_FDCWD, Resolved.c_str(), W_OK, AT_EACCESS) != 0) {
+      Fail("write", errno);
+      return false;
+    }
   } else if (errno != ENOENT) {
     Fail("create", errno);
     return false;
@@ -217,7 +248,9 @@ bool TSafeFileWriter::Open(const std::string& path) {
       break;
     }
     if (errno != EEXIST && errno != EINTR) {
-      Fail("create", errno);
+      const int e = errno;
+      if (InPlaceAllowed && TargetExisted && (e == EACCES || e == EPERM)) return OpenInPlace(e);
+      Fail("create", e);
       CloseAndRemove();
       return false;
     }
@@ -243,7 +276,70 @@ bool TSafeFileWriter::Open(const std::string& path) {
   return true;
 }
 
+bool TSafeFileWriter::OpenInPlace(int createError) {
+  int fd;
+  do {
+    fd = ::openat(DirFd, Name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    Fail("create", createError);
+    CloseAndRemove();
+    return false;
+  }
+  Fd = fd;
+  // The old content, to be put back if the new one cannot be written whole.
+  Old.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < Old.size()) {
+    const ssize_t n = ::pread(Fd, Old.data() + got, Old.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail("create", n < 0 ? errno : EIO);
+      CloseAndRemove();
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  InPlace = true;
+  Buffer.reserve(Chunk);
+  return true;
+}
+
+void TSafeFileWriter::RestoreInPlace() {
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < Old.size() && ok) {
+    const ssize_t n = ::pwrite(Fd, Old.data() + done, Old.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::ftruncate(Fd, static_cast<off_t>(Old.size())) == 0 && ::fsync(Fd) == 0;
+  Touched = false;
+  if (!ok) {
+    const std::string lost = "; the old content could not be put back: " + SystemReason(errno);
+    Why += lost;
+    Err += lost;
+  }
+}
+
+bool TSafeFileWriter::CommitInPlace() {
+  Touched = true;
+  const off_t end = ::lseek(Fd, 0, SEEK_CUR);
+  if (end < 0 || ::ftruncate(Fd, end) != 0 || ::fsync(Fd) != 0) {
+    Fail("write", errno);
+    CloseAndRemove();
+    return false;
+  }
+  Touched = false;
+  CloseAndRemove();
+  return true;
+}
+
 bool TSafeFileWriter::WriteAll(const char* data, std::size_t size) {
+  Touched = Touched || InPlace;
   while (size > 0) {
     const ssize_t n = ::write(Fd, data, size);
     if (n < 0) {
@@ -290,6 +386,7 @@ bool TSafeFileWriter::Commit(const std::string& backupPath) {
     CloseAndRemove();
     return false;
   }
+  if (InPlace) return CommitInPlace();
   if (::fsync(Fd) != 0) {
     Fail("write", errno);
     CloseAndRemove();
@@ -325,7 +422,7 @@ bool TSafeFileWriter::Commit(const std::string& backupPath) {
         if (::rename(name.c_str(), backupPath.c_str()) != 0) {
           const int e = errno;
           ::unlink(name.c_str());
-          Err = "Cannot make backup " + backupPath + " of " + Target + ": " + Reason(e);
+          FailBackup(backupPath, e);
           CloseAndRemove();
           return false;
         }
@@ -338,7 +435,7 @@ bool TSafeFileWriter::Commit(const std::string& backupPath) {
       // No hard links here (or across file systems): the old file moves to the backup name.
       if (::renameat(DirFd, Name.c_str(), AT_FDCWD, backupPath.c_str()) != 0) {
         const int e = errno == EXDEV && linkError != 0 ? linkError : errno;
-        Err = "Cannot make backup " + backupPath + " of " + Target + ": " + Reason(e);
+        FailBackup(backupPath, e);
         CloseAndRemove();
         return false;
       }

@@ -17,7 +17,9 @@ struct TReadResult {
 };
 
 // Reads the whole file into bytes. TooLarge when it holds more than maxBytes (found out without
-// reading it all first). A directory is an Error ("Is a directory"). On any failure bytes is empty.
+// reading it all first). Only regular files are read: a directory is an Error ("Is a directory"),
+// and so is anything else (a FIFO, a device, a socket: "Not a regular file"), which is never
+// waited on. On any failure bytes is empty.
 TReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes);
 
 // Writes a file safely: everything goes to a new temporary file in the same directory as Path,
@@ -26,7 +28,13 @@ TReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::size
 // The temporary file is created exclusively, named like ".CALC.PAS.a1B2c3" in the target's
 // directory. The final file gets the permission bits of the file it replaces (and, where allowed,
 // its owner), or 0666 less the umask for a new file. When Path is a symbolic link, the file it
-// leads to is written, so the link stays a link.
+// leads to is written, so the link stays a link. A file that may not be written (read-only by its
+// permission bits, even for root, or refused to this user) is not replaced; neither is anything
+// that is not a regular file.
+//
+// With AllowInPlace, a directory that refuses the temporary file (no write permission there) is
+// no obstacle when the file itself may be written: the file is then written in place, its old
+// content kept in memory and put back when anything fails. No backup is made in that case.
 class TSafeFileWriter {
 public:
   TSafeFileWriter() = default;
@@ -36,6 +44,10 @@ public:
 
   // Creates the temporary file (abandoning one still open); false -> Error().
   bool Open(const std::string& path);
+  // Lets Open fall back to writing in place (see above); off by default.
+  void AllowInPlace(bool allow) { InPlaceAllowed = allow; }
+  // True while the file is being written in place.
+  bool WritingInPlace() const { return InPlace; }
   // Buffered. The first failure is remembered; once failed, false and further writes are ignored.
   bool Write(std::string_view bytes);
   // Flushes, syncs and closes the temporary file, checking every result; then, when backupPath is
@@ -50,12 +62,21 @@ public:
   // Names the target path and the system's reason, like
   // "Cannot create /dir/CALC.PAS: Permission denied".
   const std::string& Error() const { return Err; }
+  // The reason alone, for a second line under a message that names the file: "Permission
+  // denied", "No space left on device", "The file is read-only", "Cannot make the backup
+  // /dir/CALC.BAK: Is a directory".
+  const std::string& Reason() const { return Why; }
   const std::string& Path() const { return Target; }
   // The temporary file while one is open, else "".
   const std::string& TempPath() const { return Temp; }
 
 private:
   void Fail(const char* what, int error);
+  void Fail(const char* what, const std::string& why);
+  void FailBackup(const std::string& backupPath, int error);
+  bool OpenInPlace(int createError);
+  bool CommitInPlace();
+  void RestoreInPlace();
   bool Flush();
   bool WriteAll(const char* data, std::size_t size);
   void CloseAndRemove();
@@ -67,10 +88,15 @@ private:
   std::string Temp;     // the temporary file's full path
   std::string TempName; // its name in the directory
   std::string Err;
+  std::string Why;
   std::string Buffer;
+  std::string Old; // in place: the file's content before, put back on a failure
   int Fd = -1;
   int DirFd = -1; // the directory, held so that the names are found in it even if it moves
   bool TargetExisted = false;
+  bool InPlaceAllowed = false;
+  bool InPlace = false;
+  bool Touched = false; // in place: something was written to the file
   mode_t Mode = 0;
   uid_t Owner = 0;
   gid_t Group = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -64,25 +65,30 @@ TTextForm RefDecodeText(std::string_view file, std::string& buffer) {
     form.Bom = bom;
   } else {
     form.Encoding = TEncoding::Cp437;
+    bool valid = true;
+    for (std::size_t i = 0; i < file.size() && valid;) valid = RefDecode(file, i) >= 0;
+    form.RawUtf8 = valid;
     chars = file;
   }
-  std::size_t crlf = 0, lf = 0;
+  std::size_t crlf = 0, lf = 0, cr = 0;
   buffer.clear();
   for (std::size_t i = 0; i < chars.size(); ++i) {
-    if (chars[i] == '\n') {
-      if (i > 0 && chars[i - 1] == '\r') {
-        ++crlf;
-      } else {
-        ++lf;
-        buffer += '\r';
-      }
+    if (chars[i] == '\r' && i + 1 < chars.size() && chars[i + 1] == '\n') {
+      ++crlf;
+      buffer += "\r\n";
+      ++i;
+    } else if (chars[i] == '\r' || chars[i] == '\n') {
+      ++(chars[i] == '\r' ? cr : lf);
+      buffer += "\r\n";
+    } else {
+      buffer += chars[i];
     }
-    buffer += chars[i];
   }
-  form.LineEnds = crlf > lf   ? TLineEnds::CrLf
-                  : lf > crlf ? TLineEnds::Lf
-                  : crlf == 0 ? TLineEnds::Lf
-                              : TLineEnds::CrLf;
+  const std::size_t most = std::max({crlf, lf, cr});
+  form.LineEnds = most == 0      ? TLineEnds::Lf
+                  : crlf == most ? TLineEnds::CrLf
+                  : lf == most   ? TLineEnds::Lf
+                                 : TLineEnds::Cr;
   return form;
 }
 
@@ -248,9 +254,14 @@ TEST(DecodeText, FormsAndLineEnds) {
       {"more lf than crlf", "a\r\nb\nc\n", "a\r\nb\r\nc\r\n", {E::Utf8, L::Lf, false}},
       {"more crlf than lf", "a\r\nb\r\nc\n", "a\r\nb\r\nc\r\n", {E::Utf8, L::CrLf, false}},
       {"tie goes to crlf", "a\r\nb\n", "a\r\nb\r\n", {E::Utf8, L::CrLf, false}},
-      {"lone cr stays", "a\rb\n", "a\rb\r\n", {E::Utf8, L::Lf, false}},
-      {"lone cr at end", "a\r", "a\r", {E::Utf8, L::Lf, false}},
-      {"cr cr lf", "a\r\r\n", "a\r\r\n", {E::Utf8, L::CrLf, false}},
+      {"lone cr ends a line", "a\rb\n", "a\r\nb\r\n", {E::Utf8, L::Lf, false}},
+      {"cr lines", "a\rb\r", "a\r\nb\r\n", {E::Utf8, L::Cr, false}},
+      {"cr at the very end", "a\r", "a\r\n", {E::Utf8, L::Cr, false}},
+      {"empty cr lines", "\r\r\rx", "\r\n\r\n\r\nx", {E::Utf8, L::Cr, false}},
+      {"more cr than lf", "a\rb\rc\n", "a\r\nb\r\nc\r\n", {E::Utf8, L::Cr, false}},
+      {"tie of lf and cr goes to lf", "a\rb\n", "a\r\nb\r\n", {E::Utf8, L::Lf, false}},
+      {"cr cr lf", "a\r\r\n", "a\r\n\r\n", {E::Utf8, L::CrLf, false}},
+      {"raw cp437 cr lines", "\x82\r\xB0\r", "\x82\r\n\xB0\r\n", {E::Cp437, L::Cr, false}},
       {"utf-8 text",
        "Grüße\n",
        "Gr\x81\xE1"
@@ -279,7 +290,7 @@ TEST(DecodeText, FormsAndLineEnds) {
       {"utf-8 with a character CP437 lacks",
        "1 \xE2\x82\xAC\n",
        "1 \xE2\x82\xAC\r\n",
-       {E::Cp437, L::Lf, false}},
+       {E::Cp437, L::Lf, false, true}},
       {"invalid byte at the very end", "a\nb\n\xFF", "a\r\nb\r\n\xFF", {E::Cp437, L::Lf, false}},
       {"overlong sequence", "\xC0\xAF\n", "\xC0\xAF\r\n", {E::Cp437, L::Lf, false}},
       {"NUL bytes", std::string("a\0b\n", 4), std::string("a\0b\r\n", 5), {E::Utf8, L::Lf, false}},
@@ -292,6 +303,32 @@ TEST(DecodeText, FormsAndLineEnds) {
     EXPECT_EQ(form.Encoding, c.Form.Encoding);
     EXPECT_EQ(form.LineEnds, c.Form.LineEnds);
     EXPECT_EQ(form.Bom, c.Form.Bom);
+    EXPECT_EQ(form.RawUtf8, c.Form.RawUtf8);
+  }
+}
+
+TEST(DecodeText, RawUtf8TellsValidUtf8FromOtherBytes) {
+  struct TCase {
+    const char* Why;
+    std::string File;
+    bool RawUtf8;
+  } cases[] = {
+      {"a character CP437 lacks", "1 \xE2\x82\xAC\n", true},
+      {"one beyond the BMP", "\xF0\x9F\x98\x80", true},
+      {"with a byte order mark", "\xEF\xBB\xBF\xE5\xAD\x97", true},
+      {"dos bytes", "caf\x82\r\n", false},
+      {"a cut sequence", "\xE2\x82", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    std::string buffer;
+    const TTextForm form = DecodeText(c.File, buffer);
+    EXPECT_EQ(form.Encoding, TEncoding::Cp437);
+    EXPECT_EQ(form.RawUtf8, c.RawUtf8);
+    EXPECT_EQ(IsValidUtf8(c.File), c.RawUtf8);
   }
 }
 
@@ -382,6 +419,11 @@ TEST(EncodeText, WritesTheGivenForm) {
       {"cp437, lf", "\x81\r\n\r\n", {E::Cp437, L::Lf, false}, "\x81\n\n"},
       {"lone cr and bare lf stay", "a\rb\nc\r", {E::Utf8, L::Lf, false}, "a\rb\nc\r"},
       {"cr cr lf", "a\r\r\n", {E::Utf8, L::Lf, false}, "a\r\n"},
+      {"utf-8, cr", "\x81\r\nb\r\n", {E::Utf8, L::Cr, false}, "\xC3\xBC\rb\r"},
+      {"cp437, cr", "\x81\r\n\r\nxx", {E::Cp437, L::Cr, false}, "\x81\r\rxx"},
+      {"cr: a lone lf stays", "a\nb\r\n", {E::Cp437, L::Cr, false}, "a\nb\r"},
+      {"cr: long ascii runs", "abcdefghij\r\nklmnopqrstu\r\n", {E::Utf8, L::Cr, false},
+       "abcdefghij\rklmnopqrstu\r"},
       {"control bytes are not glyphs", "\x01\x7F", {E::Utf8, L::Lf, false}, "\x01\x7F"},
   };
   for (const TCase& c : cases) {
@@ -395,19 +437,18 @@ TEST(EncodeText, WritesTheGivenForm) {
 
 TEST(EncodeText, RoundTripOfFilesWithOneKindOfLineEnd) {
   std::mt19937 rng(1981);
-  const std::vector<std::string> chars = {"a",    "Q",   " ", "\r",           std::string(1, '\0'),
-                                          "é",    "░",   "≥", "\xE2\x82\xAC", "\x81",
+  const std::vector<std::string> chars = {"a",    "Q",   " ",  std::string(1, '\0'), "\t",
+                                          "é",    "░",   "≥",  "\xE2\x82\xAC",       "\x81",
                                           "\xFE", "\xC3"};
+  const std::string lineEnds[] = {"\n", "\r\n", "\r"};
   for (int round = 0; round < 3000; ++round) {
-    const bool crlf = rng() % 2 == 0;
+    const std::string& lineEnd = lineEnds[rng() % 3];
     std::string file;
     if (rng() % 6 == 0) file = "\xEF\xBB\xBF";
     const int n = static_cast<int>(rng() % 30);
     for (int i = 0; i < n; ++i) {
       if (rng() % 4 == 0) {
-        // A CR right before an LF would make a CR LF line end in a file of LF lines.
-        if (!crlf && !file.empty() && file.back() == '\r') file += 'x';
-        file += crlf ? "\r\n" : "\n";
+        file += lineEnd;
       } else {
         std::size_t pick = rng() % chars.size();
         if (pick >= 8 && rng() % 3 != 0) pick = rng() % 8;
@@ -417,20 +458,26 @@ TEST(EncodeText, RoundTripOfFilesWithOneKindOfLineEnd) {
     std::string buffer;
     const TTextForm form = DecodeText(file, buffer);
     ASSERT_EQ(Show(EncodeText(buffer, form)), Show(file));
+    // And the other way round: what is encoded decodes back to the same buffer.
+    std::string again;
+    DecodeText(EncodeText(buffer, form), again);
+    ASSERT_EQ(Show(again), Show(buffer));
   }
 }
 
-TEST(EncodeText, RoundTripOfEveryByteInBothLineEndForms) {
+TEST(EncodeText, RoundTripOfEveryByteInEveryLineEndForm) {
   std::string raw;
   for (int b = 0; b < 256; ++b)
     if (b != '\n' && b != '\r') raw += static_cast<char>(b);
-  for (const std::string& lineEnd : {std::string("\n"), std::string("\r\n")}) {
+  for (const std::string& lineEnd : {std::string("\n"), std::string("\r\n"), std::string("\r")}) {
     for (const std::string& start : {std::string(), std::string("\xEF\xBB\xBF")}) {
       for (const std::string& text : {raw, Cp437ToUtf8(raw)}) {
         const std::string file = start + text + lineEnd + text + lineEnd;
         std::string buffer;
         const TTextForm form = DecodeText(file, buffer);
-        EXPECT_EQ(form.LineEnds, lineEnd == "\n" ? TLineEnds::Lf : TLineEnds::CrLf);
+        EXPECT_EQ(form.LineEnds, lineEnd == "\n"   ? TLineEnds::Lf
+                                 : lineEnd == "\r" ? TLineEnds::Cr
+                                                   : TLineEnds::CrLf);
         const bool raw437 = text == raw;
         EXPECT_EQ(form.Encoding, raw437 ? TEncoding::Cp437 : TEncoding::Utf8);
         EXPECT_EQ(buffer.size(), 2 * (raw.size() + 2) + (raw437 ? start.size() : 0));

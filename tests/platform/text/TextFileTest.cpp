@@ -171,9 +171,9 @@ TEST_F(TTextFileTest, ReadFailuresGiveStatusAndReason) {
       {In("missing"), 1000, TReadStatus::NotFound, "No such file or directory"},
       {In("1000/x"), 1000, TReadStatus::Error, "Not a directory"},
       {In("sub"), 1000, TReadStatus::Error, "Is a directory"},
-      // A device without end: the limit stops the reading.
-      {"/dev/zero", 100000, TReadStatus::TooLarge, "file too large"},
-      {"/dev/null", 100000, TReadStatus::Ok, ""},
+      // Devices are not read: one may never end, another never send anything.
+      {"/dev/zero", 100000, TReadStatus::Error, "Not a regular file"},
+      {"/dev/null", 100000, TReadStatus::Error, "Not a regular file"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Path);
@@ -185,6 +185,24 @@ TEST_F(TTextFileTest, ReadFailuresGiveStatusAndReason) {
       EXPECT_EQ(bytes, "");
     }
   }
+}
+
+TEST_F(TTextFileTest, FifoHeldOpenByAWriterIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(In("F.GRM").c_str(), 0644), 0) << std::strerror(errno);
+  // A writer that holds the FIFO open and writes nothing: reading it would wait for ever.
+  const int writer = ::open(In("F.GRM").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0) << std::strerror(errno);
+  std::string bytes = "junk";
+  const TReadResult r = ReadWholeFile(In("F.GRM"), bytes, 1000);
+  ::close(writer);
+  EXPECT_EQ(r.Status, TReadStatus::Error);
+  EXPECT_EQ(r.Reason, "Not a regular file");
+  EXPECT_EQ(bytes, "");
+  // Nor is one written over.
+  TSafeFileWriter w;
+  EXPECT_FALSE(w.Open(In("F.GRM")));
+  EXPECT_EQ(w.Error(), "Cannot create " + In("F.GRM") + ": Not a regular file");
+  EXPECT_EQ(w.Reason(), "Not a regular file");
 }
 
 // --- TSafeFileWriter: success ---------------------------------------------------------------
@@ -410,8 +428,9 @@ TEST_F(TTextFileTest, PermissionDenied) {
     TChecks check;
     {
       TSafeFileWriter w;
+      // The file is not this user's to write either: that is what is reported.
       check(!w.Open(dir + "/locked/CALC.PAS"), "Open in a read-only directory succeeded");
-      check(w.Error() == "Cannot create " + dir + "/locked/CALC.PAS: Permission denied",
+      check(w.Error() == "Cannot write " + dir + "/locked/CALC.PAS: Permission denied",
             "error was: " + w.Error());
     }
     {
@@ -434,6 +453,114 @@ TEST_F(TTextFileTest, PermissionDenied) {
   EXPECT_EQ(Entries(In("locked")), std::vector<std::string>{"CALC.PAS"});
   EXPECT_EQ(Slurp(In("open/CALC.PAS")), "old");
   EXPECT_EQ(Entries(In("open")), std::vector<std::string>{"CALC.PAS"});
+}
+
+TEST_F(TTextFileTest, ReadOnlyFileIsNotReplaced) {
+  // Read-only by its bits: refused for every user, root included, and the file stays.
+  Spit(In("CALC.PAS"), "old");
+  ::chmod(In("CALC.PAS").c_str(), 0444);
+  TSafeFileWriter w;
+  EXPECT_FALSE(w.Open(In("CALC.PAS")));
+  EXPECT_EQ(w.Error(), "Cannot write " + In("CALC.PAS") + ": The file is read-only");
+  EXPECT_EQ(w.Reason(), "The file is read-only");
+  EXPECT_FALSE(w.Commit());
+  EXPECT_EQ(Slurp(In("CALC.PAS")), "old");
+  EXPECT_EQ(Entries(Dir), std::vector<std::string>{"CALC.PAS"});
+  // Through a symbolic link the same.
+  fs::create_symlink(In("CALC.PAS"), In("LINK.PAS"));
+  TSafeFileWriter viaLink;
+  EXPECT_FALSE(viaLink.Open(In("LINK.PAS")));
+  EXPECT_EQ(viaLink.Reason(), "The file is read-only");
+
+  // Writable by its bits but not by this user: the system's reason.
+  Spit(In("theirs"), "old");
+  ::chmod(In("theirs").c_str(), 0644);
+  const std::string dir = Dir;
+  EXPECT_CHILD_OK(RunInChild([&]() -> std::string {
+    if (!DropRoot()) return "SKIP: cannot become an unprivileged user";
+    if (::access(dir.c_str(), X_OK) != 0) return "SKIP: the temporary directory is not reachable";
+    if (::geteuid() == 0) return "SKIP: still root";
+    TChecks check;
+    TSafeFileWriter w;
+    check(!w.Open(dir + "/theirs"), "Open of a file of another user succeeded");
+    check(w.Reason() == "Permission denied", "reason was: " + w.Reason());
+    return check.Report;
+  }));
+  EXPECT_EQ(Slurp(In("theirs")), "old");
+}
+
+TEST_F(TTextFileTest, ReadOnlyDirectoryIsWrittenInPlaceWhenAllowed) {
+  fs::create_directory(In("ro"));
+  Spit(In("ro/CALC.PAS"), "old content");
+  ::chmod(In("ro/CALC.PAS").c_str(), 0666);
+  ::chmod(In("ro").c_str(), 0555);
+  const std::string ro = In("ro");
+  EXPECT_CHILD_OK(RunInChild([&]() -> std::string {
+    if (!DropRoot()) return "SKIP: cannot become an unprivileged user";
+    if (::access(ro.c_str(), X_OK) != 0) return "SKIP: the temporary directory is not reachable";
+    if (::access(ro.c_str(), W_OK) == 0) return "SKIP: the directory stays writable";
+    TChecks check;
+    const std::string target = ro + "/CALC.PAS";
+    {
+      // Not allowed: the directory's refusal, as before.
+      TSafeFileWriter w;
+      check(!w.Open(target), "Open without AllowInPlace succeeded");
+      check(w.Reason() == "Permission denied", "reason was: " + w.Reason());
+    }
+    {
+      TSafeFileWriter w;
+      w.AllowInPlace(true);
+      check(w.Open(target), "Open in place failed: " + w.Error());
+      check(w.WritingInPlace(), "not written in place");
+      check(w.Write("new"), "Write failed: " + w.Error());
+      check(w.Commit(ro + "/CALC.BAK"), "Commit failed: " + w.Error());
+      check(Slurp(target) == "new", "the file holds " + Slurp(target));
+    }
+    {
+      // Abandoned after a write: the old content is back.
+      TSafeFileWriter w;
+      w.AllowInPlace(true);
+      check(w.Open(target), "second Open failed: " + w.Error());
+      check(w.Write(Pattern(200000)), "a large write failed: " + w.Error());
+      w.Abandon();
+      check(Slurp(target) == "new", "after Abandon the file holds " +
+                                        std::to_string(Slurp(target).size()) + " bytes");
+    }
+    return check.Report;
+  }));
+  EXPECT_EQ(Slurp(In("ro/CALC.PAS")), "new");
+  EXPECT_EQ(Entries(In("ro")), std::vector<std::string>{"CALC.PAS"});
+}
+
+TEST_F(TTextFileTest, FailedWriteInPlacePutsTheOldContentBack) {
+  fs::create_directory(In("small"));
+  const std::string small = In("small");
+  EXPECT_CHILD_OK(RunInChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0)
+      return std::string("SKIP: no private mount namespace: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k,mode=0555") != 0)
+      return std::string("SKIP: cannot mount a small file system: ") + std::strerror(errno);
+    const std::string target = small + "/CALC.PAS";
+    Spit(target, "old");
+    ::chmod(target.c_str(), 0666);
+    if (!DropRoot()) return "SKIP: cannot become an unprivileged user";
+    TChecks check;
+    TSafeFileWriter w;
+    w.AllowInPlace(true);
+    check(w.Open(target), "Open in place failed: " + w.Error());
+    bool ok = true;
+    for (int i = 0; i < 16 && ok; ++i) ok = w.Write(Pattern(16384));
+    check(!ok || !w.Commit(), "256 KiB fit in 64 KiB");
+    check(w.Reason() ==
+              "The directory refuses new files, and writing in place failed: No space left on "
+              "device",
+          "reason was: " + w.Reason());
+    w.Abandon();
+    check(Slurp(target) == "old", "the old content is not back: " +
+                                      std::to_string(Slurp(target).size()) + " bytes");
+    return check.Report;
+  }));
 }
 
 TEST_F(TTextFileTest, DiskFull) {
