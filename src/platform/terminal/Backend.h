@@ -75,6 +75,9 @@ struct TTermEvent {
   // HangUp: the signal that asked the process to end (SIGHUP, SIGTERM), or 0 when the terminal's
   // input ended or failed (the terminal closed while SIGHUP was ignored).
   int Signal = 0;
+  char32_t Char = 0;          // Key: a typed character without a code page 437 form (KeyCode 0)
+  std::uint32_t Replaced = 0; // Paste: characters without a CP437 form, each given as '?'
+  bool More = false;          // Paste: this is a piece, more of the same paste follows
 };
 
 // A screen and an event source: the real terminal, or a headless one for tests.

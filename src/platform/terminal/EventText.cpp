@@ -9,6 +9,11 @@ std::string DescribeEvent(const TTermEvent& e) {
   switch (e.What) {
   case TTermEvent::Kind::Key:
     std::snprintf(buf, sizeof buf, "Key %04X s%02X", e.KeyCode, e.ShiftState);
+    if (e.Char != 0) {
+      std::string s = buf;
+      std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(e.Char));
+      return s + buf;
+    }
     return buf;
   case TTermEvent::Kind::MouseDown:
   case TTermEvent::Kind::MouseUp:
@@ -35,7 +40,10 @@ std::string DescribeEvent(const TTermEvent& e) {
         s += buf;
       }
     }
-    return s + "\"";
+    s += "\"";
+    if (e.Replaced != 0) s += " ?" + std::to_string(e.Replaced);
+    if (e.More) s += " ...";
+    return s;
   }
   case TTermEvent::Kind::Resize:
     return "Resize";

@@ -15,6 +15,13 @@ namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
 
+// A decoded UTF-8 sequence of len bytes is a character: not overlong, not a surrogate, not beyond
+// U+10FFFF.
+constexpr bool IsCharacter(std::uint32_t code, int len) {
+  const bool overlong = (len == 3 && code < 0x800) || (len == 4 && code < 0x10000);
+  return !overlong && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
 // US-layout scan codes of the printable ASCII characters, shifted and unshifted.
 constexpr std::array<std::uint8_t, 128> MakeScanTable() {
   std::array<std::uint8_t, 128> t{};
@@ -171,6 +178,23 @@ void TKeyDecoder::PushChar(std::uint8_t ch, bool alt) {
   PushKey(code != 0 ? code : KeyCodeForChar(ch), shift);
 }
 
+void TKeyDecoder::PushUnicode(char32_t u, bool alt) {
+  std::uint8_t ch = 0;
+  if (UnicodeToCp437(u, ch))
+    PushChar(ch, alt);
+  else if (!alt)
+    PushForeign(u, 0);
+  // Alt with a character CP437 lacks is no key at all.
+}
+
+void TKeyDecoder::PushForeign(char32_t u, std::uint8_t shift) {
+  TTermEvent e;
+  e.What = TTermEvent::Kind::Key;
+  e.ShiftState = shift;
+  e.Char = u;
+  Events.push_back(std::move(e));
+}
+
 void TKeyDecoder::PushNamedKey(int key, int modifiers) {
   if (key <= nkNone || key >= nkCount) return;
   const TKeyCodes& k = kNamedKeys[key];
@@ -302,13 +326,7 @@ void TKeyDecoder::Byte(std::uint8_t b) {
       State = TState::Ground;
       const int len = Utf8Len;
       Utf8Len = 0;
-      const bool overlong = (len == 3 && Utf8Code < 0x800) || (len == 4 && Utf8Code < 0x10000);
-      const bool invalid = Utf8Code > 0x10FFFF || (Utf8Code >= 0xD800 && Utf8Code <= 0xDFFF);
-      std::uint8_t ch = 0;
-      if (!overlong && !invalid && UnicodeToCp437(static_cast<char32_t>(Utf8Code), ch)) {
-        PushChar(ch, Utf8Alt);
-      }
-      // A character without a code page 437 form is dropped.
+      if (IsCharacter(Utf8Code, len)) PushUnicode(static_cast<char32_t>(Utf8Code), Utf8Alt);
     }
     return;
 
@@ -388,6 +406,8 @@ void TKeyDecoder::EndCsi(std::uint8_t final) {
       State = TState::Paste;
       PasteMatch = 0;
       PasteCr = false;
+      PasteOpen = false;
+      PasteReplaced = 0;
       PasteLastMs = Now;
       Utf8Need = Utf8Len = 0;
       return;
@@ -438,11 +458,12 @@ void TKeyDecoder::EndCsi(std::uint8_t final) {
         k = AltKeyCodeForChar(c);
       }
       PushKey(k != 0 ? k : KeyCodeForChar(static_cast<std::uint8_t>(c)), shift);
-    } else if (code >= 0x80) {
+    } else if (code >= 0x80 && IsCharacter(static_cast<std::uint32_t>(code), 0)) {
       std::uint8_t ch = 0;
-      if (UnicodeToCp437(static_cast<char32_t>(code), ch)) {
+      if (UnicodeToCp437(static_cast<char32_t>(code), ch))
         PushKey(KeyCodeForChar(ch), shift);
-      }
+      else if (!hasAlt)
+        PushForeign(static_cast<char32_t>(code), shift);
     }
     return;
   }
@@ -550,7 +571,7 @@ void TKeyDecoder::PasteByte(std::uint8_t b) {
       PasteMatch = 0;
       Utf8Need = Utf8Len = 0;
       State = TState::Ground;
-      FlushPaste();
+      FlushPaste(false);
     }
     return;
   }
@@ -575,10 +596,16 @@ void TKeyDecoder::PasteChar(std::uint8_t b) {
       if (--Utf8Need > 0) return;
       const int len = Utf8Len;
       Utf8Len = 0;
-      const bool overlong = (len == 3 && Utf8Code < 0x800) || (len == 4 && Utf8Code < 0x10000);
-      const bool invalid = Utf8Code > 0x10FFFF || (Utf8Code >= 0xD800 && Utf8Code <= 0xDFFF);
-      std::uint8_t ch = 0;
-      if (!overlong && !invalid && UnicodeToCp437(static_cast<char32_t>(Utf8Code), ch)) {
+      if (IsCharacter(Utf8Code, len)) {
+        // A character without a CP437 form: its ASCII stand-in, or '?' (and counted).
+        std::uint8_t ch = 0;
+        if (!UnicodeToCp437(static_cast<char32_t>(Utf8Code), ch)) {
+          ch = static_cast<std::uint8_t>(AsciiStandIn(static_cast<char32_t>(Utf8Code)));
+          if (ch == 0) {
+            ch = '?';
+            ++PasteReplaced;
+          }
+        }
         PasteText.push_back(static_cast<char>(ch));
         PasteCr = false;
       }
@@ -601,15 +628,20 @@ void TKeyDecoder::PasteChar(std::uint8_t b) {
     Utf8Need = b <= 0xDF ? 1 : b <= 0xEF ? 2 : 3;
     Utf8Code = b & (b <= 0xDF ? 0x1Fu : b <= 0xEF ? 0x0Fu : 0x07u);
   }
-  if (PasteText.size() >= kPasteChunk) FlushPaste();
+  if (PasteText.size() >= kPasteChunk) FlushPaste(true);
 }
 
-void TKeyDecoder::FlushPaste() {
-  if (PasteText.empty()) return;
+void TKeyDecoder::FlushPaste(bool more) {
+  // A paste handed out in pieces always gets its last piece, empty or not.
+  if (PasteText.empty() && (more || !PasteOpen)) return;
   TTermEvent e;
   e.What = TTermEvent::Kind::Paste;
   e.Text = std::move(PasteText);
+  e.Replaced = PasteReplaced;
+  e.More = more;
   PasteText.clear();
+  PasteReplaced = 0;
+  PasteOpen = more;
   Events.push_back(std::move(e));
 }
 
@@ -643,15 +675,16 @@ void TKeyDecoder::Timeout(std::int64_t nowMs) {
     State = TState::Ground;
     break;
   case TState::Paste:
-    FlushPaste();
     if (nowMs - PasteLastMs >= kPasteGiveUpMs) {
       for (std::size_t i = 0; i < PasteMatch; ++i) {
         PasteChar(static_cast<std::uint8_t>(kPasteEndMarker[i]));
       }
       PasteMatch = 0;
       Utf8Need = Utf8Len = 0;
-      FlushPaste();
+      FlushPaste(false);
       State = TState::Ground;
+    } else {
+      FlushPaste(true);
     }
     break;
   }

@@ -50,11 +50,14 @@ private:
   void EndX10();
   void PasteByte(std::uint8_t b);
   void PasteChar(std::uint8_t b);
-  void FlushPaste();
+  void FlushPaste(bool more);
   void Mouse(int code, int x, int y, bool release);
   void PushKey(TKeyCode code, std::uint8_t shift);
   void PushNamedKey(int key, int modifiers);
   void PushChar(std::uint8_t ch, bool alt);
+  // A typed character: its CP437 key, or (without Alt) a key event carrying the character.
+  void PushUnicode(char32_t u, bool alt);
+  void PushForeign(char32_t u, std::uint8_t shift);
   void Reset() {
     State = TState::Ground;
     Seq.clear();
@@ -77,8 +80,11 @@ private:
 
   // Bracketed paste.
   std::string PasteText;
-  std::size_t PasteMatch = 0; // bytes of the end marker matched so far
-  bool PasteCr = false;       // the last pasted character was a CR (CRLF -> CR)
+  std::size_t PasteMatch = 0;      // bytes of the end marker matched so far
+  bool PasteCr = false;            // the last pasted character was a CR (CRLF -> CR)
+  bool PasteOpen = false;          // a piece of the paste went out: its last piece must follow
+  std::uint32_t PasteReplaced = 0; // characters of the held text given as '?'
+
   std::int64_t PasteLastMs = 0;
 
   // Mouse: buttons held and the last press, for double clicks.

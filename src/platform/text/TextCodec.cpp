@@ -290,6 +290,33 @@ bool UnicodeToCp437(char32_t u, std::uint8_t& c) {
   return true;
 }
 
+char AsciiStandIn(char32_t u) {
+  switch (u) {
+  case U'\u201C':
+  case U'\u201D':
+  case U'\u201E':
+  case U'\u201F':
+  case U'\u2033':
+    return '"';
+  case U'\u2018':
+  case U'\u2019':
+  case U'\u201A':
+  case U'\u201B':
+  case U'\u2032':
+    return '\'';
+  case U'\u2010':
+  case U'\u2011':
+  case U'\u2012':
+  case U'\u2013':
+  case U'\u2014':
+  case U'\u2015':
+  case U'\u2212':
+    return '-';
+  default:
+    return 0;
+  }
+}
+
 std::string Cp437ToUtf8(std::string_view cp437) {
   return EncodeChars(cp437, TEncoding::Utf8);
 }

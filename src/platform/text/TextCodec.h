@@ -38,6 +38,11 @@ char32_t Cp437Glyph(std::uint8_t c);
 // The inverse of Cp437ToUnicode; false when u has no CP437 form.
 bool UnicodeToCp437(char32_t u, std::uint8_t& c);
 
+// The ASCII stand-in of a typographic character that CP437 lacks: '"' for the double quotes
+// (“ ” „ ‟ ″), '\'' for the single ones (‘ ’ ‚ ‛ ′), '-' for the hyphens, dashes and the minus
+// sign (‐ ‑ ‒ – — ― −); 0 for every other character.
+char AsciiStandIn(char32_t u);
+
 // Each byte through Cp437ToUnicode, written as UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);
 // UTF-8 to CP437. False (out unspecified) when the input is not valid UTF-8 (overlong forms,

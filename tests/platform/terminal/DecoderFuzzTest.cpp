@@ -5,6 +5,7 @@
 
 #include "platform/terminal/Keys.h"
 #include "platform/terminal/TerminalQuirks.h"
+#include "platform/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,15 @@ namespace {
 void ExpectWellFormed(const TTermEvent& e) {
   switch (e.What) {
   case TTermEvent::Kind::Key:
-    EXPECT_NE(e.KeyCode, 0);
+    // A key, or a character without a code page 437 form that no key code can carry.
+    if (e.Char != 0) {
+      std::uint8_t c;
+      EXPECT_EQ(e.KeyCode, 0);
+      EXPECT_FALSE(UnicodeToCp437(e.Char, c)) << static_cast<unsigned>(e.Char);
+      EXPECT_LE(e.Char, U'\U0010FFFF');
+    } else {
+      EXPECT_NE(e.KeyCode, 0);
+    }
     EXPECT_EQ(e.ShiftState & ~(kbLeftShift | kbCtrlShift | kbAltShift), 0);
     break;
   case TTermEvent::Kind::MouseDown:
@@ -38,8 +47,10 @@ void ExpectWellFormed(const TTermEvent& e) {
     }
     break;
   case TTermEvent::Kind::Paste:
-    EXPECT_FALSE(e.Text.empty());
+    // Only the last piece of a paste handed out in pieces may be empty.
+    EXPECT_TRUE(!e.Text.empty() || !e.More);
     EXPECT_LE(e.Text.size(), quirks::kPasteChunk);
+    EXPECT_LE(e.Replaced, e.Text.size());
     break;
   default:
     ADD_FAILURE() << "decoder produced event kind " << static_cast<int>(e.What);
@@ -113,7 +124,7 @@ TEST(DecoderFuzz, RandomSplitsOfGoodInputDoNotMatter) {
       {"q", {key(0x1071)}},
       {"\r", {key(kbEnter)}},
       {"\xc3\xa9", {key(0x0082)}},
-      {"\xe2\x82\xac", {}},
+      {"\xe2\x82\xac", {"Key 0000 s00 U+20AC"}},
       {"\x1b[12;40R", {}},
       {"\x1b[<64;3;4M", {"Wheel 2,3 -1 b0 s00"}},
       {"\x1b[M`!!", {"Wheel 0,0 -1 b0 s00"}},

@@ -19,6 +19,14 @@ std::string K(TKeyCode code, std::uint8_t shift = 0) {
   return Describe(e);
 }
 
+// A typed character without a code page 437 form.
+std::string U(char32_t u) {
+  TTermEvent e;
+  e.What = TTermEvent::Kind::Key;
+  e.Char = u;
+  return Describe(e);
+}
+
 constexpr std::uint8_t S = kbLeftShift, C = kbCtrlShift, A = kbAltShift;
 
 struct TKeyCase {
@@ -148,10 +156,15 @@ std::vector<TKeyCase> KeyCases() {
       {"punctuation", "~/", {K(0x297E), K(0x352F)}},
       {"e-acute from UTF-8", "\xc3\xa9", {K(0x0082)}},
       {"box drawing from UTF-8", "\xe2\x95\x94", {K(0x00C9)}},
-      {"euro and CJK have no CP437 form",
+      {"euro and CJK have no CP437 form: keys that carry the character",
        "\xe2\x82\xac\xe5\xad\x97"
        "a",
-       {K(0x1E61)}},
+       {U(0x20AC), U(0x5B57), K(0x1E61)}},
+      {"a character beyond the BMP", "\xf0\x9f\x98\x80", {U(0x1F600)}},
+      {"typographic quotes are characters CP437 lacks too", "\xe2\x80\x9c", {U(0x201C)}},
+      {"o-slash is one", "\xc3\xb8", {U(0x00F8)}},
+      {"Alt with a character CP437 lacks is no key", "\x1b\xe2\x82\xac", {}},
+      {"CSI u with a character CP437 lacks", "\x1b[8364u", {U(0x20AC)}},
       {"Alt+e-acute", "\x1b\xc3\xa9", {K(0x0082, A)}},
       {"lone Esc after the timeout", "\x1b", {K(kbEsc)}},
       {"ESC ESC is two Escs", "\x1b\x1b", {K(kbEsc), K(kbEsc)}},
@@ -284,15 +297,39 @@ TEST(KeyDecoder, PasteKeepsEscapeLikeTextAsText) {
 }
 
 TEST(KeyDecoder, PasteConvertsUtf8ToCp437) {
-  EXPECT_EQ(Decode("\x1b[200~caf\xc3\xa9 \xe2\x82\xac\xe2\x95\x90\x1b[201~"),
-            std::vector<std::string>{"Paste \"caf\\x82 \\xCD\""});
+  // A character without a CP437 form becomes '?', and the event counts them; typographic quotes
+  // and dashes become their ASCII forms, uncounted.
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Event;
+  } cases[] = {
+      {"CP437 characters", "caf\xc3\xa9 \xe2\x95\x90", "Paste \"caf\\x82 \\xCD\""},
+      {"one without a form", "caf\xc3\xa9 \xe2\x82\xac\xe2\x95\x90",
+       "Paste \"caf\\x82 ?\\xCD\" ?1"},
+      {"the mixed line",
+       "sm\xc3\xb8rrebr\xc3\xb8"
+       "d \xe5\xad\x97 \xe2\x80\x9cquotes\xe2\x80\x9d \xe2\x80\x93 dash \xe2\x82\xac",
+       "Paste \"sm?rrebr?d ? \"quotes\" - dash ?\" ?4"},
+      {"single quotes and dashes",
+       "\xe2\x80\x98"
+       "a\xe2\x80\x99\xe2\x80\x94\xe2\x88\x92",
+       "Paste \"'a'--\""},
+      {"beyond the BMP", "\xf0\x9f\x98\x80!", "Paste \"?!\" ?1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string bytes = "\x1b[200~" + c.Text + "\x1b[201~";
+    EXPECT_EQ(Decode(bytes), std::vector<std::string>{c.Event});
+    EXPECT_EQ(DecodeByteByByte(bytes), std::vector<std::string>{c.Event});
+  }
 }
 
 TEST(KeyDecoder, PasteWithoutEndIsHandedOutAndEndedAfterAWhile) {
   TKeyDecoder d;
   d.Feed("\x1b[200~abc", 1000);
   d.Timeout(1030); // a short pause: the text so far is handed out, the paste goes on
-  EXPECT_EQ(Drain(d), std::vector<std::string>{"Paste \"abc\""});
+  EXPECT_EQ(Drain(d), std::vector<std::string>{"Paste \"abc\" ..."});
   EXPECT_TRUE(d.InPaste());
   d.Feed("\x1b[A", 1040);
   d.Timeout(1040 + quirks::kPasteGiveUpMs);
@@ -319,8 +356,26 @@ TEST(KeyDecoder, HugePasteComesInBoundedPieces) {
   }
   d.Feed("\x1b[201~");
   TTermEvent e;
-  while (d.Next(e)) total += e.Text.size();
+  int last = 0;
+  while (d.Next(e)) {
+    total += e.Text.size();
+    last += !e.More;
+  }
   EXPECT_EQ(total, 300000u); // nothing lost
+  EXPECT_EQ(last, 1);        // and the last piece says so
+}
+
+TEST(KeyDecoder, PasteInPiecesAlwaysGetsItsLastPiece) {
+  // A pause hands out a piece; the end marker then ends the paste with an empty last piece.
+  TKeyDecoder d;
+  d.Feed("\x1b[200~ab\xe2\x82\xac", 0);
+  d.Timeout(30);
+  d.Feed("\x1b[201~", 40);
+  EXPECT_EQ(Drain(d), (std::vector<std::string>{"Paste \"ab?\" ?1 ...", "Paste \"\""}));
+  // Without a pause, one event and no empty one.
+  d.Feed("\x1b[200~cd\x1b[201~", 50);
+  d.Timeout(80);
+  EXPECT_EQ(Drain(d), std::vector<std::string>{"Paste \"cd\""});
 }
 
 // ---- Mouse ----

@@ -422,7 +422,9 @@ TEST(EncodeText, WritesTheGivenForm) {
       {"utf-8, cr", "\x81\r\nb\r\n", {E::Utf8, L::Cr, false}, "\xC3\xBC\rb\r"},
       {"cp437, cr", "\x81\r\n\r\nxx", {E::Cp437, L::Cr, false}, "\x81\r\rxx"},
       {"cr: a lone lf stays", "a\nb\r\n", {E::Cp437, L::Cr, false}, "a\nb\r"},
-      {"cr: long ascii runs", "abcdefghij\r\nklmnopqrstu\r\n", {E::Utf8, L::Cr, false},
+      {"cr: long ascii runs",
+       "abcdefghij\r\nklmnopqrstu\r\n",
+       {E::Utf8, L::Cr, false},
        "abcdefghij\rklmnopqrstu\r"},
       {"control bytes are not glyphs", "\x01\x7F", {E::Utf8, L::Lf, false}, "\x01\x7F"},
   };
@@ -437,8 +439,8 @@ TEST(EncodeText, WritesTheGivenForm) {
 
 TEST(EncodeText, RoundTripOfFilesWithOneKindOfLineEnd) {
   std::mt19937 rng(1981);
-  const std::vector<std::string> chars = {"a",    "Q",   " ",  std::string(1, '\0'), "\t",
-                                          "é",    "░",   "≥",  "\xE2\x82\xAC",       "\x81",
+  const std::vector<std::string> chars = {"a",    "Q",   " ", std::string(1, '\0'), "\t",
+                                          "é",    "░",   "≥", "\xE2\x82\xAC",       "\x81",
                                           "\xFE", "\xC3"};
   const std::string lineEnds[] = {"\n", "\r\n", "\r"};
   for (int round = 0; round < 3000; ++round) {
@@ -485,4 +487,16 @@ TEST(EncodeText, RoundTripOfEveryByteInEveryLineEndForm) {
       }
     }
   }
+}
+
+TEST(AsciiStandIn, TypographicQuotesAndDashes) {
+  const struct {
+    char32_t In;
+    char Out;
+  } cases[] = {
+      {U'“', '"'},  {U'”', '"'},  {U'„', '"'}, {U'″', '"'}, {U'‘', '\''}, {U'’', '\''},
+      {U'‚', '\''}, {U'′', '\''}, {U'–', '-'}, {U'—', '-'}, {U'‐', '-'},  {U'−', '-'},
+      {U'€', 0},    {U'字', 0},   {U'ø', 0},   {U'…', 0},   {U'a', 0},    {U'«', 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AsciiStandIn(c.In), c.Out) << static_cast<unsigned>(c.In);
 }

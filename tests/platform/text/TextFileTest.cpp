@@ -523,8 +523,8 @@ TEST_F(TTextFileTest, ReadOnlyDirectoryIsWrittenInPlaceWhenAllowed) {
       check(w.Open(target), "second Open failed: " + w.Error());
       check(w.Write(Pattern(200000)), "a large write failed: " + w.Error());
       w.Abandon();
-      check(Slurp(target) == "new", "after Abandon the file holds " +
-                                        std::to_string(Slurp(target).size()) + " bytes");
+      check(Slurp(target) == "new",
+            "after Abandon the file holds " + std::to_string(Slurp(target).size()) + " bytes");
     }
     return check.Report;
   }));
@@ -557,8 +557,8 @@ TEST_F(TTextFileTest, FailedWriteInPlacePutsTheOldContentBack) {
               "device",
           "reason was: " + w.Reason());
     w.Abandon();
-    check(Slurp(target) == "old", "the old content is not back: " +
-                                      std::to_string(Slurp(target).size()) + " bytes");
+    check(Slurp(target) == "old",
+          "the old content is not back: " + std::to_string(Slurp(target).size()) + " bytes");
     return check.Report;
   }));
 }
