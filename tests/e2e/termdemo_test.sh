@@ -88,7 +88,7 @@ check_key Enter "Key 1C0D s00"
 drv_type "$N" "é€z"
 see "Key 0082 s00"
 see "Key 2C7A s00"
-drv_capture "$N" | grep -q "Key 0000" && fail "a character without CP437 form came through"
+see "Key 0000 s00 U+20AC" # a character without a CP437 form comes as a key that carries it
 
 # ---- Mouse -----------------------------------------------------------------------------------
 drv_click "$N" 10 5

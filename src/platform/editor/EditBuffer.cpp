@@ -64,6 +64,13 @@ std::string TEditBuffer::Copy(std::uint32_t p, std::uint32_t n) const {
   return out;
 }
 
+bool TEditBuffer::Equals(std::string_view s) const {
+  if (s.size() != length_) return false;
+  const std::size_t after = length_ - gapStart_;
+  return std::memcmp(data_.data(), s.data(), gapStart_) == 0 &&
+         std::memcmp(data_.data() + gapStart_ + gapLength(), s.data() + gapStart_, after) == 0;
+}
+
 std::uint32_t TEditBuffer::CountLf(std::uint32_t p, std::uint32_t n) const {
   if (p >= length_) return 0;
   n = std::min(n, length_ - p);

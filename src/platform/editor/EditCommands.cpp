@@ -4,6 +4,7 @@
 
 #include "platform/editor/Editor.h"
 #include "platform/editor/Search.h"
+#include "platform/text/TextCodec.h"
 
 namespace platform {
 
@@ -49,8 +50,38 @@ std::string TEditor::indentFor(std::uint32_t p) const {
 }
 
 bool TEditor::InsertText(std::string_view text, bool selectText) {
-  if (BlockKept()) return ReplaceRange(CurPtr, 0, text, selectText);
+  // Only a selection the cursor is at is replaced; anything else stays and goes in at the cursor.
+  if (!SelectionAtCursor()) return ReplaceRange(CurPtr, 0, text, selectText);
   return ReplaceRange(SelStart, SelEnd - SelStart, text, selectText);
+}
+
+bool TEditor::InsertPaste(std::string_view text, std::uint32_t replaced, bool tooLong) {
+  if (tooLong) {
+    EditorDialog(edOutOfMemory, nullptr);
+    return false;
+  }
+  std::string t;
+  t.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      t += "\r\n";
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (AsciiOnly && static_cast<unsigned char>(c) >= 0x80) {
+      t += '?';
+      ++replaced;
+    } else {
+      t += c;
+    }
+  }
+  if (t.empty()) return true;
+  typing_ = false;
+  if (!InsertText(t, false)) return false; // refused whole, the text as it was
+  if (replaced > 0) {
+    TPasteNotice notice{replaced, AsciiOnly};
+    EditorDialog(edPasteReplaced, &notice);
+  }
+  return true;
 }
 
 bool TEditor::InsertFrom(TEditor* editor) {
@@ -79,11 +110,22 @@ bool TEditor::ClipCut() {
 
 bool TEditor::ClipPaste() {
   if (!Clipboard || IsClipboard() || !Clipboard->HasSelection()) return false;
+  // Into a text of raw UTF-8 bytes goes only what keeps it UTF-8: the clipboard's bytes when they
+  // are UTF-8 themselves (copied from such a text), else ASCII and '?'.
+  if (AsciiOnly && !IsValidUtf8(Clipboard->SelectedText())) {
+    typing_ = false;
+    return InsertPaste(Clipboard->SelectedText());
+  }
   return InsertFrom(Clipboard);
 }
 
 void TEditor::TypeChar(char c) {
-  if (HasSelection() && !BlockKept()) {
+  if (AsciiOnly && static_cast<unsigned char>(c) >= 0x80) {
+    TCharRefusal refusal{Cp437ToUnicode(static_cast<std::uint8_t>(c)), true};
+    EditorDialog(edCharRefused, &refusal);
+    return;
+  }
+  if (SelectionAtCursor()) {
     InsertText(std::string_view(&c, 1), false);
     return;
   }
@@ -235,25 +277,25 @@ bool TEditor::ExecCommand(std::uint16_t command, bool selecting) {
     TypeChar('\t');
     break;
   case cmBackSpace:
-    if (HasSelection() && !BlockKept())
+    if (SelectionAtCursor())
       DeleteSelect();
     else if (CurPtr > 0)
       ReplaceRange(b.PrevChar(CurPtr), CurPtr - b.PrevChar(CurPtr), {}, false);
     break;
   case cmDelChar:
-    if (HasSelection() && !BlockKept())
+    if (SelectionAtCursor())
       DeleteSelect();
     else if (CurPtr < b.Length())
       ReplaceRange(CurPtr, b.NextChar(CurPtr) - CurPtr, {}, false);
     break;
   case cmDelWord:
-    if (HasSelection() && !BlockKept())
+    if (SelectionAtCursor())
       DeleteSelect();
     else
       ReplaceRange(CurPtr, WordRight(CurPtr) - CurPtr, {}, false);
     break;
   case cmDelWordLeft:
-    if (HasSelection() && !BlockKept())
+    if (SelectionAtCursor())
       DeleteSelect();
     else
       ReplaceRange(WordLeft(CurPtr), CurPtr - WordLeft(CurPtr), {}, false);

@@ -36,7 +36,7 @@ TEditor::TEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrol
       buffer_(bufSize) {
   GrowMode = gfGrowHiX | gfGrowHiY;
   Options |= ofSelectable;
-  EventMask = evMouseDown | evKeyDown | evCommand | evBroadcast | evMouseWheel;
+  EventMask = evMouseDown | evKeyDown | evCommand | evBroadcast | evMouseWheel | evPaste;
   ShowCursor();
   Changed(false);
 }
@@ -53,7 +53,8 @@ bool TEditor::SetText(std::string_view text) {
   blockMarked_ = false;
   typing_ = false;
   undo_.Clear();
-  savedSerial_ = 0;
+  savedText_.assign(text);
+  blockKept_ = false;
   Modified = false;
   Changed(true);
   return true;
@@ -90,6 +91,7 @@ bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_
                            bool selectText, TUndoKind kind) {
   pos = std::min(pos, buffer_.Length());
   length = std::min(length, buffer_.Length() - pos);
+  if (length == 0 && text.empty()) return true; // nothing changes: no undo step, not modified
   if (text.size() > static_cast<std::size_t>(buffer_.Free()) + length) {
     typing_ = false;
     EditorDialog(edOutOfMemory, nullptr);
@@ -105,7 +107,7 @@ bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_
       undo_.Extend(buffer_.Copy(pos, length), std::string(text));
     } else {
       if (action_ == 0 || !actionGroup_) {
-        undo_.Begin(kind, CurPtr, SelStart, SelEnd);
+        undo_.Begin(kind, CurPtr, SelStart, SelEnd).BlockKept = blockKept_;
         actionGroup_ = action_ > 0;
       }
       undo_.AddStep({pos, buffer_.Copy(pos, length), std::string(text)});
@@ -119,7 +121,7 @@ bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_
   blockKept_ = false;
   typing_ = kind == TUndoKind::Typing;
   goalColumn_ = -1;
-  Modified = true;
+  Modified = !EqualsSaved();
   Changed(true);
   return true;
 }
@@ -129,7 +131,7 @@ void TEditor::EndAction() {
 }
 
 void TEditor::MarkSaved() {
-  savedSerial_ = undo_.TopSerial();
+  savedText_ = buffer_.Text();
   typing_ = false;
   Modified = false;
   Changed(false);
@@ -144,7 +146,9 @@ void TEditor::Undo() {
   SelStart = g.SelStart;
   SelEnd = g.SelEnd;
   setCurRaw(g.CurPtr);
-  Modified = undo_.TopSerial() != savedSerial_;
+  blockKept_ = g.BlockKept; // the selection as it was found, a kept block included
+  // Whether the text is the saved one, also when undo has not reached back that far.
+  Modified = !EqualsSaved();
   goalColumn_ = -1;
   Changed(true);
 }
@@ -434,8 +438,24 @@ void TEditor::HandleEvent(TEvent& event) {
       ClearEvent(event);
     }
     return;
+  case evPaste:
+    if (event.Paste.Text) {
+      Lock();
+      InsertPaste(*event.Paste.Text, event.Paste.Replaced, event.Paste.TooLong);
+      Unlock();
+    }
+    ClearEvent(event);
+    return;
   case evKeyDown: {
     const TKeyCode key = event.KeyDown.KeyCode;
+    if (key == 0 && event.KeyDown.Char != 0) {
+      // A character without a code page 437 form: the text cannot hold it.
+      keys_.Reset(); // a pending prefix ends with it
+      TCharRefusal refusal{event.KeyDown.Char, AsciiOnly};
+      EditorDialog(edCharRefused, &refusal);
+      ClearEvent(event);
+      return;
+    }
     const bool wasPrefix = keys_.Pending() != kpNone;
     const TKeyBinding* b = keys_.Translate(key);
     if (b && b->Command == cmPrefixKey) {

@@ -35,6 +35,24 @@ struct TReplaceDialogRec {
   std::uint16_t Options = 0; // the above, efPromptOnReplace, efReplaceAll
 };
 
+// What a file error reports (edReadError, edWriteError, edCreateError): the file and the
+// system's reason ("Permission denied", "No space left on device", ...).
+struct TEditorFileError {
+  std::string FileName;
+  std::string Reason;
+};
+// A typed character that was refused (edCharRefused): one without a code page 437 form, or one
+// that is not ASCII in a text that takes only ASCII (AsciiOnly).
+struct TCharRefusal {
+  char32_t Char = 0;
+  bool AsciiOnly = false;
+};
+// A paste that went in with characters replaced by '?' (edPasteReplaced).
+struct TPasteNotice {
+  std::uint32_t Replaced = 0;
+  bool AsciiOnly = false; // the text takes only ASCII
+};
+
 // The dialog hook: dialog is one of the ed* codes, info its argument (EditorCommands.h).
 using TEditorDialog = std::function<std::uint16_t(int dialog, void* info)>;
 // Shows nothing and answers cmCancel.
@@ -77,6 +95,9 @@ public:
   bool AutoIndent = false;
   bool Overwrite = false;
   bool IsValid = true; // false when the editor could not get its text (a file editor's load)
+  // Only ASCII may be typed or pasted: the text is kept as raw bytes that are UTF-8 (a file with
+  // characters code page 437 lacks), and a byte of the upper half would break that.
+  bool AsciiOnly = false;
 
   static TEditor* Clipboard;
   static std::string FindStr;
@@ -96,6 +117,12 @@ public:
   bool InsertText(std::string_view text, bool selectText);
   // Inserts the selection of another editor.
   bool InsertFrom(TEditor* editor);
+  // Inserts pasted text (line ends as CR, LF or CR LF) at the cursor, in place of a selection
+  // there, as one action. A paste that does not fit (or tooLong) is refused whole through the
+  // hook (edOutOfMemory). replaced: characters already given as '?'; those and, in an AsciiOnly
+  // text, every character that is not ASCII (given as '?' here) are reported once
+  // (edPasteReplaced).
+  bool InsertPaste(std::string_view text, std::uint32_t replaced = 0, bool tooLong = false);
   void DeleteSelect();
   bool ClipCopy();
   bool ClipCut();
@@ -111,8 +138,11 @@ public:
   // cmCopy, cmPaste, cmClear, cmUndo, cmFind, cmReplace, cmSearchAgain); selecting: Shift was
   // held with a movement. False when the editor does not know the command.
   bool ExecCommand(std::uint16_t command, bool selecting);
-  // A character typed at the cursor (overwriting in overwrite mode).
+  // A character typed at the cursor (overwriting in overwrite mode). In an AsciiOnly text a
+  // character that is not ASCII is refused through the hook (edCharRefused).
   void TypeChar(char c);
+  // True when the text is exactly the one last loaded or saved; Modified says the opposite.
+  bool EqualsSaved() const { return buffer_.Equals(savedText_); }
 
   // ---- Find and replace ----
   // Searches forwards from the cursor and selects what it finds.
@@ -139,6 +169,11 @@ public:
   virtual void UpdateCommands();
   // Remembers that the text as it is now is the one saved in its file.
   void MarkSaved();
+  // True when a selection is there to be replaced by what is typed: visibly selected, with the
+  // cursor at one of its ends (not a block kept while the cursor moved away).
+  bool SelectionAtCursor() const {
+    return HasSelection() && !BlockKept() && (CurPtr == SelStart || CurPtr == SelEnd);
+  }
 
   void ChangeBounds(const TRect& bounds) override;
   void Draw() override;
@@ -178,7 +213,7 @@ private:
   bool blockMarked_ = false;
   bool typing_ = false;    // the last action was typing, which the next may extend
   bool blockKept_ = false; // a block marked with Ctrl+K stays while the cursor moves
-  std::uint64_t savedSerial_ = 0;
+  std::string savedText_;  // the text as last loaded or saved
   int lock_ = 0;
   int action_ = 0;
   bool actionGroup_ = false; // an undo group is open for the current action

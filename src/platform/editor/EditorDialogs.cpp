@@ -1,6 +1,7 @@
 #include "platform/editor/EditorDialogs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -64,6 +65,47 @@ std::uint16_t Box(const std::string& text, std::uint16_t options) {
   return MessageBox(text, options);
 }
 
+// Why a text takes only ASCII (TEditor::AsciiOnly).
+constexpr const char* kAsciiOnlyWhy =
+    "this UTF-8 file holds characters that code page 437 lacks and is kept as its raw bytes.";
+
+// "Error writing file X." and, on a second line, the reason.
+std::uint16_t FileErrorBox(const char* format, const void* info) {
+  const auto* e = static_cast<const TEditorFileError*>(info);
+  std::string text = FormatStr(format, {e ? e->FileName : std::string()});
+  if (e && !e->Reason.empty()) text += "\r" + e->Reason;
+  return Box(text, mfError | mfOKButton);
+}
+
+std::string CodePoint(char32_t u) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
+  return buf;
+}
+
+std::uint16_t CharRefusedBox(const TCharRefusal& r) {
+  if (r.AsciiOnly)
+    return Box(std::string("Only ASCII can be typed here: ") + kAsciiOnlyWhy, mfError | mfOKButton);
+  return Box(CodePoint(r.Char) + " has no code page 437 form and cannot be typed.",
+             mfError | mfOKButton);
+}
+
+std::uint16_t PasteNoticeBox(const TPasteNotice& n) {
+  const std::string count = std::to_string(n.Replaced);
+  const bool one = n.Replaced == 1;
+  if (n.AsciiOnly)
+    return Box(count +
+                   (one ? " pasted character that is not ASCII was"
+                        : " pasted characters that are not ASCII were") +
+                   " replaced by ?: " + kAsciiOnlyWhy,
+               mfInformation | mfOKButton);
+  return Box(count +
+                 (one ? " pasted character without a code page 437 form was"
+                      : " pasted characters without a code page 437 form were") +
+                 " replaced by ?.",
+             mfInformation | mfOKButton);
+}
+
 // Yes, No or Cancel for one replacement, in a box above or below the cursor line.
 std::uint16_t ReplacePrompt(const TPoint& cursor) {
   TProgram* app = TProgram::Application;
@@ -116,11 +158,17 @@ std::uint16_t StdEditorDialog(int dialog, void* info) {
   case edOutOfMemory:
     return Box("Not enough memory for this operation.", mfError | mfOKButton);
   case edReadError:
-    return Box(FormatStr("Error reading file %s.", {name()}), mfError | mfOKButton);
+    return FileErrorBox("Error reading file %s.", info);
   case edWriteError:
-    return Box(FormatStr("Error writing file %s.", {name()}), mfError | mfOKButton);
+    return FileErrorBox("Error writing file %s.", info);
   case edCreateError:
-    return Box(FormatStr("Error creating file %s.", {name()}), mfError | mfOKButton);
+    return FileErrorBox("Error creating file %s.", info);
+  case edCharRefused:
+    if (!info) return cmCancel;
+    return CharRefusedBox(*static_cast<const TCharRefusal*>(info));
+  case edPasteReplaced:
+    if (!info) return cmCancel;
+    return PasteNoticeBox(*static_cast<const TPasteNotice*>(info));
   case edSaveModify:
     return Box(FormatStr("%s has been modified. Save?", {name()}), mfInformation | mfYesNoCancel);
   case edSaveUntitled:

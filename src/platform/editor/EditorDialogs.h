@@ -15,7 +15,9 @@ enum : std::uint8_t { hiFindText = 10, hiReplaceText = 11, hiSaveAsName = 12 };
 // Shows the message boxes and dialogs the editors ask for:
 //   edOutOfMemory   "Not enough memory for this operation."
 //   edReadError     "Error reading file %s."       edWriteError "Error writing file %s."
-//   edCreateError   "Error creating file %s."
+//   edCreateError   "Error creating file %s."      (each with the reason on a second line)
+//   edCharRefused   a typed character the text cannot take, and why
+//   edPasteReplaced how many pasted characters were given as '?', and why
 //   edSaveModify    "%s has been modified. Save?"  (Yes, No, Cancel)
 //   edSaveUntitled  "Save untitled file?"          (Yes, No, Cancel)
 //   edSaveAs        the "Save file as" dialog      edFind, edReplace: the find and replace dialogs

@@ -1,5 +1,7 @@
 #include "platform/editor/FileEditor.h"
 
+#include <sys/stat.h>
+
 #include "platform/dos/Dos.h"
 #include "platform/text/TextFile.h"
 
@@ -25,14 +27,18 @@ bool TFileEditor::LoadFile() {
   switch (r.Status) {
   case TReadStatus::NotFound:
     Form = TTextForm{};
+    AsciiOnly = false;
     SetText({});
     return true;
   case TReadStatus::TooLarge:
     EditorDialog(edOutOfMemory, nullptr);
     return false;
-  case TReadStatus::Error:
-    EditorDialog(edReadError, &FileName);
+  case TReadStatus::Error: {
+    // A FIFO, a device or a directory among them: they are never waited on.
+    TEditorFileError error{FileName, r.Reason};
+    EditorDialog(edReadError, &error);
     return false;
+  }
   case TReadStatus::Ok:
     break;
   }
@@ -43,6 +49,7 @@ bool TFileEditor::LoadFile() {
     return false;
   }
   Form = form;
+  AsciiOnly = form.RawUtf8;
   return true;
 }
 
@@ -62,8 +69,13 @@ std::string TFileEditor::BackupName(const std::string& path) {
 
 bool TFileEditor::SaveFile() {
   TSafeFileWriter w;
+  // A directory that takes no new file does not keep a writable file from being saved.
+  w.AllowInPlace(true);
   if (!w.Open(FileName)) {
-    EditorDialog(edCreateError, &FileName);
+    // A file that is there but cannot be written is a write error; else it cannot be created.
+    struct stat st;
+    TEditorFileError error{FileName, w.Reason()};
+    EditorDialog(::stat(FileName.c_str(), &st) == 0 ? edWriteError : edCreateError, &error);
     return false;
   }
   std::string backup;
@@ -72,7 +84,8 @@ bool TFileEditor::SaveFile() {
     if (backup == FileName) backup.clear();
   }
   if (!w.Write(EncodeText(Text(), Form)) || !w.Commit(backup)) {
-    EditorDialog(edWriteError, &FileName);
+    TEditorFileError error{FileName, w.Reason()};
+    EditorDialog(edWriteError, &error);
     return false;
   }
   MarkSaved();

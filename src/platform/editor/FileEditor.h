@@ -1,9 +1,14 @@
 #pragma once
 // TFileEditor: an editor on a file. The name is held as a full path (expanded against the current
 // directory when the editor is made, case kept); the file is loaded at once and saved back in
-// the form it came in (UTF-8 or raw code page 437, LF or CR LF line ends, byte order mark).
+// the form it came in (UTF-8 or raw code page 437, LF, CR LF or CR line ends, byte order mark).
+// A UTF-8 file with characters code page 437 lacks is kept as its raw bytes, and then only ASCII
+// may be typed or pasted into it (AsciiOnly), so that it stays UTF-8.
 // Saving is safe: a temporary file in the same directory is renamed into place, with a backup
-// of the old file (".BAK", or ".bak" for a lower-case extension) while efBackupFiles is set.
+// of the old file (".BAK", or ".bak" for a lower-case extension) while efBackupFiles is set. A
+// read-only file is not saved over; a writable file in a directory that refuses new files is
+// written in place (without a backup), its old content put back if that fails. Every failure
+// goes to the hook with the system's reason (TEditorFileError).
 
 #include <string>
 
@@ -15,8 +20,9 @@ namespace platform {
 class TFileEditor : public TEditor {
 public:
   // An empty name gives an untitled editor. A name with no file behind it gives an empty text
-  // under that name. A file too long for the buffer, or one that cannot be read, is reported
-  // through the dialog hook and leaves the editor invalid (Valid(cmValid) false).
+  // under that name. A file too long for the buffer, or one that cannot be read (a directory, a
+  // FIFO or a device among them: only regular files are read), is reported through the dialog
+  // hook and leaves the editor invalid (Valid(cmValid) false).
   TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
               TIndicator* indicator, const std::string& fileName);
 

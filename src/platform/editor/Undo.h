@@ -22,6 +22,7 @@ struct TUndoGroup {
   TUndoKind Kind = TUndoKind::Edit;
   std::vector<TUndoStep> Steps;
   std::uint32_t CurPtr = 0, SelStart = 0, SelEnd = 0; // the cursor and selection before
+  bool BlockKept = false; // the selection was a block kept away from the cursor
   std::uint64_t Serial = 0;
 };
 

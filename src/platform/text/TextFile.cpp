@@ -223,10 +223,7 @@ bool TSafeFileWriter::Open(const std::string& path) {
       Fail("write", "The file is read-only");
       return false;
     }
-    if (::faccessat(AT_FDCWD, Resolved.c_str(), W_OK, AT_EACCESS) != 0) {
-      Fail("write", errno);
-      return false;
-    }
+
   } else if (errno != ENOENT) {
     Fail("create", errno);
     return false;
@@ -249,7 +246,9 @@ bool TSafeFileWriter::Open(const std::string& path) {
     }
     if (errno != EEXIST && errno != EINTR) {
       const int e = errno;
-      if (InPlaceAllowed && TargetExisted && (e == EACCES || e == EPERM)) return OpenInPlace(e);
+      if (InPlaceAllowed && TargetExisted && (e == EACCES || e == EPERM) &&
+          ::faccessat(DirFd, Name.c_str(), W_OK, AT_EACCESS) == 0)
+        return OpenInPlace(e);
       Fail("create", e);
       CloseAndRemove();
       return false;
@@ -257,6 +256,12 @@ bool TSafeFileWriter::Open(const std::string& path) {
   }
   if (Fd < 0) {
     Fail("create", EEXIST);
+    CloseAndRemove();
+    return false;
+  }
+  // A file this user may not write is not replaced, although the directory would allow it.
+  if (TargetExisted && ::faccessat(DirFd, Name.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail("write", errno);
     CloseAndRemove();
     return false;
   }

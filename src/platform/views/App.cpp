@@ -126,6 +126,7 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
     e.What = evKeyDown;
     e.KeyDown.KeyCode = te.KeyCode;
     e.KeyDown.ShiftState = te.ShiftState;
+    e.KeyDown.Char = te.Char;
     return true;
   case TTermEvent::Kind::MouseDown:
   case TTermEvent::Kind::MouseUp:
@@ -147,16 +148,7 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
     e.Mouse.Wheel = te.WheelDelta;
     return true;
   case TTermEvent::Kind::Paste:
-    // A paste arrives as its characters, typed. They carry no scan code, so a pasted line end
-    // is a character and not the Enter key: it presses no default button, and an editor
-    // breaks the line without indenting the next one.
-    for (char c : te.Text) {
-      TEvent k;
-      k.What = evKeyDown;
-      k.KeyDown.KeyCode = static_cast<TKeyCode>(static_cast<unsigned char>(c));
-      pending_.push_back(k);
-    }
-    return false;
+    return TranslatePaste(te, e);
   case TTermEvent::Kind::Resize:
     ScreenResized(backend_.Cols(), backend_.Rows());
     return false;
@@ -167,6 +159,47 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
   default:
     return false;
   }
+}
+
+bool TProgram::TranslatePaste(const TTermEvent& te, TEvent& e) {
+  // More than any view takes; only so much is held.
+  constexpr std::size_t kMaxHeldPaste = std::size_t{1} << 20;
+  if (pasteText_.size() + te.Text.size() <= kMaxHeldPaste)
+    pasteText_ += te.Text;
+  else
+    pasteTooLong_ = true;
+  pasteReplaced_ += te.Replaced;
+  if (te.More) return false; // the paste goes on
+  // A focused view that asks for pastes gets the whole one in one event.
+  TView* v = this;
+  while (auto* g = dynamic_cast<TGroup*>(v)) {
+    if (!g->Current) break;
+    v = g->Current;
+  }
+  const bool whole = v != this && !dynamic_cast<TGroup*>(v) && (v->EventMask & evPaste);
+  const bool tooLong = pasteTooLong_;
+  pasteHeld_ = std::move(pasteText_);
+  pasteText_.clear();
+  e.Paste.Replaced = pasteReplaced_;
+  pasteReplaced_ = 0;
+  pasteTooLong_ = false;
+  if (whole) {
+    e.What = evPaste;
+    e.Paste.Text = &pasteHeld_;
+    e.Paste.TooLong = tooLong;
+    return true;
+  }
+  // Otherwise the paste arrives as its characters, typed. They carry no scan code, so a pasted
+  // line end is a character and not the Enter key: it presses no default button.
+  e.Paste.Replaced = 0;
+  for (char c : pasteHeld_) {
+    TEvent k;
+    k.What = evKeyDown;
+    k.KeyDown.KeyCode = static_cast<TKeyCode>(static_cast<unsigned char>(c));
+    pending_.push_back(k);
+  }
+  pasteHeld_.clear();
+  return false;
 }
 
 void TProgram::GetEvent(TEvent& event) {

@@ -80,6 +80,7 @@ protected:
 
 private:
   bool Translate(const TTermEvent& te, TEvent& e);
+  bool TranslatePaste(const TTermEvent& te, TEvent& e);
   TTerminalBackend& backend_;
   TScreenBuffer screen_;
   std::deque<TEvent> pending_;
@@ -87,6 +88,10 @@ private:
   bool viewsMade_ = false;
   std::uint8_t buttons_ = 0;
   TPoint lastMouse_;
+  std::string pasteText_; // the pieces of a paste gathered so far
+  std::string pasteHeld_; // the text of the evPaste being handled
+  std::uint32_t pasteReplaced_ = 0;
+  bool pasteTooLong_ = false;
 };
 
 class TApplication : public TProgram {

@@ -104,6 +104,7 @@ enum : std::uint16_t {
   evMouseAuto = 0x0008,
   evKeyDown = 0x0010,
   evMouseWheel = 0x0020,
+  evPaste = 0x0040, // a whole paste, for the focused view when its EventMask asks for it
   evCommand = 0x0100,
   evBroadcast = 0x0200,
   evMouse = 0x002F,
@@ -111,7 +112,7 @@ enum : std::uint16_t {
   evMessage = 0xFF00,
   evAll = 0xFFFF,
   PositionalEvents = evMouse,
-  FocusedEvents = evKeyboard | evCommand,
+  FocusedEvents = evKeyboard | evCommand | evPaste,
 };
 
 class TView;
@@ -129,7 +130,15 @@ struct TEvent {
     std::uint8_t CharCode() const { return static_cast<std::uint8_t>(KeyCode & 0xFF); }
     std::uint8_t ScanCode() const { return static_cast<std::uint8_t>(KeyCode >> 8); }
     std::uint8_t ShiftState = 0;
+    char32_t Char = 0; // a typed character without a code page 437 form (KeyCode 0)
   } KeyDown;
+  struct {
+    // evPaste: the pasted text (code page 437, line ends as CR), held by the program while the
+    // event is handled.
+    const std::string* Text = nullptr;
+    std::uint32_t Replaced = 0; // characters without a CP437 form, each given as '?'
+    bool TooLong = false;       // longer than any view takes: Text holds only its start
+  } Paste;
   struct {
     std::uint16_t Command = 0;
     void* InfoPtr = nullptr;

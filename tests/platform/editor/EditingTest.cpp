@@ -229,3 +229,171 @@ TEST_F(EditorTest, BufCharReadsInPlaceAfterEdits) {
   ASSERT_EQ(ed.BufLen(), want.size());
   for (std::uint32_t p = 0; p < ed.BufLen(); ++p) EXPECT_EQ(ed.BufChar(p), want[p]) << p;
 }
+
+TEST_F(EditorTest, PasteThatDoesNotFitIsRefusedWhole) {
+  // 73,500 bytes of lines: refused whole with the one message, nothing of it kept.
+  std::string big;
+  while (big.size() < 73500) big += "a line of pasted text\r";
+  PasteWhole(big);
+  EXPECT_EQ(hook.Calls, std::vector<int>{edOutOfMemory});
+  EXPECT_EQ(ed.BufLen(), 0u);
+  EXPECT_FALSE(ed.Modified);
+  EXPECT_FALSE(ed.UndoAvailable());
+  // Its line ends become CR LF: 32,760 CRs make 65,520 bytes, which fit exactly; one byte more
+  // does not, and a paste too long to be held at all is refused as well.
+  hook.Calls.clear();
+  SetText("");
+  PasteWhole(std::string(32760, '\r'));
+  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_TRUE(hook.Calls.empty());
+  SetText("");
+  PasteWhole(std::string(32760, '\r') + "x");
+  PasteWhole("x", 0, true);
+  EXPECT_EQ(hook.Calls, (std::vector<int>{edOutOfMemory, edOutOfMemory}));
+  EXPECT_EQ(ed.BufLen(), 0u);
+  // A paste is one action: one undo takes it back; it replaces the selection at the cursor.
+  SetText("one two");
+  Key(kbCtrlRight, kShift);
+  PasteWhole("1\r2\n3\r\n");
+  EXPECT_EQ(Text(), "1\n2\n3\ntwo");
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "one two");
+  EXPECT_FALSE(ed.Modified);
+}
+
+TEST_F(EditorTest, CharactersWithoutACodePage437FormAreNeverDroppedSilently) {
+  SetText("ab");
+  Key(kbEnd);
+  TypeForeign(U'€');
+  TypeForeign(U'字');
+  EXPECT_EQ(Text(), "ab");
+  ASSERT_EQ(hook.Refused.size(), 2u);
+  EXPECT_EQ(hook.Refused[0].Char, U'€');
+  EXPECT_FALSE(hook.Refused[0].AsciiOnly);
+  EXPECT_FALSE(ed.Modified);
+  // A refused character ends a pending Ctrl+K or Ctrl+Q: the next key is a key of its own.
+  Key(kbCtrlK);
+  TypeForeign(U'ø');
+  Type("b");
+  EXPECT_EQ(Text(), "abb");
+  // A paste with characters given as '?': one notice with their number, the text goes in.
+  PasteWhole("sm?rrebr?d ? \"quotes\" - dash ?", 4);
+  EXPECT_EQ(Text(), "abbsm?rrebr?d ? \"quotes\" - dash ?");
+  ASSERT_EQ(hook.Notices.size(), 1u);
+  EXPECT_EQ(hook.Notices[0].Replaced, 4u);
+  EXPECT_FALSE(hook.Notices[0].AsciiOnly);
+  PasteWhole("plain");
+  EXPECT_EQ(hook.Notices.size(), 1u); // nothing replaced: nothing said
+}
+
+TEST_F(EditorTest, AsciiOnlyTextTakesOnlyAscii) {
+  // A text kept as raw UTF-8 bytes: "café" as C3 A9.
+  SetText("caf\xC3\xA9");
+  ed.AsciiOnly = true;
+  Key(kbEnd);
+  Type("\x82"); // é typed: its CP437 byte would break the UTF-8
+  EXPECT_EQ(Text(), "caf\xC3\xA9");
+  ASSERT_EQ(hook.Refused.size(), 1u);
+  EXPECT_EQ(hook.Refused[0].Char, U'é');
+  EXPECT_TRUE(hook.Refused[0].AsciiOnly);
+  Type("s!");
+  EXPECT_EQ(Text(), "caf\xC3\xA9s!");
+  // A paste keeps its ASCII; everything else becomes '?', counted with what had no CP437 form.
+  PasteWhole(" \x82t\x82 ?", 1);
+  EXPECT_EQ(Text(), "caf\xC3\xA9s! ?t? ?");
+  ASSERT_EQ(hook.Notices.size(), 1u);
+  EXPECT_EQ(hook.Notices[0].Replaced, 3u);
+  EXPECT_TRUE(hook.Notices[0].AsciiOnly);
+  // From the clipboard: bytes that are UTF-8 (copied from such a text) go in as they are,
+  // CP437 bytes from another text do not.
+  TEditor clip(TRect(0, 0, 40, 5), nullptr, nullptr, nullptr);
+  TEditor::Clipboard = &clip;
+  clip.InsertText("\xC3\xA9", true);
+  SetText("");
+  ed.AsciiOnly = true;
+  Key(kbShiftIns);
+  EXPECT_EQ(Text(), "\xC3\xA9");
+  clip.SetText("");
+  clip.InsertText("d\x82j\x85", true);
+  Key(kbShiftIns);
+  EXPECT_EQ(Text(), "\xC3\xA9"
+                    "d?j?");
+  ASSERT_EQ(hook.Notices.size(), 2u);
+  EXPECT_EQ(hook.Notices[1].Replaced, 2u);
+}
+
+TEST_F(EditorTest, ModifiedSaysWhetherTheTextIsTheSavedOne) {
+  // More actions than the undo list keeps: undoing all it has does not reach the loaded text.
+  SetText("start");
+  Key(kbEnd);
+  for (std::size_t i = 0; i <= TUndoList::MaxGroups; ++i) Key(kbEnter); // one action each
+  while (ed.UndoAvailable()) Key(kbAltBack);
+  EXPECT_EQ(Text(), "start\n");
+  EXPECT_TRUE(ed.Modified);
+  EXPECT_FALSE(ed.EqualsSaved());
+  // Edits that bring the text back to the saved one clear the mark, undo or not.
+  Key(kbCtrlEnd);
+  Key(kbBack);
+  EXPECT_EQ(Text(), "start");
+  EXPECT_FALSE(ed.Modified);
+  Type("x");
+  EXPECT_TRUE(ed.Modified);
+  Key(kbBack);
+  EXPECT_FALSE(ed.Modified);
+  // After a save, the saved text is the measure.
+  Type("y");
+  ed.MarkSaved();
+  Key(kbBack);
+  EXPECT_TRUE(ed.Modified);
+  Key(kbAltBack);
+  EXPECT_FALSE(ed.Modified);
+}
+
+TEST_F(EditorTest, EditsThatChangeNothingLeaveTheTextUnmodified) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<TKeyCode> keys;
+  } cases[] = {
+      {"ctrl q y at a line end", "abc\ndef", {kbEnd, kbCtrlQ, 'y'}},
+      {"ctrl t at the end", "abc", {kbCtrlEnd, kbCtrlT}},
+      {"ctrl y in an empty text", "", {kbCtrlY}},
+      {"ctrl q h at a line start", "abc", {kbCtrlQ, 'h'}},
+      {"del at the end", "abc", {kbCtrlEnd, kbDel}},
+      {"backspace at the start", "abc", {kbBack}},
+      {"ctrl k y without a block", "abc", {kbCtrlK, 'y'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    for (TKeyCode k : c.keys) Key(k);
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_FALSE(ed.Modified);
+    EXPECT_FALSE(ed.UndoAvailable());
+  }
+}
+
+TEST_F(EditorTest, UndoRestoresTheSelectionItFound) {
+  // "hello" marked as a block, the cursor taken to the end, a letter typed there and undone:
+  // typing again goes in at the cursor, the block stays as it was.
+  SetText("hello world");
+  Keys({kbCtrlK, 'b', kbCtrlRight, kbLeft, kbCtrlK, 'k', kbEnd});
+  ASSERT_TRUE(ed.BlockKept());
+  Type("!");
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "hello world");
+  EXPECT_TRUE(ed.BlockKept());
+  EXPECT_EQ(ed.SelectedText(), "hello");
+  Type("?");
+  EXPECT_EQ(Text(), "hello world?");
+  // A selection is replaced by typing only when the cursor is at it.
+  SetText("abc def");
+  Key(kbCtrlRight, kShift);
+  Type("X");
+  EXPECT_EQ(Text(), "Xdef");
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "abc def");
+  EXPECT_EQ(ed.SelectedText(), "abc ");
+  Type("Y");
+  EXPECT_EQ(Text(), "Ydef");
+}

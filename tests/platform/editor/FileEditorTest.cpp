@@ -1,11 +1,15 @@
 // File editors on real files: loading, saving in the form the file came in, backups, failed
 // saves, the size limit and the save prompts.
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +46,9 @@ TEST_F(FileEditorTest, EveryFormRoundTripsByteForByte) {
       {"utf-8 lf", "caf\xC3\xA9 \xE2\x94\x80\n", "caf\x82 \xC4\r\n"},
       {"utf-8 with a byte order mark", "\xEF\xBB\xBFq\xC3\xA9\n", "q\x82\r\n"},
       {"raw code page 437, crlf", "caf\x82\r\n\xB0\r\n", "caf\x82\r\n\xB0\r\n"},
+      {"cr lines", "rule = a.\rx\r", "rule = a.\r\nx\r\n"},
+      {"raw code page 437, cr", "caf\x82\r\xB0\r", "caf\x82\r\n\xB0\r\n"},
+      {"utf-8 with a character CP437 lacks, raw", "1 \xE2\x82\xAC\n", "1 \xE2\x82\xAC\r\n"},
       {"no line end at all", "abc", "abc"},
       {"empty", "", ""},
   };
@@ -151,6 +158,7 @@ TEST_F(FileEditorTest, FailedSaveLosesNothing) {
   ed.InsertText("text", false);
   EXPECT_FALSE(ed.Save());
   EXPECT_EQ(hook.Calls, std::vector<int>{edCreateError});
+  EXPECT_EQ(hook.Reasons, std::vector<std::string>{"No such file or directory"});
   EXPECT_TRUE(ed.Modified);
   EXPECT_EQ(ed.Text(), "text");
 
@@ -169,6 +177,7 @@ TEST_F(FileEditorTest, FailedSaveLosesNothing) {
     TFileEditor child(Box(), nullptr, nullptr, nullptr, path);
     child.InsertText(std::string(5000, 'n'), false);
     const bool ok = !child.Save() && childHook.Calls == std::vector<int>{edWriteError} &&
+                    childHook.Reasons == std::vector<std::string>{"File too large"} &&
                     child.Modified && child.BufLen() == 6000;
     _exit(ok ? 0 : 1);
   }
@@ -182,35 +191,141 @@ TEST_F(FileEditorTest, FailedSaveLosesNothing) {
         << "a temporary file was left: " << e.path();
 }
 
-TEST_F(FileEditorTest, ReadOnlyDirectoryRefusesTheSave) {
+TEST_F(FileEditorTest, WritableFileInAReadOnlyDirectoryIsSavedInPlace) {
   if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
   const char* child = std::getenv("BRAMOL_EDITOR_READONLY_CHILD");
   if (child) {
-    // The unprivileged child: its directory is read-only to it.
+    // The unprivileged child: its directory takes no new file, the file may be written.
     const std::string path = std::string(child) + "/A.GRM";
     TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
     ASSERT_TRUE(ed.Valid(cmValid));
     ed.InsertText("new ", false);
-    EXPECT_FALSE(ed.Save());
-    EXPECT_EQ(hook.Calls, std::vector<int>{edCreateError});
-    EXPECT_TRUE(ed.Modified);
-    EXPECT_EQ(ed.Text(), Crlf("new old\n"));
+    EXPECT_TRUE(ed.Save());
+    EXPECT_TRUE(hook.Calls.empty());
+    EXPECT_FALSE(ed.Modified);
+    // The file of another user in the same place: refused, with the reason.
+    TFileEditor theirs(Box(), nullptr, nullptr, nullptr, std::string(child) + "/B.GRM");
+    theirs.InsertText("x", false);
+    EXPECT_FALSE(theirs.Save());
+    EXPECT_EQ(hook.Calls, std::vector<int>{edWriteError});
+    EXPECT_EQ(hook.Reasons, std::vector<std::string>{"Permission denied"});
+    EXPECT_TRUE(theirs.Modified);
     return;
   }
   const std::string ro = dir / "ro";
   fs::create_directory(ro);
   WriteFile(ro + "/A.GRM", "old\n");
+  WriteFile(ro + "/B.GRM", "theirs\n");
   chmod(dir.Path.c_str(), 0755);
   chmod(ro.c_str(), 0555);
-  chmod((ro + "/A.GRM").c_str(), 0644);
+  chmod((ro + "/A.GRM").c_str(), 0666);
+  chmod((ro + "/B.GRM").c_str(), 0644);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string cmd = "BRAMOL_EDITOR_READONLY_CHILD='" + ro +
-                          "' setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
-                          "' --gtest_filter=FileEditorTest.ReadOnlyDirectoryRefusesTheSave "
-                          ">/dev/null 2>&1";
+  const std::string cmd =
+      "BRAMOL_EDITOR_READONLY_CHILD='" + ro +
+      "' setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
+      "' --gtest_filter=FileEditorTest.WritableFileInAReadOnlyDirectoryIsSavedInPlace "
+      ">/dev/null 2>&1";
   const int rc = std::system(cmd.c_str());
   EXPECT_EQ(rc, 0) << "the unprivileged save did not behave (or could not run)";
-  EXPECT_EQ(ReadFile(ro + "/A.GRM"), "old\n");
+  EXPECT_EQ(ReadFile(ro + "/A.GRM"), "new old\n");
+  EXPECT_EQ(ReadFile(ro + "/B.GRM"), "theirs\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(ro)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.GRM", "B.GRM"})); // no backup, no temporary file
+}
+
+TEST_F(FileEditorTest, ReadOnlyFileIsNotSavedOver) {
+  const std::string path = dir / "RO.GRM";
+  WriteFile(path, "old\n");
+  chmod(path.c_str(), 0444);
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
+  ASSERT_TRUE(ed.Valid(cmValid));
+  ed.InsertText("new ", false);
+  EXPECT_FALSE(ed.Save());
+  EXPECT_EQ(hook.Calls, std::vector<int>{edWriteError});
+  EXPECT_EQ(hook.Reasons, std::vector<std::string>{"The file is read-only"});
+  EXPECT_TRUE(ed.Modified);
+  EXPECT_EQ(ReadFile(path), "old\n");
+  EXPECT_FALSE(fs::exists(dir / "RO.BAK"));
+}
+
+TEST_F(FileEditorTest, SaveErrorsGiveTheirReason) {
+  // A backup that cannot be made: X.BAK is a directory.
+  const std::string path = dir / "X.GRM";
+  WriteFile(path, "old\n");
+  fs::create_directory(dir / "X.BAK");
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
+  ed.InsertText("new ", false);
+  EXPECT_FALSE(ed.Save());
+  EXPECT_EQ(hook.Calls, std::vector<int>{edWriteError});
+  EXPECT_EQ(hook.Reasons, std::vector<std::string>{"Cannot make the backup " + (dir / "X.BAK") +
+                                                   ": Is a directory"});
+  EXPECT_EQ(ReadFile(path), "old\n");
+  EXPECT_TRUE(ed.Modified);
+
+  // A full disk: a small file system of its own, in a child with a private mount namespace.
+  const std::string small = dir / "small";
+  fs::create_directory(small);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+      _exit(77);
+    WriteFile(small + "/F.GRM", "old\n");
+    TRecordingHook childHook;
+    TFileEditor child(Box(), nullptr, nullptr, nullptr, small + "/F.GRM");
+    child.InsertText(std::string(65000, 'n'), false);
+    child.InsertText(std::string(500, 'm'), false);
+    const bool ok = !child.Save() && childHook.Calls == std::vector<int>{edWriteError} &&
+                    childHook.Reasons == std::vector<std::string>{"No space left on device"} &&
+                    child.Modified && ReadFile(small + "/F.GRM") == "old\n";
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system to fill here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save on a full disk did not behave";
+}
+
+TEST_F(FileEditorTest, FilesThatAreNotRegularAreRefusedAtOnce) {
+  // A FIFO that a writer holds open without writing: reading it would wait for ever.
+  const std::string fifo = dir / "F.GRM";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, fifo);
+  close(writer);
+  EXPECT_FALSE(ed.Valid(cmValid));
+  EXPECT_EQ(hook.Calls, std::vector<int>{edReadError});
+  EXPECT_EQ(hook.Reasons, std::vector<std::string>{"Not a regular file"});
+  TFileEditor device(Box(), nullptr, nullptr, nullptr, "/dev/zero");
+  EXPECT_FALSE(device.Valid(cmValid));
+  EXPECT_EQ(hook.Reasons.back(), "Not a regular file");
+}
+
+TEST_F(FileEditorTest, RawUtf8FileStaysUtf8) {
+  // One character CP437 lacks: the file is kept as its bytes, and only ASCII goes in.
+  const std::string path = dir / "U.GRM";
+  WriteFile(path, "caf\xC3\xA9 \xE2\x82\xAC\n");
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
+  ASSERT_TRUE(ed.Valid(cmValid));
+  EXPECT_TRUE(ed.AsciiOnly);
+  SendKey(ed, kbEnd);
+  SendKey(ed, 0x0082); // é
+  SendKey(ed, 0x1E61); // a
+  EXPECT_EQ(hook.Calls, std::vector<int>{edCharRefused});
+  ASSERT_TRUE(ed.Save());
+  EXPECT_EQ(ReadFile(path), "caf\xC3\xA9 \xE2\x82\xAC"
+                            "a\n");
+  // A file of CP437 bytes takes every character.
+  WriteFile(path, "caf\x82\r\n");
+  TFileEditor dos(Box(), nullptr, nullptr, nullptr, path);
+  EXPECT_FALSE(dos.AsciiOnly);
 }
 
 TEST_F(FileEditorTest, SavePromptsOnCloseAndQuit) {

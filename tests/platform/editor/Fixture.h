@@ -49,6 +49,10 @@ public:
   TRecordingHook() {
     EditorDialog = [this](int dialog, void* info) -> std::uint16_t {
       Calls.push_back(dialog);
+      if (info && (dialog == edReadError || dialog == edWriteError || dialog == edCreateError))
+        Reasons.push_back(static_cast<const TEditorFileError*>(info)->Reason);
+      if (info && dialog == edCharRefused) Refused.push_back(*static_cast<TCharRefusal*>(info));
+      if (info && dialog == edPasteReplaced) Notices.push_back(*static_cast<TPasteNotice*>(info));
       return Answer ? Answer(dialog, info) : std::uint16_t(cmCancel);
     };
   }
@@ -59,6 +63,9 @@ public:
     return n;
   }
   std::vector<int> Calls;
+  std::vector<std::string> Reasons;  // of the file errors, in order
+  std::vector<TCharRefusal> Refused; // of edCharRefused
+  std::vector<TPasteNotice> Notices; // of edPasteReplaced
   std::function<std::uint16_t(int, void*)> Answer;
 };
 
@@ -88,6 +95,22 @@ protected:
   // Pasted text as the application hands it on: characters without scan codes.
   void Paste(const std::string& s) {
     for (char c : s) Key(static_cast<TKeyCode>(static_cast<unsigned char>(c == '\n' ? '\r' : c)));
+  }
+  // A typed character without a code page 437 form, as the terminal hands it on.
+  void TypeForeign(char32_t u) {
+    TEvent e;
+    e.What = evKeyDown;
+    e.KeyDown.Char = u;
+    ed.HandleEvent(e);
+  }
+  // A whole paste as one event (text in CP437, line ends as CR).
+  void PasteWhole(const std::string& text, std::uint32_t replaced = 0, bool tooLong = false) {
+    TEvent e;
+    e.What = evPaste;
+    e.Paste.Text = &text;
+    e.Paste.Replaced = replaced;
+    e.Paste.TooLong = tooLong;
+    ed.HandleEvent(e);
   }
   void Command(std::uint16_t cmd) {
     TEvent e;

@@ -171,3 +171,77 @@ TEST_F(EditAppTest, MousePlacesSelectsAndScrolls) {
   });
   Run();
 }
+
+TEST_F(EditAppTest, PastesArriveWholeAndWhatCannotGoInIsSaid) {
+  EditorDialog = StdEditorDialog;
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  // 73,500 bytes from the terminal: refused whole, with the message, the text unchanged.
+  std::string big;
+  while (big.size() < 73500) big += "a line of pasted text\r";
+  be->PushPaste(big);
+  be->Then([&] {
+    EXPECT_TRUE(be->Find("Not enough memory for this")) << be->RowText(11);
+    EXPECT_EQ(w->Editor->BufLen(), 0u);
+  });
+  be->PushKey(kbEnter);
+  // A paste in pieces, with characters that had no CP437 form: one insertion, one message.
+  TTermEvent piece;
+  piece.What = TTermEvent::Kind::Paste;
+  piece.Text = "sm?rrebr?d ? ";
+  piece.Replaced = 3;
+  piece.More = true;
+  be->Push(piece);
+  piece.Text = "\"quotes\" - dash ?\r";
+  piece.Replaced = 1;
+  piece.More = false;
+  be->Push(piece);
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->Text(), "sm?rrebr?d ? \"quotes\" - dash ?\r\n");
+    EXPECT_TRUE(be->Find("4 pasted characters without a")) << be->RowText(11);
+  });
+  be->PushKey(kbEnter);
+  // A typed character without a CP437 form: refused, with a short message.
+  TTermEvent euro;
+  euro.What = TTermEvent::Kind::Key;
+  euro.Char = U'€';
+  be->Push(euro);
+  be->Then([&] {
+    EXPECT_TRUE(be->Find("U+20AC has no code page 437 form")) << be->RowText(11);
+    EXPECT_EQ(w->Editor->BufLen(), 32u);
+  });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    // One undo takes the whole paste back.
+    w->Editor->Undo();
+    EXPECT_EQ(w->Editor->BufLen(), 0u);
+    EXPECT_FALSE(w->Editor->Modified);
+  });
+  Run();
+}
+
+TEST_F(EditAppTest, SaveErrorsShowTheReasonOnASecondLine) {
+  TTempDir dir;
+  EditorDialog = StdEditorDialog;
+  auto& a = App();
+  const std::string path = dir.Write("RO.GRM", "old\n");
+  chmod(path.c_str(), 0444);
+  TEditWindow* w = a.Open(path);
+  ASSERT_NE(w, nullptr);
+  be->PushText("x");
+  be->PushKey(kbF2);
+  be->Then([&] {
+    int x = 0, y = 0, rx = 0, ry = 0;
+    ASSERT_TRUE(be->Find("Error writing file", &x, &y));
+    ASSERT_TRUE(be->Find("The file is read-only", &rx, &ry)) << be->RowText(y + 2);
+    EXPECT_GT(ry, y);
+  });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(ReadFile(path), "old\n");
+    EXPECT_TRUE(w->Editor->Modified);
+    w->Editor->Modified = false; // no save prompt at the end
+  });
+  Run();
+}

@@ -428,9 +428,8 @@ TEST_F(TTextFileTest, PermissionDenied) {
     TChecks check;
     {
       TSafeFileWriter w;
-      // The file is not this user's to write either: that is what is reported.
       check(!w.Open(dir + "/locked/CALC.PAS"), "Open in a read-only directory succeeded");
-      check(w.Error() == "Cannot write " + dir + "/locked/CALC.PAS: Permission denied",
+      check(w.Error() == "Cannot create " + dir + "/locked/CALC.PAS: Permission denied",
             "error was: " + w.Error());
     }
     {
@@ -472,9 +471,12 @@ TEST_F(TTextFileTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_FALSE(viaLink.Open(In("LINK.PAS")));
   EXPECT_EQ(viaLink.Reason(), "The file is read-only");
 
-  // Writable by its bits but not by this user: the system's reason.
-  Spit(In("theirs"), "old");
-  ::chmod(In("theirs").c_str(), 0644);
+  // Writable by its bits but not by this user, in a directory open to everyone (where the
+  // rename would replace it): the system's reason.
+  fs::create_directory(In("open"));
+  ::chmod(In("open").c_str(), 0777);
+  Spit(In("open/theirs"), "old");
+  ::chmod(In("open/theirs").c_str(), 0644);
   const std::string dir = Dir;
   EXPECT_CHILD_OK(RunInChild([&]() -> std::string {
     if (!DropRoot()) return "SKIP: cannot become an unprivileged user";
@@ -482,11 +484,13 @@ TEST_F(TTextFileTest, ReadOnlyFileIsNotReplaced) {
     if (::geteuid() == 0) return "SKIP: still root";
     TChecks check;
     TSafeFileWriter w;
-    check(!w.Open(dir + "/theirs"), "Open of a file of another user succeeded");
-    check(w.Reason() == "Permission denied", "reason was: " + w.Reason());
+    check(!w.Open(dir + "/open/theirs"), "Open of a file of another user succeeded");
+    check(w.Error() == "Cannot write " + dir + "/open/theirs: Permission denied",
+          "error was: " + w.Error());
     return check.Report;
   }));
-  EXPECT_EQ(Slurp(In("theirs")), "old");
+  EXPECT_EQ(Slurp(In("open/theirs")), "old");
+  EXPECT_EQ(Entries(In("open")), std::vector<std::string>{"theirs"});
 }
 
 TEST_F(TTextFileTest, ReadOnlyDirectoryIsWrittenInPlaceWhenAllowed) {
