@@ -22,6 +22,19 @@ bool TGrammarWindow::OutputAsUtf8() const {
   return Editor->Form.Encoding == TEncoding::Utf8;
 }
 
+namespace {
+
+// The desktop is left without a current window (and not only between two while the focus
+// moves).
+bool NoWindowLeft() {
+  TDeskTop* desk = TProgram::DeskTop;
+  return desk && !desk->Current && !desk->FirstThat([](TView* v) {
+    return v->GetState(sfVisible) && (v->Options & ofSelectable);
+  });
+}
+
+} // namespace
+
 void TGrammarWindow::HandleEvent(TEvent& event) {
   if (event.What == evCommand && event.Message.Command == cmClose) {
     TGrammarDocument* const remembered = GenState().CurrentGrammar;
@@ -35,7 +48,7 @@ void TGrammarWindow::HandleEvent(TEvent& event) {
     ClearEvent(event);
   }
   TEditWindow::HandleEvent(event);
-  if (TProgram::DeskTop && !TProgram::DeskTop->Current) {
+  if (NoWindowLeft()) {
     DisableCommands(GrammarCommands());
     DisableCommands(ResultCommands());
   }

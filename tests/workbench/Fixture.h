@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/GenerationState.h"
+#include "platform/editor/Editor.h"
 #include "workbench/GrammarApp.h"
 #include "workbench/GrammarWindow.h"
 
@@ -65,6 +66,8 @@ protected:
     TViewsFixture::TearDown();
     In.reset();
     ResetGenerationState();
+    platform::EditorDialog = platform::DefEditorDialog;
+    platform::TEditor::Clipboard = nullptr;
   }
   // Writes a grammar file (LF line ends as written) into the directory and opens it as Open
   // does.
@@ -76,8 +79,34 @@ protected:
     be->PushKey(platform::kbEnter);
     app->GenerateCommand();
   }
+  // The grammar window in front, or null.
+  TGrammarWindow* Front() const {
+    return dynamic_cast<TGrammarWindow*>(platform::TProgram::DeskTop->Current);
+  }
+  // The windows on the desktop, the hidden clipboard's included.
+  int Windows() const {
+    int n = 0;
+    platform::TProgram::DeskTop->ForEach(
+        [&](platform::TView* v) { n += dynamic_cast<platform::TWindow*>(v) != nullptr; });
+    return n;
+  }
+  bool Shows(std::string_view text) const { return be->Find(text); }
+  // The help file of the program, copied into the directory (where F1 looks first).
+  void WithHelpFile() const {
+    std::filesystem::copy_file(BRAMOL_BINARY_DIR "/tools/ZIRERIRO.HLP", Dir / "ZIRERIRO.HLP");
+  }
   platform::test::TTempDir Dir;
   std::optional<TInDir> In;
 };
+using WorkbenchTest = TWorkbenchFixture;
+using platform::test::TTempDir;
+
+// A small grammar, whole and correct.
+inline const std::string CalcGrammar = "'+' = Plus.\n"
+                                       "';' = Semi.\n"
+                                       "':=' = Becomes.\n"
+                                       "prog = BEGIN stat { ';' stat } END.\n"
+                                       "stat = IDENT ':=' expr.\n"
+                                       "expr = IDENT { '+' IDENT }.\n";
 
 } // namespace bramol::test

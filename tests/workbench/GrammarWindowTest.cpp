@@ -1,0 +1,373 @@
+// Grammar windows and the file commands: placement, Open (and an open file opened again), Save
+// all, Change dir, Close all with its save prompts, Show Clipboard, the close steps with the
+// debug windows of a grammar, CurrentGrammar, and the commands as windows come and go.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "platform/dos/Dos.h"
+#include "platform/filedialogs/FileDialogs.h"
+#include "workbench/Commands.h"
+
+namespace bramol::test {
+namespace {
+
+using namespace platform;
+using GrammarWindowTest = WorkbenchTest;
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Enabled(const TCommandSet& set) {
+  for (int c = 0; c < 256; ++c)
+    if (set.Has(static_cast<std::uint16_t>(c)) &&
+        !TView::CommandEnabled(static_cast<std::uint16_t>(c)))
+      return false;
+  return true;
+}
+bool Disabled(const TCommandSet& set) {
+  for (int c = 0; c < 256; ++c)
+    if (set.Has(static_cast<std::uint16_t>(c)) &&
+        TView::CommandEnabled(static_cast<std::uint16_t>(c)))
+      return false;
+  return true;
+}
+
+// The grammar name of a document: its file name without folder and extension.
+std::string GrammarName(const TGrammarDocument& d) {
+  std::string dir, name, ext;
+  FSplit(d.DocumentTitle(), dir, name, ext);
+  return name;
+}
+
+// A window standing for a debug window of a grammar: it answers its find broadcast while the
+// current grammar has its grammar's name, and logs its close.
+class TDebugStandIn : public TWindow {
+public:
+  TDebugStandIn(std::uint16_t answers, std::string grammar, std::vector<std::string>& log)
+      : TWindow(TRect(0, 0, 30, 8), grammar + " " + std::to_string(answers), wnNoNumber),
+        Answers(answers), Grammar(std::move(grammar)), Log(log) {}
+  void HandleEvent(TEvent& e) override {
+    if (e.What == evBroadcast && e.Message.Command == Answers && GenState().CurrentGrammar &&
+        GrammarName(*GenState().CurrentGrammar) == Grammar)
+      ClearEvent(e);
+    if (e.What == evCommand && e.Message.Command == cmClose) Log.push_back(Title);
+    TWindow::HandleEvent(e);
+  }
+  std::uint16_t Answers;
+  std::string Grammar;
+  std::vector<std::string>& Log;
+};
+
+TEST_F(GrammarWindowTest, NewPlacesEachWindowOneCellInsideTheCurrentOne) {
+  App();
+  app->NewGrammar();
+  TGrammarWindow* first = Front();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetBounds(), TRect(0, 0, 80, 23));
+  EXPECT_EQ(first->GetTitle(255), "Untitled");
+  EXPECT_EQ(first->Number, wnNoNumber);
+  EXPECT_EQ(first->HelpCtx, hcNoContext);
+  EXPECT_TRUE(first->Editor->AutoIndent);
+  EXPECT_TRUE(Enabled(GrammarCommands()));
+  EXPECT_TRUE(Disabled(ResultCommands()));
+  app->NewGrammar();
+  ASSERT_NE(Front(), first);
+  EXPECT_EQ(Front()->GetBounds(), TRect(1, 1, 80, 23));
+}
+
+TEST_F(GrammarWindowTest, PlacementFallsBackToTheWholeDesktopBelowTheSmallestWindow) {
+  App();
+  TPoint min, max;
+  std::vector<TRect> places;
+  for (int i = 0; i < 30; ++i) {
+    app->NewGrammar();
+    ASSERT_NE(Front(), nullptr) << i;
+    Front()->SizeLimits(min, max);
+    EXPECT_GE(Front()->Size.x, min.x) << i;
+    EXPECT_GE(Front()->Size.y, min.y) << i;
+    places.push_back(Front()->GetBounds());
+  }
+  // 23 lines of desktop, windows of at least min.y lines: the shift starts over once.
+  const int restart = 23 - min.y + 1;
+  EXPECT_EQ(places[static_cast<std::size_t>(restart - 1)], TRect(restart - 1, restart - 1, 80, 23));
+  EXPECT_EQ(places[static_cast<std::size_t>(restart)], TRect(0, 0, 80, 23));
+  EXPECT_EQ(places[static_cast<std::size_t>(restart + 1)], TRect(1, 1, 80, 23));
+}
+
+TEST_F(GrammarWindowTest, OpenShowsTheGrammarDialogAndOpensTheChosenFile) {
+  const std::string path = Dir.Write("sub/CALC.GRM", CalcGrammar);
+  App();
+  be->PushKey(kbF3);
+  be->Then([&] {
+    EXPECT_TRUE(Shows("Open Grammar File"));
+    EXPECT_TRUE(Shows("Grammar File Name"));
+    EXPECT_TRUE(Shows("*.GRM"));
+    auto* d = dynamic_cast<TFileDialog*>(TView::TheTopView);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->WildCard, "*.GRM");
+  });
+  TypeOver(path);
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    ASSERT_NE(Front(), nullptr);
+    EXPECT_EQ(Front()->GetTitle(255), path);
+    EXPECT_NE(Front()->Editor->Text().find("prog = BEGIN stat"), std::string::npos);
+    EXPECT_TRUE(Front()->Editor->AutoIndent);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(Dir.Path));
+    EXPECT_TRUE(Enabled(GrammarCommands()));
+  });
+  // Cancelled: nothing more.
+  be->PushKey(kbF3);
+  be->PushKey(kbEsc);
+  be->Then([&] { EXPECT_EQ(Windows(), 2); }); // the clipboard and CALC
+  Run();
+}
+
+TEST_F(GrammarWindowTest, OpenOfAFileAlreadyOpenSelectsItsWindow) {
+  App();
+  TGrammarWindow* calc = OpenFile("CALC.GRM", CalcGrammar);
+  ASSERT_NE(calc, nullptr);
+  calc->Editor->InsertText("x", false);
+  app->NewGrammar();
+  const int count = Windows();
+  // Named again, the same way or through another path.
+  EXPECT_EQ(app->OpenGrammarFile(Dir / "CALC.GRM"), calc);
+  EXPECT_EQ(Front(), calc);
+  app->NewGrammar();
+  EXPECT_EQ(app->OpenGrammarFile(Dir / "sub/../CALC.GRM"), calc);
+  EXPECT_EQ(Front(), calc);
+  EXPECT_EQ(Windows(), count + 1);
+  EXPECT_TRUE(calc->Editor->Modified); // its text as it was, changes kept
+}
+
+TEST_F(GrammarWindowTest, AnUnknownNameGivesAnEmptyWindowUnderThatName) {
+  App();
+  TGrammarWindow* w = app->OpenGrammarFile("NEW.GRM");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetTitle(255), Dir / "NEW.GRM");
+  EXPECT_EQ(w->Editor->BufLen(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "NEW.GRM"));
+}
+
+TEST_F(GrammarWindowTest, SaveAllOnlySaysItIsNotImplemented) {
+  App();
+  TGrammarWindow* w = OpenFile("A.GRM", CalcGrammar);
+  w->Editor->InsertText("x", false);
+  be->PushKey(kbAltF);
+  be->PushText("l");
+  be->Then([&] {
+    EXPECT_TRUE(Shows("Information"));
+    EXPECT_NE(RowWith("Save All feature").find("Save All feature"), std::string::npos);
+    EXPECT_NE(RowWith("not implemented yet").find("not implemented yet"), std::string::npos);
+  });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(FileText(Dir / "A.GRM"), CalcGrammar);
+    EXPECT_TRUE(w->Editor->Modified);
+    w->Editor->SetText(CalcGrammar);
+  });
+  Run();
+}
+
+TEST_F(GrammarWindowTest, ChangeDirShowsTheChangeDirectoryDialog) {
+  App();
+  be->PushKey(kbAltF);
+  be->PushText("c");
+  be->Then([&] { EXPECT_NE(dynamic_cast<TChDirDialog*>(TView::TheTopView), nullptr); });
+  be->PushKey(kbEsc);
+  Run();
+}
+
+TEST_F(GrammarWindowTest, CloseAllAsksForEachModifiedWindowAndCancelStopsIt) {
+  App();
+  TGrammarWindow* a = OpenFile("A.GRM", CalcGrammar);
+  TGrammarWindow* b = OpenFile("B.GRM", CalcGrammar);
+  TGrammarWindow* c = OpenFile("C.GRM", CalcGrammar);
+  a->Editor->InsertText("a", false);
+  b->Editor->InsertText("b", false);
+  c->Select(); // c in front, unmodified; then b, then a
+  GenState().CurrentGrammar = a;
+  be->PushKey(kbAltW);
+  be->PushText("o");
+  be->Then([&] {
+    // c closed without a word; b asks.
+    EXPECT_TRUE(Shows("B.GRM has"));
+    EXPECT_EQ(TProgram::DeskTop->IndexOf(c), -1);
+  });
+  be->PushKey(kbEsc); // Cancel: Close all stops, b and a stay
+  be->Then([&] {
+    EXPECT_FALSE(Shows("been modified"));
+    EXPECT_GE(TProgram::DeskTop->IndexOf(b), 0);
+    EXPECT_GE(TProgram::DeskTop->IndexOf(a), 0);
+    EXPECT_EQ(Front(), b);
+    EXPECT_TRUE(Enabled(GrammarCommands()));
+    EXPECT_EQ(GenState().CurrentGrammar, a);
+  });
+  be->PushKey(kbAltW);
+  be->PushText("o");
+  be->Then([&] { EXPECT_TRUE(Shows("B.GRM has")); });
+  be->PushKey(kbAltY); // b saved
+  be->Then([&] { EXPECT_TRUE(Shows("A.GRM has")); });
+  be->PushKey(kbAltN); // a's change dropped
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Current, nullptr);
+    EXPECT_EQ(GenState().CurrentGrammar, nullptr);
+    EXPECT_TRUE(Disabled(GrammarCommands()));
+    EXPECT_TRUE(Disabled(ResultCommands()));
+    EXPECT_EQ(FileText(Dir / "B.GRM"), "b" + CalcGrammar);
+    EXPECT_EQ(FileText(Dir / "A.GRM"), CalcGrammar);
+  });
+  Run();
+}
+
+TEST_F(GrammarWindowTest, CloseAllWithNothingModifiedClosesEverythingButTheClipboard) {
+  App();
+  OpenFile("A.GRM", CalcGrammar);
+  app->NewGrammar();
+  std::vector<std::string> log;
+  app->InsertWindow(std::make_unique<TDebugStandIn>(cmFindTreeWindow, "A", log));
+  TEditor::Clipboard->InsertText("kept", false);
+  app->ShowClipboard();
+  EXPECT_EQ(TProgram::DeskTop->Current, app->ClipboardWindow);
+  TView::EnableCommands(ResultCommands());
+  app->CloseAllWindows();
+  EXPECT_EQ(TProgram::DeskTop->Current, nullptr);
+  EXPECT_EQ(Windows(), 1);
+  EXPECT_EQ(TProgram::DeskTop->First(), app->ClipboardWindow);
+  EXPECT_FALSE(app->ClipboardWindow->GetState(sfVisible));
+  EXPECT_EQ(TEditor::Clipboard->Text(), "kept");
+  EXPECT_TRUE(Disabled(GrammarCommands()));
+  EXPECT_TRUE(Disabled(ResultCommands()));
+  // The clipboard can be shown again.
+  app->ShowClipboard();
+  EXPECT_EQ(TProgram::DeskTop->Current, app->ClipboardWindow);
+}
+
+TEST_F(GrammarWindowTest, ShowClipboardBringsItToTheFrontAndClosingHidesIt) {
+  App();
+  app->NewGrammar();
+  be->PushKey(kbAltE);
+  be->PushText("s");
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Current, app->ClipboardWindow);
+    EXPECT_TRUE(app->ClipboardWindow->GetState(sfVisible));
+    EXPECT_TRUE(Shows("Clipboard"));
+  });
+  be->PushKey(kbAltF3);
+  be->Then([&] {
+    EXPECT_FALSE(app->ClipboardWindow->GetState(sfVisible));
+    EXPECT_EQ(app->ClipboardWindow->Owner, TProgram::DeskTop);
+    EXPECT_NE(Front(), nullptr);
+  });
+  Run();
+}
+
+TEST_F(GrammarWindowTest, ClosingAGrammarClosesItsDebugWindowsTreeKeyWordsPunctuation) {
+  App();
+  std::vector<std::string> log;
+  // The windows of grammar A, in front of it, and one of grammar B.
+  TGrammarWindow* a = OpenFile("A.GRM", CalcGrammar);
+  OpenFile("B.GRM", CalcGrammar);
+  for (std::uint16_t answers : {cmFindPunctWindow, cmFindKeyWordWindow, cmFindTreeWindow})
+    app->InsertWindow(std::make_unique<TDebugStandIn>(answers, "A", log));
+  auto* other = static_cast<TDebugStandIn*>(
+      app->InsertWindow(std::make_unique<TDebugStandIn>(cmFindTreeWindow, "B", log)));
+  GenState().CurrentGrammar = a;
+  a->Select();
+  be->PushKey(kbAltF3);
+  be->Then([&] {
+    EXPECT_EQ(log, (std::vector<std::string>{"A 209", "A 211", "A 210"}));
+    EXPECT_EQ(TProgram::DeskTop->IndexOf(a), -1);
+    EXPECT_GE(TProgram::DeskTop->IndexOf(other), 0);
+    EXPECT_EQ(GenState().CurrentGrammar, nullptr);
+  });
+  Run();
+}
+
+TEST_F(GrammarWindowTest, CancelAtThePromptKeepsTheWindowButItsDebugWindowsAreClosed) {
+  App();
+  std::vector<std::string> log;
+  TGrammarWindow* a = OpenFile("A.GRM", CalcGrammar);
+  app->InsertWindow(std::make_unique<TDebugStandIn>(cmFindTreeWindow, "A", log));
+  a->Editor->InsertText("x", false);
+  a->Select();
+  GenState().CurrentGrammar = a;
+  be->PushKey(kbAltF3);
+  be->Then([&] { EXPECT_TRUE(Shows("been modified")); });
+  be->PushKey(kbEsc);
+  be->Then([&] {
+    EXPECT_EQ(Front(), a);
+    EXPECT_EQ(log, std::vector<std::string>{"A 209"});
+    EXPECT_EQ(GenState().CurrentGrammar, nullptr);
+    a->Editor->SetText(CalcGrammar);
+  });
+  Run();
+}
+
+TEST_F(GrammarWindowTest, ClosingAnotherGrammarLeavesTheCurrentOneAndItsWindows) {
+  App();
+  std::vector<std::string> log;
+  TGrammarWindow* a = OpenFile("A.GRM", CalcGrammar);
+  auto* tree = app->InsertWindow(std::make_unique<TDebugStandIn>(cmFindTreeWindow, "A", log));
+  TGrammarWindow* b = OpenFile("B.GRM", CalcGrammar);
+  GenState().CurrentGrammar = a;
+  b->Select();
+  be->PushKey(kbAltF3);
+  be->Then([&] {
+    EXPECT_TRUE(log.empty());
+    EXPECT_GE(TProgram::DeskTop->IndexOf(tree), 0);
+    EXPECT_EQ(GenState().CurrentGrammar, a);
+    // Generate, Save all and Close all stay: a window is current.
+    EXPECT_TRUE(Enabled(GrammarCommands()));
+  });
+  Run();
+}
+
+TEST_F(GrammarWindowTest, ADestroyedGrammarWindowIsNoLongerTheCurrentGrammar) {
+  App();
+  TGrammarWindow* a = OpenFile("A.GRM", CalcGrammar);
+  GenState().CurrentGrammar = a;
+  TProgram::DeskTop->Delete(a); // frees it
+  EXPECT_EQ(GenState().CurrentGrammar, nullptr);
+}
+
+TEST_F(GrammarWindowTest, CommandsFollowTheWindowsThatComeAndGo) {
+  App();
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+    bool Grammar, Result;
+  };
+  const std::vector<TStep> steps = {
+      {"New", [&] { app->NewGrammar(); }, true, false},
+      {"a result", [&] { TView::EnableCommands(ResultCommands()); }, true, true},
+      {"Close", [&] { Message(Front(), evCommand, cmClose, nullptr); }, false, false},
+      {"New again", [&] { app->NewGrammar(); }, true, false},
+      {"Show Clipboard", [&] { app->ShowClipboard(); }, true, false},
+      {"Close the grammar behind the clipboard",
+       [&] {
+         TView* g = TProgram::DeskTop->Current->NextView();
+         while (g && !dynamic_cast<TGrammarWindow*>(g)) g = g->NextView();
+         Message(g, evCommand, cmClose, nullptr);
+       },
+       true, false},
+      {"Close all", [&] { app->CloseAllWindows(); }, false, false},
+  };
+  for (const TStep& s : steps) {
+    s.Do();
+    EXPECT_EQ(Enabled(GrammarCommands()), s.Grammar) << s.What;
+    EXPECT_EQ(Disabled(GrammarCommands()), !s.Grammar) << s.What;
+    EXPECT_EQ(Enabled(ResultCommands()), s.Result) << s.What;
+    EXPECT_EQ(Disabled(ResultCommands()), !s.Result) << s.What;
+  }
+}
+
+} // namespace
+} // namespace bramol::test
