@@ -2,11 +2,14 @@
 
 #include "workbench/EmergencySave.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/dos/Dos.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/TextFile.h"
+#include "workbench/GrammarApp.h"
 #include "workbench/GrammarWindow.h"
 
 namespace bramol {
@@ -56,6 +59,19 @@ std::string EmergencySaveReport(const std::vector<TEmergencySaved>& saved) {
     else
       report += "bramol: unsaved text of " + s.Name + " lost: " + s.Error + "\n";
   return report;
+}
+
+void TGrammarApp::HangUp(int signal) {
+  const std::vector<TEmergencySaved> saved =
+      DeskTop ? EmergencySave(*DeskTop) : std::vector<TEmergencySaved>{};
+  if (saved.empty()) {
+    TApplication::HangUp(signal);
+    return;
+  }
+  Backend().Shutdown();
+  std::fputs(EmergencySaveReport(saved).c_str(), stderr);
+  std::fflush(stderr);
+  std::exit(1);
 }
 
 } // namespace bramol
