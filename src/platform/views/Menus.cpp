@@ -1,6 +1,7 @@
 #include "platform/views/Menus.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/views/Palettes.h"
 
@@ -176,179 +177,203 @@ bool TMenuView::mouseInOwnerChain(TPoint where) {
   return false;
 }
 
+TMenuView* TMenuView::topMenu() {
+  TMenuView* top = this;
+  while (top->ParentMenu) top = top->ParentMenu;
+  return top;
+}
+
+TMenuView::TMenuStep TMenuView::closeAll(std::uint16_t command) {
+  result_ = command;
+  if (ParentMenu) ParentMenu->navigate_ = TMenuNav::CloseAll;
+  return TMenuStep::Close;
+}
+
+TMenuView::TMenuStep TMenuView::replayInParent(const TEvent& e) {
+  PutEvent(e);
+  ParentMenu->navigate_ = TMenuNav::Replay;
+  return TMenuStep::Close;
+}
+
+// The modal loop of one menu level. A box hands control back to the level that opened it
+// through that level's navigate_; an event meant for a level above is put back into the queue
+// for that level's loop.
 std::uint16_t TMenuView::Execute() {
-  // The modal loop of one menu level. A box hands control back to its parent through navigate_:
-  // -1/+1 move along the bar, 2 closes every level; a mouse event meant for a parent is put back
-  // into the queue for that parent's loop.
-  std::uint16_t result = 0;
+  result_ = 0;
+  justClosed_ = nullptr;
   if (!Current && Menu) Current = Menu->Default ? Menu->Default : Menu->Items.get();
   if (Current && Current->IsLine()) nextItem(1);
-  // The entry whose box a press outside that box just closed: pressing it again closes it
-  // (the whole menu for the bar) instead of opening it once more.
-  TMenuItem* justClosed = nullptr;
-  for (;;) {
+  for (TMenuStep step = TMenuStep::GoOn; step == TMenuStep::GoOn;) {
     DrawView();
     if (autoOpen_ && Current && Current->SubMenu && itemEnabled(Current)) {
       autoOpen_ = false;
-      TRect r = GetItemRect(Current);
-      TPoint origin =
-          Owner ? Owner->MakeLocal(MakeGlobal(bar_ ? TPoint{r.a.x, r.b.y} : TPoint{r.b.x, r.a.y}))
-                : TPoint{0, 0};
-      TRect bounds = TMenuBox::BoundsFor(Current->SubMenu.get(), origin.x, origin.y,
-                                         Owner ? Owner->Size : Size);
-      auto box = NewSubView(bounds, Current->SubMenu.get(), this);
-      std::uint16_t cmd = Owner ? Owner->ExecView(box.get()) : 0;
-      box.reset();
-      DrawView();
-      if (cmd) {
-        result = cmd;
-        break;
-      }
-      int nav = navigate_;
-      navigate_ = 0;
-      if (nav == 2) break;
-      if (nav == 3) { // a mouse event (or Alt+letter) for this level is in the queue
-        justClosed = Current;
-        continue;
-      }
-      if ((nav == -1 || nav == 1) && bar_) {
-        nextItem(nav);
-        autoOpen_ = true;
-      }
-      continue; // Esc in a box: this level stays open with its entry highlighted
+      step = runSubMenu();
+      continue;
     }
     TEvent e;
     GetEvent(e);
-    TMenuItem* reopened = justClosed;
-    justClosed = nullptr;
-    if (e.What == evMouseDown || e.What == evMouseMove || e.What == evMouseUp) {
-      bool pressed = e.What == evMouseDown || e.Mouse.Buttons != 0;
-      if (MouseInView(e.Mouse.Where)) {
-        TMenuItem* item = itemAt(MakeLocal(e.Mouse.Where));
-        if (e.What == evMouseDown && item && item == reopened) {
-          if (bar_) break; // the open bar entry clicked again: the menu closes
-          continue;        // in a box: the entry stays highlighted, its box closed
-        }
-        if (e.What == evMouseUp) {
-          if (item && !item->SubMenu && itemEnabled(item)) {
-            result = item->Command;
-            if (ParentMenu) ParentMenu->navigate_ = 2;
-            break;
-          }
-        } else if (pressed && item && (item != Current || e.What == evMouseDown)) {
-          Current = item;
-          if (item->SubMenu) autoOpen_ = true;
-        }
-      } else if (ParentMenu && mouseInOwnerChain(e.Mouse.Where)) {
-        bool changed = false;
-        for (TMenuView* p = ParentMenu; p; p = p->ParentMenu)
-          if (p->MouseInView(e.Mouse.Where)) {
-            TMenuItem* it = p->itemAt(p->MakeLocal(e.Mouse.Where));
-            changed = it && it != p->Current;
-            break;
-          }
-        if (e.What == evMouseDown || (pressed && e.What == evMouseMove && changed)) {
-          PutEvent(e);
-          ParentMenu->navigate_ = 3;
-          break;
-        }
-      } else if (e.What == evMouseDown) {
-        if (ParentMenu) ParentMenu->navigate_ = 2;
-        break;
-      }
-      continue;
-    }
-    if (e.What == evKeyDown) {
-      TKeyCode k = e.KeyDown.KeyCode;
-      if (k == kbEsc) {
-        if (!ParentMenu && !bar_) break;
-        break; // a box returns to its parent; the bar closes
-      }
-      if ((bar_ && (k == kbLeft || k == kbRight)) || (!bar_ && (k == kbUp || k == kbDown))) {
-        nextItem((k == kbLeft || k == kbUp) ? -1 : 1);
-        continue;
-      }
-      if (bar_ && k == kbDown) {
-        autoOpen_ = true;
-        continue;
-      }
-      if (!bar_ && (k == kbLeft || k == kbRight)) {
-        if (ParentMenu) {
-          ParentMenu->navigate_ = k == kbLeft ? -1 : 1;
-          break;
-        }
-        continue;
-      }
-      if (!bar_ && (k == kbHome || k == kbEnd)) {
-        Current = nullptr;
-        if (k == kbHome) {
-          Current = Menu->Items.get();
-          if (Current && Current->IsLine()) nextItem(1);
-        } else {
-          Current = Menu->Items ? Menu->Items->Last() : nullptr;
-          if (Current && Current->IsLine()) nextItem(-1);
-        }
-        continue;
-      }
-      if (k == kbEnter) {
-        if (Current && Current->SubMenu) {
-          autoOpen_ = true;
-        } else if (itemEnabled(Current)) {
-          result = Current->Command;
-          if (ParentMenu) ParentMenu->navigate_ = 2;
-          break;
-        }
-        continue;
-      }
-      // Alt+letter goes to the bar; a plain letter picks an entry of this level.
-      char alt = GetAltChar(k);
-      if (alt && ParentMenu) {
-        TMenuView* top = this;
-        while (top->ParentMenu) top = top->ParentMenu;
-        if (top->FindItem(alt)) {
-          PutEvent(e);
-          ParentMenu->navigate_ = 3;
-          break;
-        }
-      }
-      char ch = alt ? alt : static_cast<char>(e.KeyDown.CharCode());
-      if (TMenuItem* item = FindItem(ch)) {
-        Current = item;
-        if (item->SubMenu) {
-          autoOpen_ = true;
-        } else if (itemEnabled(item)) {
-          result = item->Command;
-          if (ParentMenu) ParentMenu->navigate_ = 2;
-          break;
-        }
-        continue;
-      }
-      // An item's hot key ends the menu with that command.
-      TMenuView* top = this;
-      while (top->ParentMenu) top = top->ParentMenu;
-      if (TMenuItem* hot = top->FindHotKey(k); hot && itemEnabled(hot)) {
-        result = hot->Command;
-        if (ParentMenu) ParentMenu->navigate_ = 2;
-        break;
-      }
-      continue;
-    }
-    // F1 in a menu is the application's GetEvent's business (help on the highlighted entry),
-    // done by the time the command gets here: the menu stays open.
-    if (e.What == evCommand && (e.Message.Command == cmMenu || e.Message.Command == cmHelp))
-      continue;
-    if (e.What == evCommand) {
-      // A command from the status line (F1 and the like) closes the menu and is handled after it.
+    // A press on the entry whose box the previous event closed closes it for good.
+    TMenuItem* reopened = std::exchange(justClosed_, nullptr);
+    if (e.What & (evMouseDown | evMouseMove | evMouseUp)) {
+      step = handleMouse(e, reopened);
+    } else if (e.What == evKeyDown) {
+      step = handleKey(e);
+    } else if (e.What == evCommand) {
+      // F1 is the application's GetEvent's business (help on the highlighted entry), done by
+      // the time the command gets here: the menu stays open. Any other command from the
+      // status line closes the menu and is handled after it.
+      if (e.Message.Command == cmMenu || e.Message.Command == cmHelp) continue;
       PutEvent(e);
-      if (ParentMenu) ParentMenu->navigate_ = 2;
-      break;
+      step = closeAll(0);
     }
   }
   if (bar_) {
     Current = nullptr;
     DrawView();
   }
-  return result;
+  return result_;
+}
+
+TMenuView::TMenuStep TMenuView::runSubMenu() {
+  TRect r = GetItemRect(Current);
+  TPoint origin =
+      Owner ? Owner->MakeLocal(MakeGlobal(bar_ ? TPoint{r.a.x, r.b.y} : TPoint{r.b.x, r.a.y}))
+            : TPoint{0, 0};
+  TRect bounds =
+      TMenuBox::BoundsFor(Current->SubMenu.get(), origin.x, origin.y, Owner ? Owner->Size : Size);
+  auto box = NewSubView(bounds, Current->SubMenu.get(), this);
+  navigate_ = TMenuNav::Stay;
+  std::uint16_t cmd = Owner ? Owner->ExecView(box.get()) : 0;
+  box.reset();
+  DrawView();
+  if (cmd) {
+    result_ = cmd;
+    return TMenuStep::Close;
+  }
+  const TMenuNav nav = std::exchange(navigate_, TMenuNav::Stay);
+  switch (nav) {
+  case TMenuNav::CloseAll:
+    return closeAll(0);
+  case TMenuNav::Replay:
+    justClosed_ = Current;
+    break;
+  case TMenuNav::Prev:
+  case TMenuNav::Next:
+    if (bar_) {
+      nextItem(nav == TMenuNav::Prev ? -1 : 1);
+      autoOpen_ = true;
+    }
+    break;
+  case TMenuNav::Stay:
+    break;
+  }
+  return TMenuStep::GoOn;
+}
+
+TMenuView::TMenuStep TMenuView::handleMouse(const TEvent& e, TMenuItem* reopened) {
+  const bool pressed = e.What == evMouseDown || e.Mouse.Buttons != 0;
+  if (MouseInView(e.Mouse.Where)) {
+    TMenuItem* item = itemAt(MakeLocal(e.Mouse.Where));
+    if (e.What == evMouseDown && item && item == reopened) {
+      // The open bar entry pressed again: the menu closes. In a box the entry stays
+      // highlighted, its box closed.
+      return bar_ ? TMenuStep::Close : TMenuStep::GoOn;
+    }
+    if (e.What == evMouseUp) {
+      if (item && !item->SubMenu && itemEnabled(item)) return closeAll(item->Command);
+    } else if (pressed && item && (item != Current || e.What == evMouseDown)) {
+      Current = item;
+      if (item->SubMenu) autoOpen_ = true;
+      if (bar_ && e.What == evMouseDown) escClosesAll_ = true;
+    }
+    return TMenuStep::GoOn;
+  }
+  if (ParentMenu && mouseInOwnerChain(e.Mouse.Where)) {
+    // Over a level above: a press, or a drag onto another of its entries, is that level's.
+    bool changed = false;
+    for (TMenuView* p = ParentMenu; p; p = p->ParentMenu)
+      if (p->MouseInView(e.Mouse.Where)) {
+        TMenuItem* it = p->itemAt(p->MakeLocal(e.Mouse.Where));
+        changed = it && it != p->Current;
+        break;
+      }
+    if (e.What == evMouseDown || (pressed && e.What == evMouseMove && changed))
+      return replayInParent(e);
+    return TMenuStep::GoOn;
+  }
+  // A press outside every level closes the menu.
+  return e.What == evMouseDown ? closeAll(0) : TMenuStep::GoOn;
+}
+
+TMenuView::TMenuStep TMenuView::handleKey(const TEvent& e) {
+  const TKeyCode k = e.KeyDown.KeyCode;
+  if (k == kbEsc) {
+    // A box goes back to its parent, which stays open; the bar closes. A pull-down the bar
+    // opened straight away closes the bar with it.
+    if (ParentMenu && ParentMenu->bar_ && ParentMenu->escClosesAll_)
+      ParentMenu->navigate_ = TMenuNav::CloseAll;
+    return TMenuStep::Close;
+  }
+  if ((bar_ && (k == kbLeft || k == kbRight)) || (!bar_ && (k == kbUp || k == kbDown))) {
+    nextItem((k == kbLeft || k == kbUp) ? -1 : 1);
+    return TMenuStep::GoOn;
+  }
+  if (bar_ && k == kbDown) {
+    autoOpen_ = true;
+    return TMenuStep::GoOn;
+  }
+  if (!bar_ && (k == kbLeft || k == kbRight)) {
+    if (!ParentMenu) return TMenuStep::GoOn;
+    ParentMenu->navigate_ = k == kbLeft ? TMenuNav::Prev : TMenuNav::Next;
+    return TMenuStep::Close;
+  }
+  if (!bar_ && (k == kbHome || k == kbEnd)) {
+    if (k == kbHome) {
+      Current = Menu->Items.get();
+      if (Current && Current->IsLine()) nextItem(1);
+    } else {
+      Current = Menu->Items ? Menu->Items->Last() : nullptr;
+      if (Current && Current->IsLine()) nextItem(-1);
+    }
+    return TMenuStep::GoOn;
+  }
+  if (k == kbEnter) {
+    if (Current && Current->SubMenu)
+      autoOpen_ = true;
+    else if (itemEnabled(Current))
+      return closeAll(Current->Command);
+    return TMenuStep::GoOn;
+  }
+  // Alt+letter goes to the bar; a plain letter picks an entry of this level.
+  const char alt = GetAltChar(k);
+  if (alt && ParentMenu && topMenu()->FindItem(alt)) return replayInParent(e);
+  const char ch = alt ? alt : static_cast<char>(e.KeyDown.CharCode());
+  if (TMenuItem* item = FindItem(ch)) {
+    Current = item;
+    if (bar_ && alt) escClosesAll_ = true;
+    if (item->SubMenu)
+      autoOpen_ = true;
+    else if (itemEnabled(item))
+      return closeAll(item->Command);
+    return TMenuStep::GoOn;
+  }
+  // An item's hot key ends the menu with that command.
+  if (TMenuItem* hot = topMenu()->FindHotKey(k); hot && itemEnabled(hot))
+    return closeAll(hot->Command);
+  return TMenuStep::GoOn;
+}
+
+void TMenuView::runBar(TMenuItem* item, bool direct) {
+  Current = item ? item : Menu->Items.get();
+  autoOpen_ = item && item->SubMenu;
+  escClosesAll_ = direct;
+  std::uint16_t cmd = Owner ? Owner->ExecView(this) : 0;
+  if (cmd && CommandEnabled(cmd)) {
+    TEvent c;
+    c.What = evCommand;
+    c.Message.Command = cmd;
+    PutEvent(c);
+  }
 }
 
 void TMenuView::HandleEvent(TEvent& event) {
@@ -357,34 +382,22 @@ void TMenuView::HandleEvent(TEvent& event) {
   switch (event.What) {
   case evMouseDown:
     if (bar_) {
+      // The press itself picks the entry.
       TMenuItem* item = itemAt(MakeLocal(event.Mouse.Where));
       ClearEvent(event);
-      Current = item;
-      autoOpen_ = item && item->SubMenu;
-      if (!item) return;
-      TEvent replay; // the press itself was used to pick the entry
-      std::uint16_t cmd = Owner ? Owner->ExecView(this) : 0;
-      if (cmd && CommandEnabled(cmd)) {
-        replay.What = evCommand;
-        replay.Message.Command = cmd;
-        PutEvent(replay);
-      }
+      if (item) runBar(item, true);
     }
     break;
   case evKeyDown: {
     TKeyCode k = event.KeyDown.KeyCode;
-    if (bar_ && (k == kbF10 || FindItem(GetAltChar(k)))) {
-      TMenuItem* item = k == kbF10 ? nullptr : FindItem(GetAltChar(k));
+    if (bar_ && k == kbF10) {
       ClearEvent(event);
-      Current = item ? item : Menu->Items.get();
-      autoOpen_ = item && item->SubMenu;
-      std::uint16_t cmd = Owner ? Owner->ExecView(this) : 0;
-      if (cmd && CommandEnabled(cmd)) {
-        TEvent c;
-        c.What = evCommand;
-        c.Message.Command = cmd;
-        PutEvent(c);
-      }
+      runBar(nullptr, false);
+      return;
+    }
+    if (TMenuItem* item = bar_ ? FindItem(GetAltChar(k)) : nullptr) {
+      ClearEvent(event);
+      runBar(item, true);
       return;
     }
     if (TMenuItem* hot = FindHotKey(k); hot && CommandEnabled(hot->Command) && !hot->Disabled) {
@@ -399,14 +412,7 @@ void TMenuView::HandleEvent(TEvent& event) {
   case evCommand:
     if (bar_ && event.Message.Command == cmMenu) {
       ClearEvent(event);
-      Current = Menu->Items.get();
-      std::uint16_t cmd = Owner ? Owner->ExecView(this) : 0;
-      if (cmd && CommandEnabled(cmd)) {
-        TEvent c;
-        c.What = evCommand;
-        c.Message.Command = cmd;
-        PutEvent(c);
-      }
+      runBar(nullptr, false);
     }
     break;
   case evBroadcast:

@@ -65,13 +65,40 @@ public:
   bool IsBar() const { return Size.y == 1 && !ParentMenu && bar_; }
 
 protected:
+  // What a submenu that closed asks of the menu that opened it.
+  enum class TMenuNav : std::uint8_t {
+    Stay,     // nothing more: this level goes on with the entry highlighted (Esc in a box)
+    Prev,     // open the entry of the bar before this one
+    Next,     // open the entry of the bar after this one
+    CloseAll, // every level closes (a command was chosen, a press outside, Esc when direct)
+    Replay,   // an event for this level (a press, an Alt+letter) is in the queue: take it
+  };
+  // How a loop step ends: the menu goes on or this level closes.
+  enum class TMenuStep : std::uint8_t { GoOn, Close };
+
   bool bar_ = false;
   bool autoOpen_ = false; // open the current entry's submenu right away
-  int navigate_ = 0;      // set by a submenu: -1/+1 to move along the bar, 2 to close all
+  // The bar was opened straight on a pull-down (Alt+letter, a press): one Esc in that pull-down
+  // closes the bar too. After F10 the bar stays, and a further Esc leaves it.
+  bool escClosesAll_ = false;
+  TMenuNav navigate_ = TMenuNav::Stay; // set by a submenu as it closes
+  std::uint16_t result_ = 0;           // the command this level ends with
+  TMenuItem* justClosed_ = nullptr;    // the entry whose box a press just closed
   bool itemEnabled(const TMenuItem* item) const;
   TMenuItem* itemAt(TPoint local);
   void nextItem(int dir);
   bool mouseInOwnerChain(TPoint where);
+  TMenuView* topMenu();
+  // Runs the current entry's submenu; Close when this level closes with it.
+  TMenuStep runSubMenu();
+  TMenuStep handleKey(const TEvent& e);
+  TMenuStep handleMouse(const TEvent& e, TMenuItem* reopened);
+  // Ends this level with a command (0: none) and every level above it.
+  TMenuStep closeAll(std::uint16_t command);
+  // Ends this level and hands the event to the level above, whose loop takes it again.
+  TMenuStep replayInParent(const TEvent& e);
+  // Opens the bar's modal loop on an entry (null: the first) and queues the command it ends with.
+  void runBar(TMenuItem* item, bool direct);
   friend class TMenuBar;
 };
 

@@ -162,3 +162,45 @@ TEST_F(ViewsTest, ClicksReachTheWindowsAfterAMenu) {
     TearDown();
   }
 }
+
+// One Esc closes a pull-down that the bar opened straight away (Alt+letter, a click) together
+// with the bar; after F10 the first Esc from a pull-down goes back to the bar, the next leaves.
+TEST_F(ViewsTest, EscInAPullDownClosesTheBarUnlessF10OpenedIt) {
+  struct Case {
+    const char* name;
+    std::vector<TKeyCode> keys; // after the click on Edit, when clicked
+    bool click;
+    int escapes; // Esc presses that leave the menu
+  } cases[] = {
+      {"Alt+E", {kbAltE}, false, 1},
+      {"a click on Edit", {}, true, 1},
+      {"Alt+F Right", {kbAltF, kbRight}, false, 1},
+      {"F10 Enter", {kbF10, kbEnter}, false, 2},
+      {"F10 Right Down", {kbF10, kbRight, kbDown}, false, 2},
+      {"F10", {kbF10}, false, 1},
+      {"F10 Alt+E", {kbF10, kbAltE}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App();
+    TRecorder* rec = RecorderWindow(*app, TRect(0, 0, 40, 10), "W", 1);
+    ASSERT_TRUE(rec);
+    if (c.click) be->PushClick(9, 0);
+    for (TKeyCode k : c.keys) be->PushKey(k);
+    for (int i = 1; i < c.escapes; ++i) {
+      be->PushKey(kbEsc);
+      be->Then([&] { EXPECT_EQ(TView::TheTopView, TProgram::MenuBar); });
+    }
+    be->PushKey(kbEsc);
+    be->Then([&] {
+      EXPECT_EQ(TView::TheTopView, nullptr);
+      EXPECT_FALSE(be->Find("Undo"));
+    });
+    be->PushText("fix"); // typed into the window: no menu opens, nothing runs
+    Run();
+    EXPECT_EQ(rec->Keys, (std::vector<TKeyCode>{KeyCodeForChar('f'), KeyCodeForChar('i'),
+                                                KeyCodeForChar('x')}));
+    EXPECT_TRUE(app->Commands.empty());
+    TearDown();
+  }
+}
