@@ -86,7 +86,10 @@ void TView::SizeLimits(TPoint& min, TPoint& max) {
 }
 
 void TView::CalcBounds(TRect& bounds, TPoint delta) {
-  bounds = GetBounds();
+  bounds = GrownBounds(GetBounds(), delta);
+}
+
+TRect TView::GrownBounds(TRect bounds, TPoint delta) {
   TPoint s = Owner ? Owner->Size : TPoint{0, 0};
   auto grow = [&](int& i, int size, int d) {
     if ((GrowMode & gfGrowRel) && size - d > 0)
@@ -102,6 +105,7 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) {
   SizeLimits(min, max);
   bounds.b.x = bounds.a.x + Clamp(bounds.b.x - bounds.a.x, min.x, std::max(min.x, max.x));
   bounds.b.y = bounds.a.y + Clamp(bounds.b.y - bounds.a.y, min.y, std::max(min.y, max.y));
+  return bounds;
 }
 
 void TView::Locate(TRect bounds) {

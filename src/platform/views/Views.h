@@ -106,6 +106,9 @@ public:
   void SetBounds(const TRect& bounds);
   virtual void ChangeBounds(const TRect& bounds);
   virtual void CalcBounds(TRect& bounds, TPoint delta);
+  // The bounds the view takes, from the bounds given, when its owner (now of its present size)
+  // grew by delta: its grow mode, then its size limits.
+  TRect GrownBounds(TRect from, TPoint delta);
   virtual void SizeLimits(TPoint& min, TPoint& max);
   void Locate(TRect bounds);
   void MoveTo(int x, int y);
@@ -397,6 +400,20 @@ public:
   void HandleEvent(TEvent& event) override;
   virtual std::unique_ptr<TBackground> InitBackground(const TRect& r);
   virtual void TileError() {}
+  // The windows follow a change of size from where they were before the screen began to change,
+  // so a screen that shrinks to nothing and grows again gets them back where they were; a
+  // window left wholly outside comes back in.
+  void ChangeBounds(const TRect& bounds) override;
+
+private:
+  // A view's bounds at the size of the desktop they were made for, and the bounds the desktop
+  // gave it last (a view whose bounds changed since then was moved: its new bounds count).
+  struct TLayout {
+    TView* View;
+    TPoint OwnerSize;
+    TRect Bounds, Given;
+  };
+  std::vector<TLayout> layouts_;
 };
 
 // Sends an event to a view (evBroadcast or evCommand); returns the view that cleared it, or null.

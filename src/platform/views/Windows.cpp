@@ -791,6 +791,44 @@ TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
   Background = Insert(InitBackground(GetExtent()));
 }
 
+void TDeskTop::ChangeBounds(const TRect& bounds) {
+  const TPoint before = Size;
+  if (bounds.b - bounds.a == before) {
+    TGroup::ChangeBounds(bounds);
+    return;
+  }
+  std::vector<TLayout> now;
+  ForEach([&](TView* v) {
+    auto known = std::find_if(layouts_.begin(), layouts_.end(),
+                              [&](const TLayout& l) { return l.View == v; });
+    if (known != layouts_.end() && known->Given == v->GetBounds())
+      now.push_back(*known);
+    else
+      now.push_back({v, before, v->GetBounds(), TRect()});
+  });
+  SetBounds(bounds);
+  Lock();
+  for (TLayout& l : now) {
+    TRect r = l.View->GrownBounds(l.Bounds, Size - l.OwnerSize);
+    if (Size.x > 0 && Size.y > 0 && (l.View->Options & ofSelectable)) {
+      // Wholly outside: back in, at the nearest place where as much of it as fits shows.
+      TRect seen = r;
+      seen.Intersect(GetExtent());
+      if (seen.Empty()) {
+        const TPoint s = r.b - r.a;
+        const int x = std::clamp(r.a.x, 0, std::max(0, Size.x - s.x));
+        const int y = std::clamp(r.a.y, 0, std::max(0, Size.y - s.y));
+        r = TRect(x, y, x + s.x, y + s.y);
+      }
+    }
+    l.View->ChangeBounds(r);
+    l.Given = l.View->GetBounds();
+  }
+  layouts_ = std::move(now);
+  MarkDirty();
+  Unlock();
+}
+
 std::unique_ptr<TBackground> TDeskTop::InitBackground(const TRect& r) {
   return std::make_unique<TBackground>(r, cp437::Shade1);
 }

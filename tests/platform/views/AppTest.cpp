@@ -555,3 +555,29 @@ TEST(ViewsFixture, AScriptNotUsedToItsEndFailsNamingWhatIsLeft) {
   EXPECT_NONFATAL_FAILURE(RunLeftOverScript(), "Key 3F00");
   EXPECT_NONFATAL_FAILURE(RunLeftOverScript(), "check at AppTest.cpp:");
 }
+
+// A terminal that shrinks to nothing and grows again gets its windows back where they were; in
+// between they follow the screen as well as they can.
+TEST_F(ViewsTest, WindowsComeBackAfterTheScreenShrankToNothing) {
+  const TPoint tiny[] = {{80, 3}, {80, 2}, {80, 1}, {80, 0}, {3, 25}, {1, 25}, {0, 0}, {2, 2}};
+  for (TPoint t : tiny) {
+    SCOPED_TRACE(testing::Message() << t.x << "x" << t.y);
+    App();
+    const TRect bounds[] = {TRect(0, 0, 30, 10), TRect(40, 10, 79, 22), TRect(5, 3, 70, 20)};
+    std::vector<TWindow*> w;
+    for (const TRect& r : bounds)
+      w.push_back(app->InsertWindow(std::make_unique<TWindow>(r, "W", wnNoNumber)));
+    be->PushResizeStep(t.x, t.y);
+    be->PushResizeStep(80, 25);
+    be->Then([&] {
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        TRect now = w[i]->GetBounds();
+        EXPECT_EQ(now.a, bounds[i].a) << i;
+        EXPECT_EQ(now.b, bounds[i].b) << i;
+      }
+      EXPECT_TRUE(be->Find(" W "));
+    });
+    Run();
+    TearDown();
+  }
+}
