@@ -76,6 +76,8 @@ const TPalette ScrollBar = Bytes({4, 5, 5});
 const TPalette Scroller = Bytes({6, 7});
 // active, inactive, focused, selected, divider
 const TPalette ListViewer = Bytes({26, 26, 27, 28, 29});
+// the same in a window: scroller normal, normal, scroller selected, selected, passive frame
+const TPalette WindowListViewer = Bytes({6, 6, 7, 7, 1});
 // normal, disabled, shortcut, selected, selected disabled, selected shortcut
 const TPalette MenuView = Bytes({2, 3, 4, 5, 6, 7});
 const TPalette StatusLine = Bytes({2, 3, 4, 5, 6, 7});

@@ -16,6 +16,8 @@ extern const TPalette AppMonochrome;
 extern const TPalette BlueWindow, CyanWindow, GrayWindow; // 8 entries each
 extern const TPalette GrayDialog, BlueDialog, CyanDialog; // 32 entries each
 extern const TPalette Background, Frame, ScrollBar, Scroller, ListViewer, MenuView, StatusLine;
+// A list viewer in a window (not a dialog): the window's text colours.
+extern const TPalette WindowListViewer;
 extern const TPalette StaticText, Label, Button, Cluster, InputLine, History, OutlineViewer;
 
 } // namespace platform::palettes

@@ -418,6 +418,7 @@ TListViewer::TListViewer(const TRect& bounds, int numCols, TScrollBar* h, TScrol
     : TView(bounds), HScrollBar(h), VScrollBar(v), NumCols(std::max(1, numCols)) {
   Options |= ofFirstClick | ofSelectable;
   EventMask |= evBroadcast | evMouseWheel;
+  GrowMode = gfGrowHiX | gfGrowHiY; // the inside of its window
   if (VScrollBar) {
     int pg = NumCols == 1 ? std::max(1, Size.y - 1) : std::max(1, Size.y * NumCols);
     VScrollBar->SetParams(0, 0, 0, pg, NumCols == 1 ? 1 : Size.y);
@@ -426,7 +427,10 @@ TListViewer::TListViewer(const TRect& bounds, int numCols, TScrollBar* h, TScrol
 }
 
 const TPalette* TListViewer::GetPalette() const {
-  return &palettes::ListViewer;
+  // A dialog's palette has the list entries; a plain window's has only its own eight.
+  const TPalette* owner = Owner ? Owner->GetPalette() : nullptr;
+  return owner && owner->size() < palettes::BlueDialog.size() ? &palettes::WindowListViewer
+                                                              : &palettes::ListViewer;
 }
 
 void TListViewer::ChangeBounds(const TRect& bounds) {

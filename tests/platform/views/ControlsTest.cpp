@@ -360,3 +360,50 @@ TEST_F(ViewsTest, OutlineTellsFocusAndSelectionAndShowsTheFocusedLine) {
   o->Log.erase(std::unique(o->Log.begin(), o->Log.end()), o->Log.end());
   EXPECT_EQ(o->Log, (std::vector<std::string>{"focus 1", "selected 1", "focus 2", "selected 2"}));
 }
+
+// A list box in a plain window draws in the window's text colours, like a dialog's draws in the
+// dialog's, and follows its window when the window changes size.
+TEST_F(ViewsTest, ListBoxInAWindowTakesTheWindowsColoursAndSize) {
+  App();
+  TCollection words;
+  for (const char* s : {"BEGIN", "END", "IF"}) words.Insert(std::make_unique<TStringItem>(s));
+  auto w = std::make_unique<TWindow>(TRect(0, 0, 30, 10), "Words", 1);
+  TScrollBar* bar = w->StandardScrollBar(sbVertical | sbHandleKeyboard);
+  TRect in = w->GetExtent();
+  in.Grow(-1, -1);
+  auto* list = w->Insert(std::make_unique<TListBox>(in, 1, bar));
+  list->NewList(&words);
+  TWindow* win = app->InsertWindow(std::move(w));
+  ASSERT_TRUE(win);
+  auto dialog = PlainDialog(30, 10);
+  auto* inDialog = dialog->Insert(std::make_unique<TListBox>(TRect(2, 2, 20, 6), 1, nullptr));
+  inDialog->NewList(&words);
+  be->Then([&] {
+    int x, y;
+    ASSERT_TRUE(be->Find("BEGIN", &x, &y));
+    EXPECT_EQ(be->AttrAt(x, y), 0x71); // focused: the window's selected text
+    ASSERT_TRUE(be->Find("END", &x, &y));
+    EXPECT_EQ(be->AttrAt(x, y), 0x1E); // the window's normal text
+    win->Locate(TRect(0, 0, 40, 15));
+  });
+  be->Then([&] {
+    app->Flush();
+    EXPECT_EQ(list->Size, (TPoint{38, 13}));
+    EXPECT_TRUE(be->Find("IF"));
+    win->Locate(TRect(0, 0, 20, 8));
+  });
+  be->Then([&] {
+    app->Flush();
+    EXPECT_EQ(list->Size, (TPoint{18, 6}));
+    EXPECT_EQ(be->Text(0, 8, 1), "\xC8"); // the frame's corner, no list over it
+    be->Then([&] {
+      int x, y;
+      ASSERT_TRUE(be->Find("END", &x, &y));
+      EXPECT_EQ(be->AttrAt(x, y), 0x30); // a list in a gray dialog keeps the dialog's colours
+      be->PushKey(kbEsc);
+    });
+    app->ExecuteDialog(std::move(dialog), nullptr);
+  });
+  be->PushKey(kbF1);
+  Run();
+}
