@@ -188,8 +188,8 @@ void BytesForOneTypedCharacter(benchmark::State& state) {
 }
 BENCHMARK(BytesForOneTypedCharacter)->Args({80, 25})->Args({250, 80});
 
-// Alt+F opens the File menu over the windows (the bytes of that frame), Esc twice closes it
-// (the bytes of every frame after the first).
+// Alt+F opens the File menu over the windows (the bytes of that frame), Esc closes it with the
+// bar (the bytes of every frame after the first).
 void BytesForOpeningAMenu(benchmark::State& state) {
   TWriterBackend backend(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   TBenchApp app(backend);
@@ -197,7 +197,6 @@ void BytesForOpeningAMenu(benchmark::State& state) {
   std::size_t open = 0, close = 0;
   for (auto _ : state) {
     backend.Sizes.clear();
-    backend.Key(kbEsc);
     backend.Key(kbEsc);
     TEvent e = KeyEvent(kbAltF);
     app.HandleEvent(e); // the menu's own loop flushes before it reads each key
@@ -228,6 +227,44 @@ void FullRedraw(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FullRedraw)->Args({80, 25})->Args({250, 80})->Unit(benchmark::kMicrosecond);
+
+// A root with n children (the alternatives of one big rule), or a chain n deep: every branch
+// expanded and the lines counted again, then the last screen of lines drawn.
+std::unique_ptr<TNode> WideTree(int n) {
+  std::unique_ptr<TNode> children;
+  for (int i = 0; i < n; ++i)
+    children = std::make_unique<TNode>("alternative " + std::to_string(n - i), nullptr,
+                                       std::move(children), false);
+  return std::make_unique<TNode>("Rule", std::move(children), nullptr, false);
+}
+std::unique_ptr<TNode> DeepTree(int n) {
+  std::unique_ptr<TNode> node;
+  for (int i = 0; i < n; ++i)
+    node =
+        std::make_unique<TNode>("level " + std::to_string(n - i), std::move(node), nullptr, false);
+  return node;
+}
+void OutlineExpandAll(benchmark::State& state, std::unique_ptr<TNode> (*make)(int)) {
+  TNullBackend backend;
+  TApplication app(backend);
+  app.InitViews();
+  auto w = std::make_unique<TWindow>(TRect(0, 0, 60, 20), "Tree", 1);
+  TRect in = w->GetExtent();
+  in.Grow(-1, -1);
+  auto* o = w->Insert(
+      std::make_unique<TOutline>(in, nullptr, nullptr, make(static_cast<int>(state.range(0)))));
+  app.InsertWindow(std::move(w));
+  for (auto _ : state) {
+    o->ExpandAll(o->GetRoot());
+    o->Update();
+    o->ScrollTo(0, std::max(0, o->LineCount() - o->Size.y));
+    o->Draw();
+  }
+  if (o->LineCount() != state.range(0) + (make == WideTree ? 1 : 0))
+    state.SkipWithError("the outline lost lines");
+}
+BENCHMARK_CAPTURE(OutlineExpandAll, Wide, WideTree)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OutlineExpandAll, Deep, DeepTree)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
