@@ -155,7 +155,7 @@ TEST_F(DebugViewsTest, TileLeavesTheListsWhereTheyAre) {
 // The visible lines of an outline: its text, indented two blanks per level.
 std::vector<std::string> OutlineLines(TSyntaxOutline& Outline) {
   std::vector<std::string> Lines;
-  Outline.FirstThat([&](void* Node, int Level, int, long, std::uint16_t) {
+  Outline.FirstThat([&](void* Node, int Level, int, const platform::TOutlineLines&, std::uint16_t) {
     Lines.push_back(std::string(2 * static_cast<std::size_t>(Level), ' ') + Outline.GetText(Node));
     return false;
   });
