@@ -31,6 +31,22 @@ std::string ProgramNameBytes(const std::string& Name, bool Utf8) {
   return Name;
 }
 
+// A message of the file system, which names files in UTF-8, as the code page 437 text that
+// GenErrorText holds: a character with no code page 437 form becomes '?'.
+std::string FileMessage(const std::string& Utf8) {
+  std::string text;
+  if (platform::Utf8ToCp437(Utf8, text)) return text;
+  text.clear();
+  for (std::size_t i = 0; i < Utf8.size();) {
+    std::size_t end = i + 1;
+    while (end < Utf8.size() && (static_cast<unsigned char>(Utf8[end]) & 0xC0) == 0x80) ++end;
+    std::string one;
+    text += platform::Utf8ToCp437(std::string_view(Utf8).substr(i, end - i), one) ? one : "?";
+    i = end;
+  }
+  return text;
+}
+
 bool IsLowerCase(const std::string& Text) {
   return std::none_of(Text.begin(), Text.end(), [](unsigned char c) { return std::isupper(c); });
 }
@@ -84,7 +100,7 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   TFileSink file(Document->OutputAsUtf8());
   file.SetSizeLimit(Options.MaxOutputBytes);
   if (!file.Open(path)) {
-    SetGenError(file.Error());
+    SetGenError(FileMessage(file.Error()));
     return TGenerationOutcome::GenerationFailed;
   }
   if (Options.Progress) Options.Progress->Writing();
@@ -97,7 +113,7 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   // The file is put in place even when the writer failed: it shows how far the writer came.
   const bool closed = file.Close();
   if (!closed || file.Failed()) {
-    SetGenError(file.Error());
+    SetGenError(FileMessage(file.Error()));
     return TGenerationOutcome::GenerationFailed;
   }
   return g.GenError ? TGenerationOutcome::GenerationFailed : TGenerationOutcome::GenerationDone;

@@ -60,6 +60,17 @@ TEST_F(BramolGen, AFileNameWithoutCodePage437FormArrivesAsWritten) {
   EXPECT_EQ(ete.substr(0, ete.find('\n')), "Program \xc3\x89T\xc3\x89;");
 }
 
+TEST_F(BramolGen, FileSystemMessagesNameTheFileAsWritten) {
+  Write("CALC.GRM", "s = A.\n");
+  fs::create_directories(Dir / "\xc3\xa9/CALC.PAS");     // é, a code page 437 letter
+  fs::create_directories(Dir / "\xe6\x96\x87/CALC.PAS"); // 文, which code page 437 lacks
+  const TResult r =
+      Shell("\"$GEN\" --output-dir \xc3\xa9 CALC.GRM; \"$GEN\" --output-dir \xe6\x96\x87 CALC.GRM");
+  EXPECT_EQ(r.Err, "CALC.GRM: Cannot create " + (Dir / "\xc3\xa9/CALC.PAS").string() +
+                       ": Is a directory\nCALC.GRM: Cannot create " +
+                       (Dir / "?/CALC.PAS").string() + ": Is a directory\n");
+}
+
 TEST_F(BramolGen, TooLittleMemoryFailsWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
