@@ -3,9 +3,9 @@
 #include "platform/text/TextCodec.h"
 #include "platform/text/TextFile.h"
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <pthread.h>
 #include <unistd.h>
@@ -82,12 +82,25 @@ bool TFileSink::Open(const std::string& Path) {
   return Impl->Opened;
 }
 
+namespace {
+// Whether every byte is below 128, eight at a time.
+bool IsAscii(std::string_view Text) {
+  const char* p = Text.data();
+  std::size_t n = Text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  return true;
+}
+} // namespace
+
 void TFileSink::Write(std::string_view Text) {
   if (!Impl->Opened) return;
-  const bool plain = !Impl->Utf8 || std::all_of(Text.begin(), Text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-  });
-  if (plain)
+  if (!Impl->Utf8 || IsAscii(Text))
     Impl->File.Write(Text);
   else
     Impl->File.Write(platform::EncodeChars(Text, platform::TEncoding::Utf8));

@@ -38,20 +38,27 @@ void WriteNameLine(WriterContext& w, std::string_view Keyword) {
   Emit(w, ";\n");
 }
 
+// A skeleton line made of pieces, put together in the line buffer.
+void WriteRawPieces(WriterContext& w, std::initializer_list<std::string_view> Pieces) {
+  std::string& text = w.LineText;
+  text.clear();
+  for (const std::string_view piece : Pieces) text += piece;
+  text += '\n';
+  Emit(w, text);
+}
+
 } // namespace
 
 void WriteRaw(WriterContext& Writer, std::string_view Line) {
-  std::string text(Line);
-  text += '\n';
-  Emit(Writer, text);
+  WriteRawPieces(Writer, {Line});
 }
 
 // WriteLine: [empty line] + 2 * OpenTests + Level + AltIndent + CaseIndent spaces + Line.
 void WriteLine(const RuleContext& Rule, std::string_view Line) {
   WriterContext& w = Rule.Writer;
   const int indent = 2 * Rule.OpenTests + Rule.Level + Rule.AltIndent + Rule.CaseIndent;
-  std::string text;
-  text.reserve(Line.size() + 2 + static_cast<std::size_t>(indent > 0 ? indent : 0));
+  std::string& text = w.LineText;
+  text.clear();
   if (w.BlankLinePending) text += '\n';
   if (indent > 0) text.append(static_cast<std::size_t>(indent), ' ');
   text += Line;
@@ -61,12 +68,10 @@ void WriteLine(const RuleContext& Rule, std::string_view Line) {
 }
 
 String255 CapitalizeFirst(std::string_view S) {
-  String255 result(S);
-  if (!S.empty() && S[0] >= 'a' && S[0] <= 'z') {
-    std::string text(result.view());
-    text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    result = text;
-  }
+  if (S.empty() || S[0] < 'a' || S[0] > 'z') return String255(S);
+  String255 result;
+  result += static_cast<char>(S[0] - 'a' + 'A');
+  result += S.substr(1);
   return result;
 }
 
@@ -74,11 +79,15 @@ String255 CapitalizeFirst(std::string_view S) {
 String80 ResolveSymbolName(WriterContext& w, std::string_view Symbol, const TRuleNode* Where) {
   const String80 n(Symbol);
   if (!PunctChars.Contains(n.First()) || n.empty()) return n;
-  auto [it, added] = w.PunctByText.try_emplace(n.str(), nullptr);
-  if (added && w.Document->PunctTable)
-    it->second = w.Document->PunctTable->FirstThat([&](const TPunctEntry& e) {
-      return e.Punct.view().find(n.view()) != std::string_view::npos;
-    });
+  auto it = w.PunctByText.find(n.view());
+  if (it == w.PunctByText.end()) {
+    const TPunctEntry* entry = nullptr;
+    if (w.Document->PunctTable)
+      entry = w.Document->PunctTable->FirstThat([&](const TPunctEntry& e) {
+        return e.Punct.view().find(n.view()) != std::string_view::npos;
+      });
+    it = w.PunctByText.emplace(n.str(), entry).first;
+  }
   if (it->second) return it->second->Name;
   SetGenError("Undefined ponctuation: " + n.str(), Where ? Where->SourcePos : NoSourcePos);
   return n;
@@ -97,8 +106,14 @@ std::string PascalString(std::string_view Text) {
 // A comment in braces; in (* *) when the text holds a brace that would end it early, and as
 // several comments in a row when it holds both closers.
 std::string PascalComment(std::string_view Text) {
-  if (Text.find('}') == std::string_view::npos) return "{" + std::string(Text) + "}";
-  if (Text.find("*)") == std::string_view::npos) return "(*" + std::string(Text) + "*)";
+  const auto enclosed = [&](std::string_view Open, std::string_view Close) {
+    std::string out;
+    out.reserve(Open.size() + Text.size() + Close.size());
+    out.append(Open).append(Text).append(Close);
+    return out;
+  };
+  if (Text.find('}') == std::string_view::npos) return enclosed("{", "}");
+  if (Text.find("*)") == std::string_view::npos) return enclosed("(*", "*)");
   std::string out;
   std::string piece;
   for (char c : Text) {
@@ -116,20 +131,21 @@ std::string PascalComment(std::string_view Text) {
 
 namespace {
 
-const std::string Members(19, ' ');
+constexpr std::string_view Members = "                   "; // 19 spaces
 
 // WriteSymbolType: the enumeration of every punctuation, then of every key word.
 void WriteSymbolType(WriterContext& w) {
   const auto& id = GeneratedIdentifiers;
   WriteRaw(w, "type TString80 = String[80];");
-  WriteRaw(w, std::string("     ") + id.SymbolTypeName + "  = (" + id.UnknownSymbol + ",");
-  w.Document->PunctTable->ForEach(
-      [&](const TPunctEntry& e) { WriteRaw(w, Members + "Symb" + e.Name.str() + ","); });
+  WriteRawPieces(w, {"     ", id.SymbolTypeName, "  = (", id.UnknownSymbol, ","});
+  w.Document->PunctTable->ForEach([&](const TPunctEntry& e) {
+    WriteRawPieces(w, {Members, "Symb", e.Name, ","});
+  });
   CollectKeyWords(*w.Document, GenState().RuleList);
   w.Document->KeyWordTable->ForEach([&](const TKeyWordEntry& e) {
-    WriteRaw(w, Members + "Symb" + CapitalizeFirst(e.Text).str() + ",");
+    WriteRawPieces(w, {Members, "Symb", CapitalizeFirst(e.Text), ","});
   });
-  WriteRaw(w, Members + id.EndSymbol + ");");
+  WriteRawPieces(w, {Members, id.EndSymbol, ");"});
   const std::size_t count = 2 + w.Document->PunctTable->Count() + w.Document->KeyWordTable->Count();
   w.SetsHoldSymbols = count <= 256;
 }
@@ -153,13 +169,13 @@ void WriteSkeleton(WriterContext& w) {
     WriteNameLine(w, "Program ");
   }
   WriteSymbolType(w);
-  WriteRaw(w, std::string("var TypeSymbole : ") + id.SymbolTypeName + ";");
+  WriteRawPieces(w, {"var TypeSymbole : ", id.SymbolTypeName, ";"});
   WriteRaw(w, "");
-  WriteRaw(w, std::string("procedure ") + id.ReadSymbol + ";");
+  WriteRawPieces(w, {"procedure ", id.ReadSymbol, ";"});
   WriteRaw(w, "begin");
   WriteRaw(w, "end;");
   WriteRaw(w, "");
-  WriteRaw(w, std::string("procedure ") + id.PrintError + "(" + id.PError + " : string);");
+  WriteRawPieces(w, {"procedure ", id.PrintError, "(", id.PError, " : string);"});
   WriteRaw(w, "begin");
   WriteRaw(w, "end;");
   if (unit) {

@@ -8,6 +8,7 @@
 #include "model/ShortString.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,9 @@ struct WriterContext {
 
   // What went to OutputFile so far: at its size limit the whole walk stops.
   std::uint64_t BytesWritten = 0;
+  // The line being put together, kept from one line to the next so that a line costs no memory
+  // of its own.
+  std::string LineText;
 
   // Whether while conditions may use a Pascal set: a set holds at most 256 members.
   bool SetsHoldSymbols = true;
@@ -48,7 +52,14 @@ struct WriterContext {
   std::string FirstSetText;
   int FirstSetCount = 0;
   // Punctuation found by text, and rules by their leading terminal, remembered for the run.
-  std::unordered_map<std::string, const struct TPunctEntry*> PunctByText;
+  struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Text) const {
+      return std::hash<std::string_view>{}(Text);
+    }
+  };
+  std::unordered_map<std::string, const struct TPunctEntry*, TTextHash, std::equal_to<>>
+      PunctByText;
   std::unordered_map<const TRuleNode*, const TRuleNode*> LeadingByRule;
 };
 
