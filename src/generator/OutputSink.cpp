@@ -28,6 +28,20 @@ void RegisterUnfinished(const std::string& Path) {
   Registered = 1;
 }
 
+// Whether every byte is below 128, eight at a time.
+bool IsAscii(std::string_view Text) {
+  const char* p = Text.data();
+  std::size_t n = Text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  return true;
+}
+
 void UnregisterUnfinished() {
   Registered = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -58,14 +72,30 @@ void RemoveUnfinishedOutput() {
   ::unlink(UnfinishedPath);
 }
 
+// The text goes to the file in chunks: each chunk is checked for characters beyond ASCII and
+// encoded at once, and reaches the file in one write.
 struct TFileSink::TImpl {
+  static constexpr std::size_t ChunkSize = std::size_t{64} << 10;
+
   platform::TSafeFileWriter File;
   bool Utf8 = true;
   bool Opened = false;
+  std::string Pending;
+
+  void Flush() {
+    if (Pending.empty()) return;
+    if (!Utf8 || IsAscii(Pending))
+      File.Write(Pending);
+    else
+      File.Write(platform::EncodeChars(Pending, platform::TEncoding::Utf8));
+    Pending.clear();
+  }
 };
 
 TFileSink::TFileSink(bool Utf8) : Impl(std::make_unique<TImpl>()) {
   Impl->Utf8 = Utf8;
+  // A generated file can always be made again: it need not wait for the disk.
+  Impl->File.SyncOnCommit(false);
 }
 
 TFileSink::~TFileSink() {
@@ -79,39 +109,25 @@ bool TFileSink::Open(const std::string& Path) {
   const TEndingSignalsHeld held;
   Impl->Opened = Impl->File.Open(Path);
   if (Impl->Opened) RegisterUnfinished(Impl->File.TempPath());
+  Impl->Pending.reserve(TImpl::ChunkSize + 256);
   return Impl->Opened;
 }
 
-namespace {
-// Whether every byte is below 128, eight at a time.
-bool IsAscii(std::string_view Text) {
-  const char* p = Text.data();
-  std::size_t n = Text.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (word & 0x8080808080808080u) return false;
-  }
-  for (; n > 0; ++p, --n)
-    if (static_cast<unsigned char>(*p) >= 0x80) return false;
-  return true;
-}
-} // namespace
-
 void TFileSink::Write(std::string_view Text) {
   if (!Impl->Opened) return;
-  if (!Impl->Utf8 || IsAscii(Text))
-    Impl->File.Write(Text);
-  else
-    Impl->File.Write(platform::EncodeChars(Text, platform::TEncoding::Utf8));
+  Impl->Pending.append(Text);
+  if (Impl->Pending.size() >= TImpl::ChunkSize) Impl->Flush();
 }
 
 void TFileSink::WriteEncoded(std::string_view Bytes) {
-  if (Impl->Opened) Impl->File.Write(Bytes);
+  if (!Impl->Opened) return;
+  Impl->Flush();
+  Impl->File.Write(Bytes);
 }
 
 bool TFileSink::Close() {
   if (!Impl->Opened) return false;
+  Impl->Flush();
   Impl->Opened = false;
   const bool committed = Impl->File.Commit();
   UnregisterUnfinished();
@@ -121,6 +137,7 @@ bool TFileSink::Close() {
 // The file goes before its registration does: a signal in between finds nothing to remove.
 void TFileSink::Abandon() {
   Impl->Opened = false;
+  Impl->Pending.clear();
   Impl->File.Abandon();
   UnregisterUnfinished();
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace bramol {
@@ -70,6 +71,18 @@ TEST_F(PipelineFaults, DeepGroupsStopAtTheSizeLimit) {
   EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed);
   EXPECT_EQ(GenState().GenErrorText, "Generated text too large");
   EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(PipelineFaults, AReadOnlyOutputFileIsLeftAsItWas) {
+  const fs::path pas = Dir / "RO.PAS";
+  { std::ofstream(pas) << "previous\n"; }
+  fs::permissions(pas, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  TTextGrammar doc(test::Dos("s = A.\n"), (Dir / "RO.GRM").string());
+  EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed);
+  EXPECT_EQ(GenState().GenErrorText.str(),
+            "Cannot write " + pas.string() + ": The file is read-only");
+  EXPECT_EQ(test::ReadFile(pas.string()), "previous\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"RO.PAS"});
 }
 
 TEST_F(PipelineFaults, TheProgramNameArrivesAsWritten) {

@@ -71,6 +71,41 @@ TEST_F(BramolGen, FileSystemMessagesNameTheFileAsWritten) {
                        (Dir / "?/CALC.PAS").string() + ": Is a directory\n");
 }
 
+TEST_F(BramolGen, OutputsAndGrammarsThatAreNoRegularFileOrMayNotBeWritten) {
+  struct TCase {
+    const char* Setup;
+    const char* Grammar;
+    int Status;
+    std::string Message;
+  };
+  const std::string pas = (Dir / "CALC.PAS").string();
+  const TCase cases[] = {
+      {"echo previous > CALC.PAS && chmod 444 CALC.PAS", "CALC.GRM", 1,
+       "CALC.GRM: Cannot write " + pas + ": The file is read-only\n"},
+      {"mkfifo CALC.PAS", "CALC.GRM", 1,
+       "CALC.GRM: Cannot create " + pas + ": Not a regular file\n"},
+      {"ln -s /dev/null CALC.PAS", "CALC.GRM", 1,
+       "CALC.GRM: Cannot create " + pas + ": Not a regular file\n"},
+      {"mkfifo FIFO.GRM", "FIFO.GRM", 2, "FIFO.GRM: Not a regular file\n"},
+      {"ln -s /dev/zero ZERO.GRM", "ZERO.GRM", 2, "ZERO.GRM: Not a regular file\n"},
+  };
+  for (const TCase& c : cases) {
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    Write("CALC.GRM", "s = A.\n");
+    const TResult r = Shell(std::string(c.Setup) + " && \"$GEN\" " + c.Grammar);
+    EXPECT_EQ(r.Status, c.Status) << c.Setup;
+    EXPECT_EQ(r.Err, c.Message) << c.Setup;
+  }
+  // the read-only file is as it was
+  fs::remove_all(Dir);
+  fs::create_directories(Dir);
+  Write("CALC.GRM", "s = A.\n");
+  Shell("rm -f CALC.PAS && echo previous > CALC.PAS && chmod 444 CALC.PAS && \"$GEN\" CALC.GRM");
+  EXPECT_EQ(test::ReadFile(pas), "previous\n");
+  EXPECT_EQ(Names(Dir), (std::vector<std::string>{"CALC.GRM", "CALC.PAS"}));
+}
+
 TEST_F(BramolGen, TooLittleMemoryFailsWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";

@@ -392,7 +392,7 @@ bool TSafeFileWriter::Commit(const std::string& backupPath) {
     return false;
   }
   if (InPlace) return CommitInPlace();
-  if (::fsync(Fd) != 0) {
+  if (Durable && ::fsync(Fd) != 0) {
     Fail("write", errno);
     CloseAndRemove();
     return false;
@@ -456,7 +456,7 @@ bool TSafeFileWriter::Commit(const std::string& backupPath) {
   }
   TempName.clear();
   Temp.clear();
-  SyncDirectory(Dir);
+  if (Durable) SyncDirectory(Dir);
   CloseAndRemove();
   return true;
 }

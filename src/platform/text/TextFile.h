@@ -48,6 +48,9 @@ public:
   void AllowInPlace(bool allow) { InPlaceAllowed = allow; }
   // True while the file is being written in place.
   bool WritingInPlace() const { return InPlace; }
+  // Whether Commit waits until the file is on the disk (on by default); a file that can always be
+  // made again need not wait.
+  void SyncOnCommit(bool sync) { Durable = sync; }
   // Buffered. The first failure is remembered; once failed, false and further writes are ignored.
   bool Write(std::string_view bytes);
   // Flushes, syncs and closes the temporary file, checking every result; then, when backupPath is
@@ -95,6 +98,7 @@ private:
   int DirFd = -1; // the directory, held so that the names are found in it even if it moves
   bool TargetExisted = false;
   bool InPlaceAllowed = false;
+  bool Durable = true;
   bool InPlace = false;
   bool Touched = false; // in place: something was written to the file
   mode_t Mode = 0;
