@@ -3,7 +3,10 @@
 #include "platform/terminal/TerminalQuirks.h"
 #include "platform/text/TextCodec.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform {
 
@@ -17,15 +20,6 @@ void AppendInt(std::string& out, int v) {
     v /= 10;
   } while (v > 0);
   while (n > 0) out.push_back(buf[--n]);
-}
-
-int Digits(int v) {
-  int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
-  return n;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -55,6 +49,31 @@ int BgCode(int attr) {
   return (c & 8 ? 100 : 40) + quirks::kPcToAnsi[c & 7];
 }
 
+// `CSI n final`, the parameter left out where it is the default 1.
+void AppendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendInt(out, n);
+  out.push_back(final);
+}
+
+void AppendRepeated(std::string& out, std::string_view what, int times) {
+  for (int i = 0; i < times; ++i) out += what;
+}
+
+std::uint64_t RowHash(const TCell* cells, int n, const std::array<std::uint8_t, 256>& canon) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < n; ++i) {
+    h = (h ^ canon[cells[i].Ch]) * 1099511628211ull;
+    h = (h ^ cells[i].Attr) * 1099511628211ull;
+  }
+  return h;
+}
+
+// Row and cell shifts are tried for moves of at most this many cells.
+constexpr int kMaxCellShift = 16;
+// A shift of cells is worth trying only when at least this many cells of the row's tail moved.
+constexpr int kMinShiftedCells = 3;
+
 } // namespace
 
 TScreenWriter::TScreenWriter() {
@@ -64,59 +83,360 @@ TScreenWriter::TScreenWriter() {
     if (g < 0x20 || (g >= 0x7F && g < 0xA0)) g = U' ';
     AppendUtf8(Glyphs[static_cast<std::size_t>(b)], g);
   }
+  for (int b = 0; b < 256; ++b) {
+    int c = 0;
+    while (Glyphs[static_cast<std::size_t>(c)] != Glyphs[static_cast<std::size_t>(b)]) ++c;
+    Canon[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(c);
+  }
+}
+
+bool TScreenWriter::RowLooks(const TCell* a, const TCell* b, int n) const {
+  for (int i = 0; i < n; ++i)
+    if (!Looks(a[i], b[i])) return false;
+  return true;
 }
 
 void TScreenWriter::SetAttr(int attr, std::string& out) {
-  if (attr == CurAttr) return;
+  if (attr == Pen.Attr) return;
   out += "\x1b[";
-  const bool fg = CurAttr < 0 || ((attr ^ CurAttr) & 0x0F) != 0;
-  const bool bg = CurAttr < 0 || ((attr ^ CurAttr) & 0xF0) != 0;
+  const bool fg = Pen.Attr < 0 || ((attr ^ Pen.Attr) & 0x0F) != 0;
+  const bool bg = Pen.Attr < 0 || ((attr ^ Pen.Attr) & 0xF0) != 0;
   if (fg) AppendInt(out, FgCode(attr));
   if (fg && bg) out.push_back(';');
   if (bg) AppendInt(out, BgCode(attr));
   out.push_back('m');
-  CurAttr = attr;
+  Pen.Attr = attr;
 }
 
-void TScreenWriter::MoveTo(int x, int y, const TScreenBuffer& next, std::string& out) {
-  if (CurY == y && CurX == x) return;
-  if (CurY == y && CurX >= 0 && CurX < x) {
-    // Skipping unchanged cells on the same row: rewriting them is cheaper than a move when they
-    // are few and in the current colours.
-    const int gap = x - CurX;
-    const int moveCost = gap == 1 ? 3 : 3 + Digits(gap);
-    int rewriteCost = 0;
-    for (int i = CurX; i < x && rewriteCost <= moveCost; ++i) {
-      const TCell& c = next.At(i, y);
-      if (c.Attr != CurAttr) {
-        rewriteCost = moveCost + 1;
-        break;
-      }
-      rewriteCost += static_cast<int>(Glyphs[c.Ch].size());
-    }
-    if (rewriteCost <= moveCost) {
-      for (int i = CurX; i < x; ++i) out += Glyphs[next.At(i, y).Ch];
-    } else {
-      out += "\x1b[";
-      if (gap > 1) AppendInt(out, gap);
-      out.push_back('C');
-    }
-  } else if (x == 0 && CurY >= 0 && y == CurY + 1) {
-    // Start of the next row. Raw mode sends LF as is; CR also ends a pending wrap.
-    out += "\r\n";
-  } else if (x == 0 && CurY == y) {
-    out.push_back('\r');
-  } else {
-    out += "\x1b[";
-    if (x != 0 || y != 0) AppendInt(out, y + 1);
-    if (x != 0) {
-      out.push_back(';');
-      AppendInt(out, x + 1);
-    }
-    out.push_back('H');
+void TScreenWriter::Blank(TCell* cells, int n) const {
+  for (int i = 0; i < n; ++i) cells[i] = TCell{' ', static_cast<std::uint8_t>(Pen.Attr)};
+}
+
+void TScreenWriter::MoveTo(int x, int y, const TCell* want, std::string& out) {
+  if (Pen.Y == y && Pen.X == x) return;
+  // Absolute: CUP.
+  std::string best = "\x1b[";
+  if (x != 0 || y != 0) AppendInt(best, y + 1);
+  if (x != 0) {
+    best.push_back(';');
+    AppendInt(best, x + 1);
   }
-  CurX = x;
-  CurY = y;
+  best.push_back('H');
+  if (Pen.Y < 0) {
+    out += best;
+    Pen.X = x;
+    Pen.Y = y;
+    return;
+  }
+
+  // Vertical part, keeping the column: LF (raw mode: down only), reverse index, CUD, CUU, VPA.
+  // LF and RI would scroll at the screen's edge, which a move inside the screen never reaches.
+  std::string vertical;
+  const int dy = y - Pen.Y;
+  if (dy != 0) {
+    std::string rel;
+    if (dy > 0) {
+      AppendCsi(rel, dy, 'B');
+      if (dy <= static_cast<int>(rel.size())) {
+        rel.clear();
+        AppendRepeated(rel, "\n", dy);
+      }
+    } else {
+      AppendCsi(rel, -dy, 'A');
+      if (-dy * 2 <= static_cast<int>(rel.size())) {
+        rel.clear();
+        AppendRepeated(rel, "\x1bM", -dy);
+      }
+    }
+    std::string vpa;
+    AppendCsi(vpa, y + 1, 'd');
+    vertical = vpa.size() < rel.size() ? vpa : rel;
+  }
+
+  // Horizontal part: CR, BS, CUF, CUB, CHA, or the cells in between written again when they
+  // already show what they should and in the current colours.
+  std::string horizontal;
+  if (x != Pen.X) {
+    std::string cha;
+    AppendCsi(cha, x + 1, 'G');
+    horizontal = cha;
+    std::string cr = "\r";
+    if (x > 0) AppendCsi(cr, x, 'C');
+    if (cr.size() < horizontal.size()) horizontal = cr;
+    if (Pen.X > x) {
+      std::string back;
+      AppendCsi(back, Pen.X - x, 'D');
+      if (Pen.X - x <= static_cast<int>(back.size())) {
+        back.clear();
+        AppendRepeated(back, "\b", Pen.X - x);
+      }
+      if (back.size() < horizontal.size()) horizontal = back;
+    } else if (Pen.X >= 0 && Pen.X < x) {
+      std::string fwd;
+      AppendCsi(fwd, x - Pen.X, 'C');
+      if (fwd.size() <= horizontal.size()) horizontal = fwd;
+      if (want != nullptr) {
+        const TCell* shown = &Last.At(0, y);
+        std::string again;
+        bool ok = true;
+        for (int i = Pen.X; i < x && ok; ++i) {
+          ok = want[i].Attr == Pen.Attr && Looks(shown[i], want[i]);
+          again += Glyphs[want[i].Ch];
+          ok = ok && again.size() < horizontal.size();
+        }
+        if (ok) horizontal = again;
+      }
+    }
+  }
+  // A pending wrap ends with CR or CHA before anything else moves; cells written again must be
+  // on their own row.
+  const std::string relative = Pen.X < 0 ? horizontal + vertical : vertical + horizontal;
+  out += relative.size() < best.size() ? relative : best;
+  Pen.X = x;
+  Pen.Y = y;
+}
+
+void TScreenWriter::PaintRow(int y, const TCell* want, bool force, std::string& out) {
+  const int cols = Last.Cols;
+  TCell* shown = &Last.At(0, y);
+  const std::uint8_t blank = Canon[' '];
+  for (int x = 0; x < cols; ++x) {
+    if (!force && Looks(shown[x], want[x])) continue;
+    if (Canon[want[x].Ch] == blank) {
+      // Blanks in one colour: erased rather than written when that is shorter (EL to the end of
+      // the row, ECH within it: both leave the cursor where it is and fill with the colours
+      // set, as xterm, tmux and the Linux console do).
+      int n = 1, differ = 1;
+      while (x + n < cols && Canon[want[x + n].Ch] == blank && want[x + n].Attr == want[x].Attr) {
+        if (force || !Looks(shown[x + n], want[x + n])) ++differ;
+        ++n;
+      }
+      const bool toEnd = x + n == cols;
+      if ((toEnd && differ > 3) || differ > 9) {
+        MoveTo(x, y, want, out);
+        SetAttr(want[x].Attr, out);
+        if (toEnd)
+          out += "\x1b[K";
+        else
+          AppendCsi(out, n, 'X');
+        Blank(shown + x, n);
+        x += n - 1;
+        continue;
+      }
+    }
+    MoveTo(x, y, want, out);
+    SetAttr(want[x].Attr, out);
+    out += Glyphs[want[x].Ch];
+    shown[x] = want[x];
+    Pen.X = x + 1 < cols ? x + 1 : -1;
+  }
+}
+
+void TScreenWriter::ShiftCells(int y, int at, int end, int by, std::string& out) {
+  const int cols = Last.Cols;
+  TCell* shown = &Last.At(0, y);
+  const auto dch = [&](int x, int n) {
+    MoveTo(x, y, nullptr, out);
+    AppendCsi(out, n, 'P');
+    std::copy(shown + x + n, shown + cols, shown + x);
+    Blank(shown + cols - n, n);
+  };
+  const auto ich = [&](int x, int n) {
+    MoveTo(x, y, nullptr, out);
+    AppendCsi(out, n, '@');
+    std::copy_backward(shown + x, shown + cols - n, shown + cols);
+    Blank(shown + x, n);
+  };
+  // The cells from `end` on stay where they are: what the shift pushes out of the row or pulls
+  // into it there is put back by the opposite shift.
+  if (by > 0) {
+    if (end < cols) dch(end - by, by);
+    ich(at, by);
+  } else {
+    dch(at, -by);
+    if (end < cols) ich(end + by, -by);
+  }
+}
+
+void TScreenWriter::UpdateRow(int y, const TCell* want, std::string& out) {
+  const int cols = Last.Cols;
+  const TCell* shown = &Last.At(0, y);
+  int a = 0, b = cols - 1;
+  while (a < cols && Looks(shown[a], want[a])) ++a;
+  if (a == cols) return;
+  while (Looks(shown[b], want[b])) --b;
+  const int span = b - a + 1;
+  if (span <= kMinShiftedCells + 1) {
+    PaintRow(y, want, false, out);
+    return;
+  }
+  // Each candidate is written on a copy of the state; the shortest wins and is written again.
+  const TPen pen = Pen;
+  const std::vector<TCell> row(shown, shown + cols);
+  const auto restore = [&] {
+    Pen = pen;
+    std::copy(row.begin(), row.end(), &Last.At(0, y));
+  };
+  std::string best;
+  PaintRow(y, want, false, best);
+  restore();
+  int bestShift = 0;
+  const int maxShift = std::min(kMaxCellShift, span - 1);
+  for (int k = 1; k <= maxShift; ++k) {
+    // Inserted at a: the tail up to b shows what stood k cells further left.
+    int moved = 0;
+    while (b - moved >= a + k &&
+           Looks(want[b - moved], row[static_cast<std::size_t>(b - moved - k)]))
+      ++moved;
+    // Deleted at a: from a on the row shows what stood k cells further right.
+    int pulled = 0;
+    while (a + pulled <= b - k &&
+           Looks(want[a + pulled], row[static_cast<std::size_t>(a + pulled + k)]))
+      ++pulled;
+    for (const int by : {k, -k}) {
+      if ((by > 0 ? moved : pulled) < kMinShiftedCells) continue;
+      std::string trial;
+      if (Pen.Attr < 0) SetAttr(want[a].Attr, trial); // the shifts fill with the colours set
+      ShiftCells(y, a, b + 1, by, trial);
+      PaintRow(y, want, false, trial);
+      restore();
+      if (trial.size() < best.size()) {
+        best.swap(trial);
+        bestShift = by;
+      }
+    }
+  }
+  if (bestShift != 0) {
+    if (Pen.Attr < 0) SetAttr(want[a].Attr, out);
+    ShiftCells(y, a, b + 1, bestShift, out);
+  }
+  PaintRow(y, want, false, out);
+}
+
+void TScreenWriter::ShiftRows(int top, int end, int by, std::string& out) {
+  const int rows = Last.Rows, cols = Last.Cols;
+  const auto row = [&](int y) {
+    return Last.Cells.begin() + static_cast<std::ptrdiff_t>(y) * cols;
+  };
+  const auto moveToRow = [&](int y) { MoveTo(Pen.X >= 0 ? Pen.X : 0, y, nullptr, out); };
+  // IL and DL leave the cursor's column to the terminal: it is unknown afterwards.
+  const auto dl = [&](int y, int n) {
+    moveToRow(y);
+    AppendCsi(out, n, 'M');
+    std::copy(row(y + n), row(rows), row(y));
+    Blank(&*row(rows - n), n * cols);
+    Pen.X = -1;
+  };
+  const auto il = [&](int y, int n) {
+    moveToRow(y);
+    AppendCsi(out, n, 'L');
+    std::copy_backward(row(y), row(rows - n), row(rows));
+    Blank(&*row(y), n * cols);
+    Pen.X = -1;
+  };
+  // As with cells: the rows from `end` on are put back by the opposite shift.
+  if (by > 0) {
+    if (end < rows) dl(end - by, by);
+    il(top, by);
+  } else {
+    dl(top, -by);
+    if (end < rows) il(end + by, -by);
+  }
+}
+
+void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
+  const int rows = next.Rows, cols = next.Cols;
+  // The cursor's row last: typing changes it most, and the cursor then needs no move back.
+  const int last =
+      next.CursorVisible && next.CursorY >= 0 && next.CursorY < rows ? next.CursorY : -1;
+  const auto paintAll = [&](std::string& to) {
+    for (int y = 0; y < rows; ++y)
+      if (y != last) UpdateRow(y, &next.At(0, y), to);
+    if (last >= 0) UpdateRow(last, &next.At(0, last), to);
+  };
+  if (rows < 3 || cols == 0) {
+    paintAll(out);
+    return;
+  }
+  std::vector<std::uint64_t> was(static_cast<std::size_t>(rows)), now(was.size());
+  for (int y = 0; y < rows; ++y) {
+    was[static_cast<std::size_t>(y)] = RowHash(&Last.At(0, y), cols, Canon);
+    now[static_cast<std::size_t>(y)] = RowHash(&next.At(0, y), cols, Canon);
+  }
+  const auto matches = [&](int y, int k) {
+    const int from = y - k;
+    return from >= 0 && from < rows &&
+           now[static_cast<std::size_t>(y)] == was[static_cast<std::size_t>(from)] &&
+           now[static_cast<std::size_t>(y)] != was[static_cast<std::size_t>(y)] &&
+           RowLooks(&next.At(0, y), &Last.At(0, from), cols);
+  };
+  // The move that shows the most rows again, and the longest run of rows it moves (a row or
+  // two in between that changed as well, such as a scroll bar's thumb, do not end the run).
+  int bestK = 0, bestTop = 0, bestEnd = 0, bestGain = 1;
+  for (int k = -(rows - 1); k < rows; ++k) {
+    if (k == 0) continue;
+    int start = -1, gain = 0, gap = 0, last = -1;
+    for (int y = 0; y <= rows; ++y) {
+      const bool hit = y < rows && matches(y, k);
+      if (hit) {
+        if (start < 0) start = y;
+        ++gain;
+        gap = 0;
+        last = y;
+        continue;
+      }
+      if (start >= 0 && y < rows && ++gap <= 2) continue;
+      if (start >= 0 && gain > bestGain) {
+        bestGain = gain;
+        bestK = k;
+        bestTop = start;
+        bestEnd = last + 1;
+      }
+      start = -1;
+      gain = 0;
+      gap = 0;
+    }
+  }
+  if (bestK == 0) {
+    paintAll(out);
+    return;
+  }
+  // Rows next to the run that moved too but changed in a few cells (a scroll bar's thumb, a
+  // frame's corner) belong to it.
+  const auto differing = [&](int y, int from) {
+    int n = 0;
+    for (int x = 0; x < cols; ++x) n += !Looks(next.At(x, y), Last.At(x, from));
+    return n;
+  };
+  const auto nearly = [&](int y) {
+    const int from = y - bestK;
+    if (y < 0 || y >= rows || from < 0 || from >= rows) return false;
+    const int moved = differing(y, from);
+    return moved <= cols / 8 && moved < differing(y, y);
+  };
+  while (nearly(bestTop - 1)) --bestTop;
+  while (nearly(bestEnd)) ++bestEnd;
+  // The region that moves: for a move down the rows it opens above the run, for a move up the
+  // rows below it.
+  const int top = bestK > 0 ? bestTop - bestK : bestTop;
+  const int end = bestK > 0 ? bestEnd : bestEnd - bestK;
+  const TPen pen = Pen;
+  const std::vector<TCell> cells = Last.Cells;
+  std::string plain;
+  paintAll(plain);
+  Pen = pen;
+  Last.Cells = cells;
+  std::string moved;
+  if (Pen.Attr < 0) SetAttr(next.At(0, top).Attr, moved); // lines open in the colours set
+  ShiftRows(top, end, bestK, moved);
+  paintAll(moved);
+  if (moved.size() < plain.size()) {
+    out += moved;
+    return;
+  }
+  Pen = pen;
+  Last.Cells = cells;
+  paintAll(out);
 }
 
 void TScreenWriter::Update(const TScreenBuffer& next, std::string& out) {
@@ -130,25 +450,17 @@ void TScreenWriter::Update(const TScreenBuffer& next, std::string& out) {
   const bool full = !Valid || next.Cols != Last.Cols || next.Rows != Last.Rows;
   if (full) {
     out += "\x1b[0m\x1b[H\x1b[2J";
-    CurAttr = -1;
-    CurX = 0;
-    CurY = 0;
-  }
-  for (int y = 0; y < next.Rows; ++y) {
-    for (int x = 0; x < next.Cols; ++x) {
-      const TCell& c = next.At(x, y);
-      if (!full && c == Last.At(x, y)) continue;
-      MoveTo(x, y, next, out);
-      SetAttr(c.Attr, out);
-      out += Glyphs[c.Ch];
-      CurX = x + 1 < next.Cols ? x + 1 : -1;
-    }
+    Pen = TPen{0, 0, -1};
+    Last.Resize(next.Cols, next.Rows);
+    for (int y = 0; y < next.Rows; ++y) PaintRow(y, &next.At(0, y), true, out);
+  } else {
+    UpdateRows(next, out);
   }
 
   if (next.CursorVisible && next.Cols > 0 && next.Rows > 0) {
     const int cx = next.CursorX < 0 ? 0 : next.CursorX >= next.Cols ? next.Cols - 1 : next.CursorX;
     const int cy = next.CursorY < 0 ? 0 : next.CursorY >= next.Rows ? next.Rows - 1 : next.CursorY;
-    MoveTo(cx, cy, next, out);
+    MoveTo(cx, cy, &next.At(0, cy), out);
     const int shape = next.CursorInsert ? 0 : 1;
     if (full || shape != CursorShape) {
       out += next.CursorInsert ? quirks::kCursorUnderline : quirks::kCursorBlock;

@@ -1,14 +1,18 @@
 #pragma once
 // The output half of the terminal layer: given the screen the terminal shows and the screen the
-// views want, the bytes that turn one into the other. Keeps the last screen it sent; touches
-// only the cells that changed, moves the cursor only where a gap must be skipped, and sends
-// colours only when the attribute changes. It writes to a string, never to a terminal, so it
-// is tested byte for byte.
+// views want, the bytes that turn one into the other. Keeps an exact model of what the terminal
+// shows and sends what costs the fewest bytes: only the cells that changed; rows that moved are
+// moved by inserting and deleting lines, the tail of a row that moved by a few cells by inserting
+// and deleting characters, runs of blanks are erased; the cursor takes the shortest move (CR, LF,
+// BS, relative and absolute moves) and colours change only when the attribute does. Every choice
+// is made by comparing the bytes of the candidates. It writes to a string, never to a terminal,
+// so it is tested byte for byte against a terminal model.
 
 #include "platform/terminal/Backend.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -38,16 +42,35 @@ public:
   const std::string& Glyph(std::uint8_t ch) const { return Glyphs[ch]; }
 
 private:
-  void MoveTo(int x, int y, const TScreenBuffer& next, std::string& out);
+  // Where the terminal's cursor is and which colours it writes with; -1: unknown. X is also -1
+  // after the last column was written (the terminal holds a pending wrap there), while Y stays
+  // known.
+  struct TPen {
+    int X = -1, Y = -1, Attr = -1;
+  };
+
+  bool Looks(const TCell& a, const TCell& b) const {
+    return a.Attr == b.Attr && Canon[a.Ch] == Canon[b.Ch];
+  }
+  bool RowLooks(const TCell* a, const TCell* b, int n) const;
+  void MoveTo(int x, int y, const TCell* want, std::string& out);
   void SetAttr(int attr, std::string& out);
+  // The cells of row y that differ from want, written; with force every cell.
+  void PaintRow(int y, const TCell* want, bool force, std::string& out);
+  // The same, inserting or deleting characters first when that costs fewer bytes.
+  void UpdateRow(int y, const TCell* want, std::string& out);
+  void ShiftCells(int y, int at, int end, int by, std::string& out);
+  // Rows moved by inserting and deleting lines, when that costs fewer bytes; the rows are
+  // then painted.
+  void UpdateRows(const TScreenBuffer& next, std::string& out);
+  void ShiftRows(int top, int end, int by, std::string& out);
+  void Blank(TCell* cells, int n) const;
 
   std::array<std::string, 256> Glyphs;
-  TScreenBuffer Last;
+  std::array<std::uint8_t, 256> Canon{}; // the smallest byte with the same glyph
+  TScreenBuffer Last;                    // what the terminal shows, cell for cell
   bool Valid = false;
-  // What the terminal has now; -1: unknown. CurX is also -1 after the last column was written
-  // (the terminal holds a pending wrap there), while CurY stays known.
-  int CurX = -1, CurY = -1;
-  int CurAttr = -1;
+  TPen Pen;
   int CursorShown = -1; // 0 hidden, 1 shown
   int CursorShape = -1; // 0 underline, 1 block
 };
