@@ -1,6 +1,9 @@
-// libFuzzer target: any bytes as a help file; every topic of a file that opens is read.
+// libFuzzer target: any bytes as a help file; every topic of a file that opens is read. The file
+// size and the checksum in the header are set to match the bytes after mutating, so that what
+// follows the header (the index, the topic table, the topic records) is what gets fuzzed.
 
 #include "platform/help/HelpFile.h"
+#include "platform/help/HelpFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +11,28 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+void Put32At(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/bramol-helpfuzz-" + std::to_string(getpid()) + ".hlp";
+  std::vector<unsigned char> bytes(data, data + size);
+  if (bytes.size() >= platform::help::HeaderSize) {
+    constexpr std::size_t kFileSize = 12, kChecksum = 16;
+    Put32At(bytes, kFileSize, static_cast<std::uint32_t>(bytes.size()));
+    Put32At(bytes, kChecksum,
+            platform::help::Crc32(bytes.data() + platform::help::HeaderSize,
+                                  bytes.size() - platform::help::HeaderSize));
+  }
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
   platform::THelpFile help(std::make_unique<platform::TDosStream>(path, platform::stOpenRead));

@@ -56,7 +56,11 @@ bool TEditor::InsertText(std::string_view text, bool selectText) {
 }
 
 bool TEditor::InsertPaste(std::string_view text, std::uint32_t replaced, bool tooLong) {
-  if (tooLong) {
+  // Every pasted byte gives at least one byte of text: what is too long already is refused at once.
+  const std::uint32_t room =
+      buffer_.Free() + (SelectionAtCursor() ? SelEnd - SelStart : std::uint32_t{0});
+  if (tooLong || text.size() > room) {
+    typing_ = false;
     EditorDialog(edOutOfMemory, nullptr);
     return false;
   }

@@ -1,0 +1,101 @@
+#pragma once
+// Random editing, shared by the random-operations test and the editor's fuzz target: one
+// operation chosen by two bytes (keys, typing, pastes, blocks, the clipboard, undo), and what
+// must hold after every one of them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/editor/Editor.h"
+
+namespace platform::test {
+
+namespace ops {
+
+// The keys an operation may press: movement (also with Shift), editing, prefixes and their
+// second keys, the clipboard, undo and the insert mode.
+inline constexpr TKeyCode kKeys[] = {
+    kbLeft,    kbRight,   kbUp,       kbDown,    kbHome,     kbEnd,      kbCtrlLeft, kbCtrlRight,
+    kbPgUp,    kbPgDn,    kbCtrlHome, kbCtrlEnd, kbBack,     kbDel,      kbEnter,    kbTab,
+    kbCtrlY,   kbCtrlT,   kbCtrlBack, kbCtrlK,   kbCtrlQ,    'b',        'k',        'c',
+    'v',       'y',       'h',        kbCtrlIns, kbShiftDel, kbShiftIns, kbCtrlDel,  kbAltBack,
+    kbAltBack, kbAltBack, kbIns,      kbCtrlA,   kbCtrlF,    kbCtrlG,    kbCtrlH,    kbCtrlE,
+};
+
+inline void SendKey(TEditor& ed, TKeyCode key, std::uint8_t shift = 0) {
+  TEvent e;
+  e.What = evKeyDown;
+  e.KeyDown.KeyCode = key;
+  e.KeyDown.ShiftState = shift;
+  ed.HandleEvent(e);
+}
+
+} // namespace ops
+
+// Carries out the operation that op and arg choose.
+inline void ApplyEditorOp(TEditor& ed, std::uint8_t op, std::uint8_t arg) {
+  using namespace ops;
+  constexpr std::size_t keyCount = sizeof kKeys / sizeof kKeys[0];
+  switch (op % 8) {
+  case 0:
+  case 1:
+  case 2: // a key, now and then with Shift
+    SendKey(ed, kKeys[arg % keyCount], (op & 0x10) ? kbLeftShift : 0);
+    break;
+  case 3: // a typed character, code page 437's upper half included
+    SendKey(ed, static_cast<TKeyCode>(0x1000 | (arg < 0x20 ? 'a' + arg : arg)));
+    break;
+  case 4: { // a character without a code page 437 form
+    TEvent e;
+    e.What = evKeyDown;
+    e.KeyDown.Char = U'\u20AC' + arg;
+    ed.HandleEvent(e);
+    break;
+  }
+  case 5:
+  case 6: { // a paste: small ones of lines, sometimes one far too large for the buffer
+    const std::size_t n = (op & 0x20) ? std::size_t{arg} * 600 : arg % 40;
+    std::string text(n, static_cast<char>('a' + arg % 26));
+    for (std::size_t i = 8; i < n; i += 9) text[i] = '\r';
+    TEvent e;
+    e.What = evPaste;
+    e.Paste.Text = &text;
+    e.Paste.Replaced = arg % 3 == 0 ? 1 : 0;
+    ed.HandleEvent(e);
+    break;
+  }
+  default: { // a selection made by the program, at character boundaries as the views make them
+    const auto at = [&](std::uint32_t p) {
+      p %= ed.BufLen() + 1;
+      return p > 0 && p < ed.BufLen() && ed.BufChar(p - 1) == '\r' && ed.BufChar(p) == '\n' ? p - 1
+                                                                                            : p;
+    };
+    ed.SetSelect(at(arg * 7u), at(arg * 13u), arg & 1);
+    break;
+  }
+  }
+}
+
+// What must hold after every operation ("" when all does): the text within the buffer's size,
+// cursor and selection inside it, every line end a CR LF pair, and the modified mark saying
+// whether the text differs from saved.
+inline std::string EditorInvariants(const TEditor& ed, std::string_view saved) {
+  const std::uint32_t len = ed.BufLen();
+  if (len > ed.BufSize()) return "the text is longer than the buffer";
+  if (ed.CurPtr > len || ed.SelStart > ed.SelEnd || ed.SelEnd > len)
+    return "cursor or selection outside the text";
+  const std::string text = ed.Text();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if (crlf) {
+      ++i;
+    } else if (text[i] == '\r' || text[i] == '\n') {
+      return "a line end that is not CR LF at " + std::to_string(i);
+    }
+  }
+  if (ed.Modified != (text != saved)) return "the modified mark is wrong";
+  return {};
+}
+
+} // namespace platform::test
