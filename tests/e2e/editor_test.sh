@@ -42,4 +42,49 @@ see "been modified"
 drv_keys "$N" M-n
 see "DEMO-EXITED 0"
 [ "$(cat "$FILE")" = "$expected" ] || fail "file changed at quit: $(cat "$FILE")"
+
+# Pastes and characters that code page 437 lacks, in a demo of their own.
+paste_file() { # FILE: its bytes as a bracketed paste, as a terminal sends one
+  drv__t "$N" load-buffer -b e2e "$1"
+  drv__t "$N" paste-buffer -p -d -b e2e -t "$N"
+}
+paste_text() { # TEXT
+  printf '%s' "$1" >"$WORK/paste.txt"
+  paste_file "$WORK/paste.txt"
+}
+pastes_and_foreign_characters() {
+  drv_stop "$N" >/dev/null 2>&1
+  N=$N-paste
+  local file=$WORK/Paste.grm
+  # shellcheck disable=SC2016
+  drv_start "$N" 80 25 sh -c '"$0" "$@"; echo "DEMO-EXITED $?"; exec sleep 600' "$DEMO" "$file" ||
+    fail "tmux could not start"
+  see "1:1"
+  # Each character without a CP437 form becomes '?', quotes and dashes their ASCII forms, and
+  # one message says how many were replaced.
+  paste_text "smørrebrød 字 “quotes” – dash €"
+  see "4 pasted characters without a"
+  drv_keys "$N" Enter
+  see 'sm?rrebr?d ? "quotes" - dash ?'
+  see "* 1:31"
+  # A typed one is refused with a short message.
+  drv_type "$N" "€"
+  see "U+20AC has no code page 437 form"
+  drv_keys "$N" Enter
+  see "* 1:31"
+  # A paste past the buffer's end is refused whole: the message, the text unchanged.
+  # shellcheck disable=SC2046
+  printf 'a line of pasted text, number %05d\n' $(seq 1 2100) >"$WORK/big.txt"
+  paste_file "$WORK/big.txt"
+  see "Not enough memory for this"
+  drv_keys "$N" Enter
+  see "* 1:31"
+  drv_capture "$N" | grep -q "a line of pasted text" && fail "part of the refused paste went in"
+  drv_keys "$N" M-x
+  see "been modified"
+  drv_keys "$N" M-n
+  see "DEMO-EXITED 0"
+  [ ! -e "$file" ] || fail "the unsaved text was written"
+}
+pastes_and_foreign_characters
 echo "editor end-to-end: passed"
