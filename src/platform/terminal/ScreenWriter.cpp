@@ -202,6 +202,7 @@ void TScreenWriter::PaintRow(int y, const TCell* want, bool force, std::string& 
   const std::uint8_t blank = Canon[' '];
   for (int x = 0; x < cols; ++x) {
     if (!force && Looks(shown[x], want[x])) continue;
+    if (!force && (Only >= 0 ? want[x].Attr != Only : Deferred[want[x].Attr])) continue;
     if (Canon[want[x].Ch] == blank) {
       // Blanks in one colour: erased rather than written when that is shorter (EL to the end of
       // the row, ECH within it: both leave the cursor where it is and fill with the colours
@@ -349,12 +350,30 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
   // The cursor's row last: typing changes it most, and the cursor then needs no move back.
   const int last =
       next.CursorVisible && next.CursorY >= 0 && next.CursorY < rows ? next.CursorY : -1;
+  // Cells in the colours put off come after all others, colour by colour: a menu's shadow and
+  // its hot letters then cost one colour change each, not two on every row.
   const auto paintAll = [&](std::string& to) {
     for (int y = 0; y < rows; ++y)
       if (y != last) UpdateRow(y, &next.At(0, y), to);
     if (last >= 0) UpdateRow(last, &next.At(0, last), to);
+    for (const std::uint8_t attr : DeferOrder) {
+      Only = attr;
+      for (int y = 0; y < rows; ++y) PaintRow(y, &next.At(0, y), false, to);
+    }
+    Only = -1;
+  };
+  // Writes on a copy of the state and gives the bytes.
+  const auto trial = [&](const auto& body) {
+    const TPen pen = Pen;
+    const std::vector<TCell> cells = Last.Cells;
+    std::string bytes;
+    body(bytes);
+    Pen = pen;
+    Last.Cells = cells;
+    return bytes;
   };
   if (rows < 3 || cols == 0) {
+    ChooseDeferred(next, [&] { return trial(paintAll).size(); });
     paintAll(out);
     return;
   }
@@ -372,17 +391,17 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
   };
   // The move that shows the most rows again, and the longest run of rows it moves (a row or
   // two in between that changed as well, such as a scroll bar's thumb, do not end the run).
-  int bestK = 0, bestTop = 0, bestEnd = 0, bestGain = 1;
+  int bestK = 0, bestTop = 0, bestEnd = 0, bestGain = 0;
   for (int k = -(rows - 1); k < rows; ++k) {
     if (k == 0) continue;
-    int start = -1, gain = 0, gap = 0, last = -1;
+    int start = -1, gain = 0, gap = 0, lastHit = -1;
     for (int y = 0; y <= rows; ++y) {
       const bool hit = y < rows && matches(y, k);
       if (hit) {
         if (start < 0) start = y;
         ++gain;
         gap = 0;
-        last = y;
+        lastHit = y;
         continue;
       }
       if (start >= 0 && y < rows && ++gap <= 2) continue;
@@ -390,7 +409,7 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
         bestGain = gain;
         bestK = k;
         bestTop = start;
-        bestEnd = last + 1;
+        bestEnd = lastHit + 1;
       }
       start = -1;
       gain = 0;
@@ -398,6 +417,7 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
     }
   }
   if (bestK == 0) {
+    ChooseDeferred(next, [&] { return trial(paintAll).size(); });
     paintAll(out);
     return;
   }
@@ -420,23 +440,54 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
   // rows below it.
   const int top = bestK > 0 ? bestTop - bestK : bestTop;
   const int end = bestK > 0 ? bestEnd : bestEnd - bestK;
-  const TPen pen = Pen;
-  const std::vector<TCell> cells = Last.Cells;
-  std::string plain;
-  paintAll(plain);
-  Pen = pen;
-  Last.Cells = cells;
-  std::string moved;
-  if (Pen.Attr < 0) SetAttr(next.At(0, top).Attr, moved); // lines open in the colours set
-  ShiftRows(top, end, bestK, moved);
-  paintAll(moved);
-  if (moved.size() < plain.size()) {
-    out += moved;
+  const auto shifted = [&](std::string& to) {
+    if (Pen.Attr < 0) SetAttr(next.At(0, top).Attr, to); // lines open in the colours set
+    ShiftRows(top, end, bestK, to);
+    paintAll(to);
+  };
+  const std::size_t plain = ChooseDeferred(next, [&] { return trial(paintAll).size(); });
+  const std::vector<std::uint8_t> plainOrder = DeferOrder;
+  if (ChooseDeferred(next, [&] { return trial(shifted).size(); }) < plain) {
+    shifted(out);
     return;
   }
-  Pen = pen;
-  Last.Cells = cells;
+  Deferred.fill(false);
+  DeferOrder = plainOrder;
+  for (const std::uint8_t attr : DeferOrder) Deferred[attr] = true;
   paintAll(out);
+}
+
+std::size_t TScreenWriter::ChooseDeferred(const TScreenBuffer& next,
+                                          const std::function<std::size_t()>& cost) {
+  DeferOrder.clear();
+  Deferred.fill(false);
+  std::array<int, 256> changed{};
+  int colours = 0;
+  for (std::size_t i = 0; i < next.Cells.size(); ++i) {
+    if (!Looks(Last.Cells[i], next.Cells[i]) && changed[next.Cells[i].Attr]++ == 0) ++colours;
+  }
+  if (colours < 2) return cost();
+  // The rarer colours first; the commonest one is never put off. Each is put off only when
+  // that costs fewer bytes.
+  std::vector<std::uint8_t> order;
+  for (int a = 0; a < 256; ++a)
+    if (changed[static_cast<std::size_t>(a)] > 0) order.push_back(static_cast<std::uint8_t>(a));
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint8_t a, std::uint8_t b) { return changed[a] < changed[b]; });
+  order.pop_back();
+  std::size_t best = cost();
+  for (const std::uint8_t attr : order) {
+    Deferred[attr] = true;
+    DeferOrder.push_back(attr);
+    const std::size_t bytes = cost();
+    if (bytes < best) {
+      best = bytes;
+    } else {
+      Deferred[attr] = false;
+      DeferOrder.pop_back();
+    }
+  }
+  return best;
 }
 
 void TScreenWriter::Update(const TScreenBuffer& next, std::string& out) {
@@ -455,6 +506,8 @@ void TScreenWriter::Update(const TScreenBuffer& next, std::string& out) {
     for (int y = 0; y < next.Rows; ++y) PaintRow(y, &next.At(0, y), true, out);
   } else {
     UpdateRows(next, out);
+    Deferred.fill(false);
+    DeferOrder.clear();
   }
 
   if (next.CursorVisible && next.Cols > 0 && next.Rows > 0) {

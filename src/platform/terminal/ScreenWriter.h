@@ -11,6 +11,7 @@
 #include "platform/terminal/Backend.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ private:
   // then painted.
   void UpdateRows(const TScreenBuffer& next, std::string& out);
   void ShiftRows(int top, int end, int by, std::string& out);
+  // Picks the colours whose cells are written last (see UpdateRows); cost() gives the bytes
+  // with the colours picked so far; gives the bytes with those picked.
+  std::size_t ChooseDeferred(const TScreenBuffer& next, const std::function<std::size_t()>& cost);
   void Blank(TCell* cells, int n) const;
 
   std::array<std::string, 256> Glyphs;
@@ -71,6 +75,9 @@ private:
   TScreenBuffer Last;                    // what the terminal shows, cell for cell
   bool Valid = false;
   TPen Pen;
+  std::array<bool, 256> Deferred{}; // colours whose cells are written after all others
+  std::vector<std::uint8_t> DeferOrder;
+  int Only = -1;        // >= 0: only cells of this colour are written
   int CursorShown = -1; // 0 hidden, 1 shown
   int CursorShape = -1; // 0 underline, 1 block
 };
