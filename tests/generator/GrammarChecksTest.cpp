@@ -89,6 +89,9 @@ const TCase Cases[] = {
     {"EmptyAlternativeOfARule", "s = a X .\na = [ A ] | B .",
      "2:5: Alternative of rule a can be empty: the parser chooses alternatives by their first "
      "symbols and reports an error where it should take none"},
+    {"LeftRecursionThroughRules", "s = A a .\na = b C .\nb = a D .",
+     "2:1: Left recursion in rule a: its procedure calls itself again before it reads a "
+     "symbol"},
     // names that clash in Pascal
     {"ProceduresDifferingInCase", "s = expr exPr .\nexpr = A .\nexPr = B .",
      "3:1: Rule exPr gives the procedure ProcessExPr, like Rule expr: Pascal ignores case"},
