@@ -38,13 +38,17 @@ void TDebugWindow::HandleEvent(TEvent& Event) {
 
 // ---- Opening and refreshing ----
 
+void NoGrammarBox() {
+  MessageBox("\x03"
+             "A .GRM file has to be opened\r\x03"
+             "and compiled first",
+             mfError | mfOKButton);
+}
+
 void OpenDebugWindow(std::uint16_t Find, std::string_view Kind,
                      const std::function<std::unique_ptr<TDebugWindow>()>& Make) {
   if (!GenState().CurrentGrammar) {
-    MessageBox("\x03"
-               "A .GRM file has to be opened\r\x03"
-               "and compiled first",
-               mfError | mfOKButton);
+    NoGrammarBox();
     return;
   }
   if (auto* Open =

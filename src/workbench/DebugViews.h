@@ -31,6 +31,10 @@ private:
   std::uint16_t FindCommand;
 };
 
+// The box of a command that needs a generated grammar when there is none: "A .GRM file has to
+// be opened" / "and compiled first".
+void NoGrammarBox();
+
 // The handlers of the Debug commands: with no current grammar the "has to be opened" box; when
 // a window answers Find, the box naming it (GrammarName + Kind) "already opened"; otherwise the
 // window that Make builds is inserted into the desktop.

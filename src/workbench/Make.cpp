@@ -14,7 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "generator/Pipeline.h"
+#include "model/GenerationState.h"
 #include "platform/dos/Dos.h"
+#include "platform/text/TextCodec.h"
+#include "platform/views/App.h"
+#include "platform/views/Dialogs.h"
+#include "workbench/DebugViews.h"
+#include "workbench/GrammarApp.h"
 
 extern char** environ;
 
@@ -216,36 +223,40 @@ TProcessResult RunProcess(const std::vector<std::string>& Argv,
   bool Open = true;
   int Status = 0;
   bool Reaped = false;
-  while (!Reaped) {
-    if (Open) {
-      pollfd P{Fds[0], POLLIN, 0};
-      const int Ready = ::poll(&P, 1, 30);
-      if (Ready > 0) {
-        char Buf[4096];
-        const ssize_t N = ::read(Fds[0], Buf, sizeof Buf);
-        if (N > 0)
-          Lines.Add(Buf, static_cast<std::size_t>(N));
-        else if (N == 0 || (errno != EINTR && errno != EAGAIN))
-          Open = false;
+  try {
+    while (!Reaped) {
+      if (Open) {
+        pollfd P{Fds[0], POLLIN, 0};
+        const int Ready = ::poll(&P, 1, 30);
+        if (Ready > 0) {
+          char Buf[4096];
+          const ssize_t N = ::read(Fds[0], Buf, sizeof Buf);
+          if (N > 0)
+            Lines.Add(Buf, static_cast<std::size_t>(N));
+          else if (N == 0 || (errno != EINTR && errno != EAGAIN))
+            Open = false;
+        }
+      } else {
+        const pid_t Done = ::waitpid(Pid, &Status, WNOHANG);
+        if (Done == Pid || (Done < 0 && errno != EINTR)) {
+          Reaped = true;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-    } else {
-      const pid_t Done = ::waitpid(Pid, &Status, WNOHANG);
-      if (Done == Pid || (Done < 0 && errno != EINTR)) {
+      if (ShouldStop && ShouldStop()) {
+        EndGroup(Pid, Status);
+        Result.Stopped = true;
         Reaped = true;
-        break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (ShouldStop && ShouldStop()) {
-      ::close(Fds[0]);
-      Open = false;
-      Fds[0] = -1;
-      EndGroup(Pid, Status);
-      Result.Stopped = true;
-      Reaped = true;
-    }
+  } catch (...) {
+    // Whatever ended the wait, the program does not outlive it.
+    if (!Reaped) EndGroup(Pid, Status);
+    ::close(Fds[0]);
+    throw;
   }
-  if (Fds[0] >= 0) ::close(Fds[0]);
+  ::close(Fds[0]);
   Lines.Finish();
   Result.Status = ExitStatus(Status);
   return Result;
@@ -311,6 +322,73 @@ TMakeResult RunMake(const TCompilerCommand& Compiler, const std::string& Source,
     Outcome("Make failed: " + std::to_string(Count) + " errors");
   }
   return Make;
+}
+
+// ---- The command ----
+
+namespace {
+
+// Shown while the compiler runs: which file, and how to stop it.
+class TCompilingWindow : public TWindow {
+public:
+  explicit TCompilingWindow(const std::string& Text)
+      : TWindow(TRect(0, 0, std::max(40, static_cast<int>(Text.size()) + 6), 7), "Make",
+                wnNoNumber) {
+    Palette = wpGrayWindow;
+    Options |= ofCentered;
+    Flags &= static_cast<std::uint8_t>(~(wfMove | wfGrow | wfClose | wfZoom));
+    SetState(sfModal, true);
+    Insert(std::make_unique<TStaticText>(TRect(3, 2, Size.x - 3, 3), Text));
+    Insert(std::make_unique<TStaticText>(TRect(3, 4, Size.x - 3, 5), "Esc stops the compiler"));
+  }
+  void HandleEvent(TEvent& Event) override { ClearEvent(Event); }
+};
+
+} // namespace
+
+void TGrammarApp::MakeGrammar() {
+  const TGrammarDocument* Grammar = GenState().CurrentGrammar;
+  if (!Grammar) {
+    NoGrammarBox();
+    return;
+  }
+  const TCompilerCommand Compiler = CompilerCommand();
+  if (Compiler.Program.empty()) {
+    MessageBox("\x03"
+               "Make needs the Free Pascal compiler (fpc)\r\x03"
+               "on the PATH",
+               mfError | mfOKButton);
+    return;
+  }
+  const std::string Source = OutputFileName(Grammar->DocumentTitle());
+  std::string Shown = "Compiling " + Source + " ...";
+  if (std::string Cp437; Utf8ToCp437(Shown, Cp437)) Shown = std::move(Cp437);
+  TWindow* Window = InsertWindow(std::make_unique<TCompilingWindow>(Shown));
+  Flush();
+
+  // Only Esc is taken while the compiler runs (a resize is followed, a hang-up stops it too).
+  int HungUp = -1;
+  const TMakeResult Make = RunMake(Compiler, Source, [&] {
+    TTermEvent Event;
+    while (Backend().GetEvent(Event, 0)) {
+      if (Event.What == TTermEvent::Kind::HangUp) {
+        HungUp = Event.Signal;
+        return true;
+      }
+      if (Event.What == TTermEvent::Kind::Resize) {
+        ScreenResized(Backend().Cols(), Backend().Rows());
+        Flush();
+      }
+      if (Event.What == TTermEvent::Kind::Key && Event.KeyCode == kbEsc) return true;
+    }
+    return false;
+  });
+  if (HungUp >= 0) {
+    HangUp(HungUp);
+    TProgram::HangUp(HungUp);
+  }
+  if (Window) Destroy(Window);
+  ShowMessages(*this, Make.Lines);
 }
 
 } // namespace bramol

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 
+#include "model/GrammarDocument.h"
 #include "platform/dos/Dos.h"
+#include "platform/text/TextCodec.h"
 #include "platform/views/App.h"
+#include "workbench/GrammarApp.h"
+#include "workbench/GrammarWindow.h"
 
 namespace bramol {
 
 using namespace platform;
 
 std::string TMessageLine::Shown() const {
-  if (!HasPosition()) return Text;
+  if (File.empty()) return Text;
   std::string Dir, Name, Ext;
   FSplit(File, Dir, Name, Ext);
+  if (!HasPosition()) return Name + Ext + ": " + Text;
   return Name + Ext + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + Text;
 }
 
@@ -35,6 +40,8 @@ void TMessageList::SetLines(std::vector<TMessageLine> NewLines) {
 std::string TMessageList::GetText(int Item, int MaxLen) {
   if (Item < 0 || Item >= static_cast<int>(Shown.size())) return {};
   std::string Text = Shown[static_cast<std::size_t>(Item)].Shown();
+  // File names and compiler messages are UTF-8; the screen shows code page 437.
+  if (std::string Cp437; Utf8ToCp437(Text, Cp437)) Text = std::move(Cp437);
   if (MaxLen >= 0 && Text.size() > static_cast<std::size_t>(MaxLen))
     Text.resize(static_cast<std::size_t>(MaxLen));
   return Text;
@@ -94,6 +101,52 @@ TMessagesWindow* FindMessagesWindow() {
   if (!TProgram::DeskTop) return nullptr;
   return dynamic_cast<TMessagesWindow*>(TProgram::DeskTop->FirstThat(
       [](TView* View) { return dynamic_cast<TMessagesWindow*>(View) != nullptr; }));
+}
+
+// ---- In the application ----
+
+namespace {
+
+// The offset of a line and column (from 1) in a text whose lines end in LF or CR LF: the end of
+// the line for a column past it, the end of the text for a line past it.
+TSourcePos PositionOf(const TGrammarDocument& Text, std::uint32_t Line, std::uint32_t Column) {
+  const std::uint32_t Length = Text.BufLen();
+  std::uint32_t P = 0;
+  for (std::uint32_t L = 1; L < Line && P < Length; ++P)
+    if (Text.BufChar(P) == '\n') ++L;
+  for (std::uint32_t C = 1; C < Column && P < Length; ++C, ++P) {
+    const char Ch = Text.BufChar(P);
+    if (Ch == '\n' || (Ch == '\r' && P + 1 < Length && Text.BufChar(P + 1) == '\n')) break;
+  }
+  return P;
+}
+
+void GoToPlace(TGrammarApp& App, const TMessageLine& Line) {
+  // Out of the way while the window opens, so that it is placed as if from the desktop's
+  // other windows and not squeezed into the Messages window's strip.
+  TMessagesWindow* Messages = FindMessagesWindow();
+  if (Messages) Messages->Hide();
+  TGrammarWindow* Window = App.OpenGrammarFile(Line.File);
+  if (Messages) Messages->Show();
+  if (!Window) return;
+  Window->Select();
+  Window->ShowPosition(PositionOf(*Window, Line.Line, Line.Column));
+}
+
+} // namespace
+
+void ShowMessages(TGrammarApp& App, std::vector<TMessageLine> Lines) {
+  TMessagesWindow* Window = FindMessagesWindow();
+  if (!Window) {
+    Window = static_cast<TMessagesWindow*>(App.InsertWindow(std::make_unique<TMessagesWindow>(
+        TProgram::DeskTop->GetExtent(), [&App](const TMessageLine& Line) { GoToPlace(App, Line); })));
+    if (!Window) return;
+  }
+  Window->Fill(std::move(Lines));
+}
+
+void ClearMessages() {
+  if (TMessagesWindow* Window = FindMessagesWindow()) Window->Clear();
 }
 
 } // namespace bramol

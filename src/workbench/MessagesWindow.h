@@ -11,6 +11,8 @@
 
 namespace bramol {
 
+class TGrammarApp;
+
 // A line of the Messages window. File is the full path of the file it names, empty when the
 // line names no place.
 struct TMessageLine {
@@ -20,7 +22,8 @@ struct TMessageLine {
   std::string Text;
 
   bool HasPosition() const { return !File.empty() && Line > 0; }
-  // "NAME:LINE:COLUMN: TEXT" with the file's name part, or TEXT alone.
+  // "NAME:LINE:COLUMN: TEXT" with the file's name part ("NAME: TEXT" for the file as a whole),
+  // or TEXT alone.
   std::string Shown() const;
 };
 
@@ -59,5 +62,12 @@ public:
 
 // The desktop's Messages window, or null while none was made.
 TMessagesWindow* FindMessagesWindow();
+
+// Fills the application's Messages window, made on demand, and shows it in front. Its lines go
+// to their places through the application's windows: the window that shows the file, or one
+// opened on it as Open does.
+void ShowMessages(TGrammarApp& App, std::vector<TMessageLine> Lines);
+// Empties the Messages window, if there is one, leaving it where it is.
+void ClearMessages();
 
 } // namespace bramol

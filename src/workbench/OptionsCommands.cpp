@@ -72,6 +72,4 @@ void TGrammarApp::LoadDesktop() {
              mfInformation | mfOKButton);
 }
 
-void TGrammarApp::MakeGrammar() {}
-
 } // namespace bramol
