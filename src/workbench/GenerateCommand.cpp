@@ -10,6 +10,7 @@
 #include "workbench/GeneratingWindow.h"
 #include "workbench/GrammarApp.h"
 #include "workbench/GrammarWindow.h"
+#include "workbench/MessagesWindow.h"
 
 namespace bramol {
 
@@ -94,6 +95,8 @@ void TGrammarApp::GenerateCommand() {
   TProgressShown progress(*this);
   TGenerationOptions options;
   options.Progress = &progress;
+  std::vector<TGrammarWarning> warnings;
+  options.Warnings = &warnings;
   switch (GenerateParser(grammar, options)) {
   case TGenerationOutcome::NotAGrammar:
     progress.Close();
@@ -105,6 +108,8 @@ void TGrammarApp::GenerateCommand() {
   case TGenerationOutcome::GenerationFailed: {
     progress.Close();
     const TSourcePos at = GenState().ErrorPos;
+    if (grammar)
+      ShowMessages(*this, GenerationMessages(*grammar, GenState().GenErrorText, at, warnings));
     MessageBox("\x03" + GenState().GenErrorText.str(), mfError | mfOKButton);
     // The grammar window comes to the front with the cursor where the reading stopped.
     if (grammar && at != NoSourcePos) {
@@ -123,6 +128,10 @@ void TGrammarApp::GenerateCommand() {
   } while (event.What != evKeyDown && event.What != evMouseDown);
   progress.Close();
   GenerationDone();
+  if (warnings.empty())
+    ClearMessages();
+  else
+    ShowMessages(*this, GenerationMessages(*grammar, {}, NoSourcePos, warnings));
 }
 
 void TGrammarApp::GenerationDone() {

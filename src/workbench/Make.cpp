@@ -63,6 +63,12 @@ bool StartsWith(std::string_view Text, std::string_view Head) {
   return Text.substr(0, Head.size()) == Head;
 }
 
+// The compiler writes UTF-8 (it quotes the source); the screen shows code page 437.
+std::string ShownText(std::string_view Text) {
+  std::string Cp437;
+  return Utf8ToCp437(Text, Cp437) ? Cp437 : std::string(Text);
+}
+
 } // namespace
 
 std::string FindProgram(const std::string& Name, const std::string& Path) {
@@ -91,7 +97,7 @@ TCompilerCommand CompilerCommand() {
 
 TMessageLine CompilerMessage(std::string_view Line, const std::string& Dir) {
   TMessageLine Message;
-  Message.Text = std::string(Line);
+  Message.Text = ShownText(Line);
   // FILE(LINE[,COLUMN]) Kind: text
   const std::size_t Open = Line.find('(');
   const std::size_t Close = Line.find(") ", Open == std::string_view::npos ? 0 : Open);
@@ -111,7 +117,7 @@ TMessageLine CompilerMessage(std::string_view Line, const std::string& Dir) {
   Message.File = File.front() == '/' ? File : FExpand(Dir + "/" + File);
   Message.Line = Row;
   Message.Column = Column == 0 ? 1 : Column;
-  Message.Text = std::string(Rest);
+  Message.Text = ShownText(Rest);
   return Message;
 }
 

@@ -73,7 +73,7 @@ constexpr std::array<THintText, 37> Hints{{
     {hcWindowMenu, "Windows Operations"},
     {hcShowClipboard, "Show Clipboard Content"},
     {hcGenerateOptions, "Set Output Style"},
-    {hcMake, "Make EXE/TPU file from PAS Output"},
+    {hcMake, "Compile PAS Output to Program or Unit with fpc"},
     {hcSyntaxTree, "Show Last Generated Syntax Tree"},
     {hcKeyWords, "Show Last Generated KeyWords List"},
     {hcPunctuation, "Show Last Generated Ponctuation List"},

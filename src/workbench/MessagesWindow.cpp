@@ -17,8 +17,31 @@ std::string TMessageLine::Shown() const {
   if (File.empty()) return Text;
   std::string Dir, Name, Ext;
   FSplit(File, Dir, Name, Ext);
-  if (!HasPosition()) return Name + Ext + ": " + Text;
-  return Name + Ext + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + Text;
+  // File names are UTF-8; the screen shows code page 437.
+  std::string Shown = Name + Ext;
+  if (std::string Cp437; Utf8ToCp437(Shown, Cp437)) Shown = std::move(Cp437);
+  if (!HasPosition()) return Shown + ": " + Text;
+  return Shown + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + Text;
+}
+
+std::vector<TMessageLine> GenerationMessages(const TGrammarDocument& Grammar,
+                                             std::string_view Error, TSourcePos ErrorPos,
+                                             const std::vector<TGrammarWarning>& Warnings) {
+  std::vector<TMessageLine> Lines;
+  auto Add = [&](TSourcePos Pos, std::string_view Text) {
+    TMessageLine Line;
+    Line.File = Grammar.DocumentTitle();
+    if (Pos != NoSourcePos) {
+      const TLineColumn At = LineColumnOf(Grammar, Pos);
+      Line.Line = At.Line;
+      Line.Column = At.Column;
+    }
+    Line.Text = std::string(Text);
+    Lines.push_back(std::move(Line));
+  };
+  if (!Error.empty()) Add(ErrorPos, Error);
+  for (const TGrammarWarning& Warning : Warnings) Add(Warning.Pos, Warning.Text);
+  return Lines;
 }
 
 // ---- TMessageList ----
@@ -40,8 +63,6 @@ void TMessageList::SetLines(std::vector<TMessageLine> NewLines) {
 std::string TMessageList::GetText(int Item, int MaxLen) {
   if (Item < 0 || Item >= static_cast<int>(Shown.size())) return {};
   std::string Text = Shown[static_cast<std::size_t>(Item)].Shown();
-  // File names and compiler messages are UTF-8; the screen shows code page 437.
-  if (std::string Cp437; Utf8ToCp437(Text, Cp437)) Text = std::move(Cp437);
   if (MaxLen >= 0 && Text.size() > static_cast<std::size_t>(MaxLen))
     Text.resize(static_cast<std::size_t>(MaxLen));
   return Text;
@@ -139,7 +160,8 @@ void ShowMessages(TGrammarApp& App, std::vector<TMessageLine> Lines) {
   TMessagesWindow* Window = FindMessagesWindow();
   if (!Window) {
     Window = static_cast<TMessagesWindow*>(App.InsertWindow(std::make_unique<TMessagesWindow>(
-        TProgram::DeskTop->GetExtent(), [&App](const TMessageLine& Line) { GoToPlace(App, Line); })));
+        TProgram::DeskTop->GetExtent(),
+        [&App](const TMessageLine& Line) { GoToPlace(App, Line); })));
     if (!Window) return;
   }
   Window->Fill(std::move(Lines));

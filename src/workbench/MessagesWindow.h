@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "generator/GrammarChecks.h"
+#include "model/GrammarDocument.h"
 #include "platform/views/Views.h"
 
 namespace bramol {
@@ -14,7 +17,7 @@ namespace bramol {
 class TGrammarApp;
 
 // A line of the Messages window. File is the full path of the file it names, empty when the
-// line names no place.
+// line names none; Text is in code page 437, as the screen shows it.
 struct TMessageLine {
   std::string File;
   std::uint32_t Line = 0;
@@ -62,6 +65,12 @@ public:
 
 // The desktop's Messages window, or null while none was made.
 TMessagesWindow* FindMessagesWindow();
+
+// The lines of a generation of Grammar, each at its place in the grammar's file: its error
+// first when Error is not empty, then the warnings of the checks.
+std::vector<TMessageLine> GenerationMessages(const TGrammarDocument& Grammar,
+                                             std::string_view Error, TSourcePos ErrorPos,
+                                             const std::vector<TGrammarWarning>& Warnings);
 
 // Fills the application's Messages window, made on demand, and shows it in front. Its lines go
 // to their places through the application's windows: the window that shows the file, or one

@@ -140,7 +140,7 @@ TEST_F(AppTest, EveryContextHasItsHint) {
       {1060, "Windows Operations"},
       {2021, "Show Clipboard Content"},
       {2031, "Set Output Style"},
-      {2032, "Make EXE/TPU file from PAS Output"},
+      {2032, "Compile PAS Output to Program or Unit with fpc"},
       {2041, "Show Last Generated Syntax Tree"},
       {2042, "Show Last Generated KeyWords List"},
       {2043, "Show Last Generated Ponctuation List"},

@@ -11,6 +11,7 @@
 #include "platform/help/HelpWindow.h"
 #include "workbench/Commands.h"
 #include "workbench/GeneratingWindow.h"
+#include "workbench/MessagesWindow.h"
 
 namespace bramol::test {
 namespace {
@@ -260,7 +261,12 @@ TEST_F(GenerateTest, TheGrammarNameOfAFileShownInTheBoxKeepsItsPercentSign) {
   be->PushKey(kbF9);
   be->Then([&] { EXPECT_TRUE(Shows("File: A%dB.PAS")); });
   be->PushKey(kbEnter);
-  be->Then([&] { EXPECT_EQ(Front(), w); });
+  // The name is no Pascal identifier: the Messages window says so, in front.
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Current, FindMessagesWindow());
+    EXPECT_TRUE(Shows("A%dB.GRM: "));
+    EXPECT_EQ(GenState().CurrentGrammar, w);
+  });
   Run();
   EXPECT_TRUE(std::filesystem::exists(Dir / "A%dB.PAS"));
 }

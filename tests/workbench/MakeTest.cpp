@@ -15,6 +15,7 @@
 #include "generator/Pipeline.h"
 #include "platform/dos/Dos.h"
 #include "workbench/Make.h"
+#include "workbench/MessagesWindow.h"
 
 using namespace bramol;
 using platform::test::TTempDir;
@@ -263,6 +264,112 @@ TEST_F(MakeWithFpc, AMissingSourceFailsWithTheCompilersWords) {
     Said = Said || l.Text.find("NONE.PAS") != std::string::npos;
   EXPECT_TRUE(Said);
   EXPECT_EQ(Make.Lines.back().Text, "Make failed: 1 errors");
+}
+
+// ---- The command ----
+
+using platform::kbEnter;
+using platform::kbEsc;
+using platform::TProgram;
+
+class MakeCommandTest : public test::TWorkbenchFixture {
+protected:
+  // CALC.GRM opened and generated: the current grammar.
+  TGrammarWindow* GeneratedCalc() {
+    TGrammarWindow* Grammar =
+        OpenFile("CALC.GRM", test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/examples/CALC.GRM"));
+    Generate();
+    EXPECT_EQ(GenState().CurrentGrammar, Grammar);
+    return Grammar;
+  }
+  // Make, with a compiler that takes the time it takes: the script may run dry meanwhile.
+  void Make() {
+    be->FailWhenScriptEnds(false);
+    app->MakeGrammar();
+    be->FailWhenScriptEnds(true);
+  }
+  const std::vector<TMessageLine>& Lines() { return FindMessagesWindow()->List->Lines(); }
+};
+
+TEST_F(MakeCommandTest, WithoutAGeneratedGrammarOrACompilerOnlyABoxShows) {
+  App();
+  be->Then([&] {
+    EXPECT_TRUE(Shows("A .GRM file has to be opened"));
+    EXPECT_TRUE(Shows("and compiled first"));
+  });
+  be->PushKey(kbEnter);
+  app->MakeGrammar();
+  GeneratedCalc();
+  TEnvVar NoPath("PATH", Dir / "nothing"), NoPc("BRAMOL_PC", std::nullopt);
+  be->Then([&] {
+    EXPECT_TRUE(Shows("Make needs the Free Pascal"));
+    EXPECT_TRUE(Shows("on the PATH"));
+  });
+  be->PushKey(kbEnter);
+  app->MakeGrammar();
+  EXPECT_EQ(FindMessagesWindow(), nullptr);
+}
+
+TEST_F(MakeCommandTest, EscStopsTheCompiler) {
+  App();
+  GeneratedCalc();
+  const std::string Slow = Dir.Write("slowpc", "#!/bin/sh\necho \"compiling $*\"\nexec sleep 60\n");
+  ::chmod(Slow.c_str(), 0755);
+  TEnvVar Pc("BRAMOL_PC", Slow), NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  be->Then([&] {
+    EXPECT_TRUE(Shows("Compiling CALC.PAS ..."));
+    EXPECT_TRUE(Shows("Esc stops the compiler"));
+  });
+  be->PushKey(kbEsc);
+  Make();
+  app->Redraw();
+  EXPECT_FALSE(Shows("Compiling CALC.PAS ..."));
+  ASSERT_NE(FindMessagesWindow(), nullptr);
+  EXPECT_EQ(Lines().back().Text, "Make stopped");
+  EXPECT_EQ(TProgram::DeskTop->Current, FindMessagesWindow());
+}
+
+class MakeWithFpcCommand : public MakeCommandTest {
+protected:
+  void SetUp() override {
+    MakeCommandTest::SetUp();
+    if (FindProgram("fpc", platform::GetEnv("PATH")).empty()) GTEST_SKIP() << "no fpc";
+  }
+};
+
+TEST_F(MakeWithFpcCommand, TheFirstErrorOfAFreshSkeletonLeadsToItsLine) {
+  App();
+  GeneratedCalc();
+  TEnvVar NoPc("BRAMOL_PC", std::nullopt), NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  Make();
+  TMessagesWindow* Messages = FindMessagesWindow();
+  ASSERT_NE(Messages, nullptr);
+  EXPECT_EQ(TProgram::DeskTop->Current, Messages);
+  const TMessageLine& First = Lines()[static_cast<std::size_t>(Messages->List->Focused)];
+  ASSERT_TRUE(First.HasPosition());
+  EXPECT_NE(First.Text.find("SymbolType"), std::string::npos);
+  EXPECT_EQ(Lines().back().Text.rfind("Make failed: ", 0), 0u);
+  be->Then([&] { EXPECT_TRUE(Shows("CALC.PAS:" + std::to_string(First.Line) + ":")); });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    auto* Pas = dynamic_cast<TGrammarWindow*>(TProgram::DeskTop->Current);
+    ASSERT_NE(Pas, nullptr);
+    EXPECT_EQ(Pas->Editor->FileName, First.File);
+    EXPECT_EQ(Pas->Editor->CurPos.y + 1, static_cast<int>(First.Line));
+    EXPECT_EQ(Pas->Editor->CurPos.x + 1, static_cast<int>(First.Column));
+    EXPECT_EQ(Pas->Editor->Text().substr(Pas->Editor->CurPtr, 10), "SymbolType");
+  });
+  Run();
+}
+
+TEST_F(MakeWithFpcCommand, ACompletedProgramIsMade) {
+  App();
+  GeneratedCalc();
+  TEnvVar NoPc("BRAMOL_PC", std::nullopt),
+      Flags("BRAMOL_PCFLAGS", "-Mtp -Sm -dSymbolType:=TypeSymbole");
+  Make();
+  EXPECT_EQ(Lines().back().Text, "Make done: CALC");
+  EXPECT_EQ(::access((Dir / "CALC").c_str(), X_OK), 0);
 }
 
 } // namespace

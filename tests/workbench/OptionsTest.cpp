@@ -178,7 +178,7 @@ TEST_F(OptionsTest, TheDesktopCommandsOnlySayTheyAreNotImplemented) {
   EXPECT_TRUE(std::filesystem::is_empty(Dir.Path));
 }
 
-TEST_F(OptionsTest, MakeLeavesEverythingAsItWas) {
+TEST_F(OptionsTest, MakeWithoutACompilerLeavesEverythingAsItWas) {
   App();
   TGrammarWindow* w = OpenFile("CALC.GRM", CalcGrammar);
   GenState().OutputStyle = OutputUnit;
@@ -187,8 +187,11 @@ TEST_F(OptionsTest, MakeLeavesEverythingAsItWas) {
   TCommandSet before;
   TView::GetCommands(before);
   const int windows = Windows();
+  TEnvVar NoPath("PATH", Dir / "nothing"), NoPc("BRAMOL_PC", std::nullopt);
   be->PushKey(kbAltG);
   be->PushText("m");
+  be->Then([&] { EXPECT_TRUE(Shows("Make needs the Free Pascal")); });
+  be->PushKey(kbEnter);
   be->Then([&] {
     EXPECT_EQ(TView::TheTopView == nullptr || TView::TheTopView == app.get(), true);
     EXPECT_EQ(Windows(), windows);
