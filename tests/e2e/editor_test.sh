@@ -6,6 +6,7 @@
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
 
 DEMO=${1:?usage: editor_test.sh PATH-TO-editdemo}
+export LC_ALL=C.UTF-8 # the terminal and the file names are UTF-8
 # shellcheck source=e2e-lib.sh
 . "$(cd "$(dirname "$0")" && pwd)/e2e-lib.sh" editor
 
@@ -36,6 +37,34 @@ drv_keys "$N" C-Home S-Right S-Right S-Right S-Right S-Right S-Right S-DC C-End 
 see "* 4:7"
 drv_capture "$N" | grep -q "^.  rule  " || fail "the pasted text is not at the end"
 drv_capture "$N" | grep -q "^. = a  " || fail "the cut text is still at the start"
+# After a menu, one Esc closes it with the bar, and a click in the text moves the cursor there.
+drv_keys "$N" M-f
+see "DOS shell"
+drv_keys "$N" Escape
+gone "DOS shell"
+drv_click "$N" 5 3 # the text starts at row 2, column 1: line 2, column 5
+see "* 2:5"
+# After Alt+E and one Esc, typed letters are text: no menu opens, nothing runs.
+drv_keys "$N" M-e
+see "Show Clipboard"
+drv_keys "$N" Escape
+gone "Show Clipboard"
+drv_type "$N" "fx"
+see "* 2:7"
+drv_capture "$N" | grep -q "^.  | fxb\.  " || fail "the typed letters are not in the text"
+# F3 asks for a file to open; a UTF-8 name shows in the title as the file list shows it.
+UFILE="$WORK/café.grm"
+printf 'caf
+' >"$UFILE"
+drv_keys "$N" F3
+see "Open a file"
+drv_keys "$N" C-y
+drv_type "$N" "$UFILE"
+drv_keys "$N" Enter
+gone "Open a file"
+see "$UFILE"
+drv_keys "$N" M-F3
+gone "$UFILE"
 # Quit: the prompt comes; No leaves the file as it was saved.
 drv_keys "$N" M-x
 see "been modified"

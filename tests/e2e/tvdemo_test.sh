@@ -29,6 +29,14 @@ click_on() { # TEXT [DX]
   drv_click "$N" $((x + ${2:-0})) "$y"
 }
 # The status line is the last row.
+status_lacks() { # TEXT
+  local i
+  for ((i = 0; i < 750; i++)); do
+    drv_capture "$N" | tail -1 | grep -qF -- "$1" || return 0
+    sleep 0.02
+  done
+  fail "status line still has: $1"
+}
 status_has() { # TEXT
   local i
   for ((i = 0; i < 750; i++)); do
@@ -149,6 +157,35 @@ wait_rows 6
 drv__t "$N" resize-window -t "$N" -x 80 -y 25
 wait_rows 25
 see "≡  File  Demo  Window"
+
+# ---- After a menu the mouse still works: a click brings the window behind to the front --------
+see "═ Tree ═"
+see "─ Words ─"
+drv_keys "$N" M-d
+see "List window  F7"
+drv_keys "$N" Escape # one Esc: the pull-down and the bar close together
+gone "List window  F7"
+drv_click "$N" 10 8 # inside the Words window, behind the Tree window
+see "═ Words ═"
+see "─ Tree ─"
+
+# ---- Esc: after Alt+letter the bar is gone, after F10 it stays for one more Esc ---------------
+drv_keys "$N" M-w
+see "Cascade"
+drv_keys "$N" Escape
+gone "Cascade"
+drv_type "$N" "fx" # typed into the window: with the bar still armed they would open File and Exit
+drv_keys "$N" F8
+see "═4═[↑]═╗"
+drv_keys "$N" F10 Enter
+see "│  About"
+drv_keys "$N" Escape
+gone "│  About"
+status_has "│ About this program" # back on the bar, its entry highlighted
+drv_keys "$N" Escape
+status_lacks "About this program"
+drv_keys "$N" M-F3 # the new window goes again
+gone "═4═[↑]═╗"
 
 # ---- Alt+X ends the program and gives the terminal back --------------------------------------
 drv_keys "$N" M-x

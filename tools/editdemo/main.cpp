@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/editor/EditWindow.h"
 #include "platform/editor/EditorDialogs.h"
+#include "platform/filedialogs/FileDialogs.h"
 #include "platform/terminal/TermBackend.h"
 #include "platform/views/App.h"
 
@@ -16,6 +19,7 @@ using namespace platform;
 namespace {
 
 enum : std::uint16_t { cmShowClipboard = 104 };
+enum : std::uint8_t { hiOpenName = 13 }; // the history of the Open dialog's name
 
 class TEditDemo : public TApplication {
 public:
@@ -64,11 +68,9 @@ public:
     case cmNew:
       OpenWindow("");
       break;
-    case cmOpen: {
-      std::string name;
-      if (EditorDialog(edSaveAs, &name) != cmCancel && !name.empty()) OpenWindow(name);
+    case cmOpen:
+      Open();
       break;
-    }
     case cmShowClipboard:
       if (ClipboardWindow) {
         ClipboardWindow->Select();
@@ -82,6 +84,18 @@ public:
   }
 
 private:
+  // The file dialog for a file to open; it gives the full path.
+  void Open() {
+    std::vector<char> path(TFileDialog::MaxPathLen + 1, '\0');
+    const std::string start = "*.*";
+    std::copy(start.begin(), start.end(), path.begin());
+    if (ExecuteDialog(std::make_unique<TFileDialog>("*.*", "Open a file", "~N~ame",
+                                                    fdOpenButton | fdOKButton, hiOpenName),
+                      path.data()) != cmCancel &&
+        path[0] != '\0')
+      OpenWindow(path.data());
+  }
+
   void OpenWindow(const std::string& name) {
     TRect r = DeskTop->GetExtent();
     if (DeskTop->Current && DeskTop->Current != ClipboardWindow) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/TextCodec.h"
 #include "platform/views/Palettes.h"
 #include "platform/views/Views.h"
 
@@ -23,6 +24,32 @@ TFrame::TFrame(const TRect& bounds) : TView(bounds) {
 const TPalette* TFrame::GetPalette() const {
   return &palettes::Frame;
 }
+
+namespace {
+// A title as the screen shows it. A file name in it is UTF-8 on disk; it shows as the file
+// lists show names: in its code page 437 form when every character has one, else byte for byte.
+// A title cut to fit may have lost part of a character at either end: that part is dropped.
+std::string ShownTitle(const std::string& title) {
+  if (std::all_of(title.begin(), title.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return title;
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::string_view t = title;
+  std::size_t from = t.starts_with("...") ? 3 : 0;
+  std::size_t lead = from;
+  while (lead < t.size() && continuation(t[lead])) ++lead;
+  std::size_t end = t.size(), last = end;
+  while (last > lead && continuation(t[last - 1])) --last;
+  if (last > lead) {
+    const auto b = static_cast<unsigned char>(t[last - 1]);
+    const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (end - (last - 1) < need) end = last - 1;
+  }
+  std::string shown;
+  if (!Utf8ToCp437(t.substr(lead, end - lead), shown)) return title;
+  return std::string(t.substr(0, from)) + shown;
+}
+} // namespace
 
 void TFrame::Draw() {
   auto* w = dynamic_cast<TWindow*>(Owner);
@@ -57,7 +84,7 @@ void TFrame::Draw() {
     const int hi = numbered && numberX > 0 ? numberX - 1 : W - ((flags & wfZoom) ? 6 : 2);
     int maxLen = std::min(W - 10, hi - lo - 2);
     if (maxLen > 0) {
-      std::string t = w->GetTitle(maxLen);
+      std::string t = ShownTitle(w->GetTitle(maxLen));
       if (!t.empty()) {
         t = " " + t + " ";
         const int len = static_cast<int>(t.size());

@@ -150,3 +150,46 @@ TEST_F(ViewsTest, CommandSetChangesAreBroadcastOnceWhenIdle) {
   be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w); });
   Run();
 }
+
+namespace {
+// A window titled like an edit window: the end of a long name after "...".
+class TTailTitled : public TWindow {
+public:
+  using TWindow::TWindow;
+  std::string GetTitle(int maxSize) override {
+    if (static_cast<int>(Title.size()) <= maxSize) return Title;
+    return "..." + Title.substr(Title.size() - static_cast<std::size_t>(maxSize - 3));
+  }
+};
+} // namespace
+
+// A file name in a title shows as the file lists show it: UTF-8 in its code page 437 form, even
+// where the title was cut inside a character; other titles show as they are.
+TEST_F(ViewsTest, TitlesShowUtf8NamesAsTheFileListsDo) {
+  App();
+  struct Case {
+    std::string title;
+    int width;
+    std::string shown;
+  } cases[] = {
+      {"/tmp/caf\xC3\xA9.txt", 40, " /tmp/caf\x82.txt "},
+      {"\xF0 Menu", 40, " \xF0 Menu "},     // code page 437 itself
+      {"caf\xE9.txt", 40, " caf\xE9.txt "}, // Latin-1 bytes: not UTF-8, as they are
+      {"/home/\xC3\xA9t\xC3\xA9.grm", 21, " ...t\x82.grm "}, // cut inside the first é
+  };
+  std::vector<TWindow*> windows;
+  int y = 0;
+  for (const Case& c : cases) {
+    auto w = std::make_unique<TTailTitled>(TRect(0, y, c.width, y + 3), c.title, wnNoNumber);
+    w->Flags = 0; // no icons: the whole top line is the title's
+    windows.push_back(app->InsertWindow(std::move(w)));
+    y += 4;
+  }
+  be->Then([&] {
+    for (std::size_t i = 0; i < windows.size(); ++i)
+      EXPECT_NE(be->Text(0, 1 + static_cast<int>(i) * 4, cases[i].width).find(cases[i].shown),
+                std::string::npos)
+          << i << ": " << be->Text(0, 1 + static_cast<int>(i) * 4, cases[i].width);
+  });
+  Run();
+}
