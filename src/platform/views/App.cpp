@@ -138,8 +138,11 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
     e.Mouse.Buttons = te.Buttons;
     e.Mouse.Double = te.Double;
     e.KeyDown.ShiftState = te.ShiftState;
-    buttons_ = te.What == TTermEvent::Kind::MouseUp ? te.Buttons : te.Buttons;
-    if (te.What == TTermEvent::Kind::MouseDown && te.Buttons == 0) buttons_ = mbLeftButton;
+    // The buttons held from now on, which repeat as evMouseAuto while no event comes: those of
+    // a press or a move, those left after a release. A press that names none is the left one's.
+    buttons_ = te.What == TTermEvent::Kind::MouseDown && te.Buttons == 0
+                   ? std::uint8_t(mbLeftButton)
+                   : te.Buttons;
     lastMouse_ = e.Mouse.Where;
     return true;
   case TTermEvent::Kind::MouseWheel:

@@ -581,3 +581,49 @@ TEST_F(ViewsTest, WindowsComeBackAfterTheScreenShrankToNothing) {
     TearDown();
   }
 }
+
+namespace {
+// A terminal on which a held button stays held for a while: the next polls with a timeout time
+// out (HeldPolls of them) before the script goes on.
+class THoldingBackend : public THeadlessBackend {
+public:
+  using THeadlessBackend::THeadlessBackend;
+  bool GetEvent(TTermEvent& e, int timeoutMs) override {
+    if (timeoutMs >= 0 && HeldPolls > 0) {
+      --HeldPolls;
+      ++TimedOut;
+      return false;
+    }
+    return THeadlessBackend::GetEvent(e, timeoutMs);
+  }
+  int HeldPolls = 0, TimedOut = 0;
+};
+} // namespace
+
+// A button held on a scroll bar arrow repeats while nothing else comes, and stops with the
+// release; a press of two buttons, one released, goes on for the one still held.
+TEST_F(ViewsTest, AHeldButtonRepeatsUntilItIsReleased) {
+  auto holding = std::make_unique<THoldingBackend>(80, 25);
+  THoldingBackend* hb = holding.get();
+  be = std::move(holding);
+  be->FailWhenScriptEnds(true);
+  app = std::make_unique<TTestApp>(*be);
+  auto w = std::make_unique<TWindow>(TRect(0, 0, 30, 12), "W", 1);
+  TScrollBar* bar = w->StandardScrollBar(sbVertical);
+  bar->SetParams(0, 0, 100, 10, 1);
+  ASSERT_TRUE(app->InsertWindow(std::move(w)));
+  const TPoint down = bar->MakeGlobal({0, bar->Size.y - 1}); // the down arrow
+  be->Then([&] { hb->HeldPolls = 5; });
+  be->PushMouse(TTermEvent::Kind::MouseDown, down.x, down.y, mbLeftButton);
+  be->PushMouse(TTermEvent::Kind::MouseUp, down.x, down.y, 0);
+  be->Then([&] {
+    EXPECT_EQ(bar->Value, 6); // the press and five repeats
+    hb->HeldPolls = 3;
+  });
+  be->PushMouse(TTermEvent::Kind::MouseDown, down.x, down.y, mbLeftButton | mbRightButton);
+  be->PushMouse(TTermEvent::Kind::MouseUp, down.x, down.y, mbLeftButton); // right one let go
+  be->PushMouse(TTermEvent::Kind::MouseUp, down.x, down.y, 0);
+  be->Then([&] { EXPECT_EQ(bar->Value, 10); });
+  Run();
+  EXPECT_EQ(hb->TimedOut, 8); // and no repeat after the last release
+}
