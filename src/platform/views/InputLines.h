@@ -1,0 +1,51 @@
+#pragma once
+// Input lines, the history lists shared by every input line, and the history buttons.
+
+#include <string>
+
+#include "platform/views/Views.h"
+
+namespace platform {
+
+class TInputLine : public TView {
+public:
+  TInputLine(const TRect& bounds, int maxLen);
+  std::string Data;
+  int MaxLen;
+  int CurPos = 0, FirstPos = 0, SelStart = 0, SelEnd = 0;
+  std::size_t DataSize() override { return static_cast<std::size_t>(MaxLen) + 1; }
+  void GetData(void* rec) override; // a zero-terminated string of at most MaxLen characters
+  void SetData(const void* rec) override;
+  void Draw() override;
+  const TPalette* GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  void SelectAll(bool enable);
+  void SetState(std::uint16_t state, bool enable) override;
+
+private:
+  void deleteSelect();
+  void adjustFirst();
+  bool insertMode_ = true;
+};
+
+// History lists, one per id, shared by every input line of the program.
+void HistoryAdd(std::uint8_t id, const std::string& s);
+int HistoryCount(std::uint8_t id);
+std::string HistoryStr(std::uint8_t id, int index); // 0 is the most recent
+void ClearHistory();
+
+class THistory : public TView {
+public:
+  THistory(const TRect& bounds, TInputLine* link, std::uint8_t historyId);
+  TInputLine* Link;
+  std::uint8_t HistoryId;
+  void Draw() override;
+  const TPalette* GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  virtual void RecordHistory(const std::string& s);
+
+private:
+  void choose();
+};
+
+} // namespace platform
