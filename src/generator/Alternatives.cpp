@@ -5,6 +5,7 @@
 #include "model/GenerationState.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bramol {
@@ -15,44 +16,49 @@ bool Failed() {
   return GenState().GenError != 0;
 }
 
-std::string Test(std::string_view Symbol) {
-  return std::string("if ") + GeneratedIdentifiers.SymbolType + " = Symb" + std::string(Symbol) +
-         " then";
-}
+// The symbols that choose one alternative: the names in the tests, the first of them in the
+// comments, all of them in the error texts.
+struct TChoice {
+  std::vector<String80> Symbols;
+  std::string Test;
+  std::string Names;
+  String80 First() const { return Symbols.empty() ? String80() : Symbols.front(); }
+};
 
-// The symbol name of the terminal an alternative begins with; empty after a failure.
-String80 LeadingSymbol(WriterContext& Writer, TRuleNode* First) {
-  const TRuleNode* terminal = LeadingTerminal(Writer, First);
-  if (!terminal) return {};
-  return ResolveSymbolName(Writer, terminal->Name, terminal);
+TChoice Choice(WriterContext& Writer, TRuleNode* Alternative) {
+  TChoice c;
+  c.Symbols = LeadingTerminals(Writer, Alternative);
+  c.Test = SymbolTest(Writer, c.Symbols);
+  for (const String80& s : c.Symbols) c.Names += (c.Names.empty() ? "" : " ou ") + s.str();
+  return c;
 }
 
 // WriteTwoAlternatives: if <first> then ... else if <second> then ... [else PrintError].
 void WriteTwoAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
   const auto& id = GeneratedIdentifiers;
-  const String80 s1 = LeadingSymbol(Rule.Writer, First);
+  const TChoice c1 = Choice(Rule.Writer, First);
   if (Failed()) return;
-  WriteLine(Rule, Test(s1));
+  WriteLine(Rule, "if " + c1.Test + " then");
   WriteLine(Rule, "begin");
   Rule.AltIndent += 2;
   WriteSequence(Rule, First, false, BodyKind);
   Rule.AltIndent -= 2;
-  WriteLine(Rule, "end " + PascalComment(s1));
+  WriteLine(Rule, "end " + PascalComment(c1.First()));
   TRuleNode* second = First->Alt;
-  const String80 s2 = LeadingSymbol(Rule.Writer, second);
+  const TChoice c2 = Choice(Rule.Writer, second);
   if (Failed()) return;
   WriteLine(Rule, "else");
-  WriteLine(Rule, Test(s2));
+  WriteLine(Rule, "if " + c2.Test + " then");
   WriteLine(Rule, "begin");
   Rule.AltIndent += 2;
   WriteSequence(Rule, second, false, BodyKind);
   Rule.AltIndent -= 2;
   if (IsGroupContent(BodyKind)) {
-    WriteLine(Rule, "end; " + PascalComment(s2));
+    WriteLine(Rule, "end; " + PascalComment(c2.First()));
   } else {
-    WriteLine(Rule, "end " + PascalComment(s2));
+    WriteLine(Rule, "end " + PascalComment(c2.First()));
     WriteLine(Rule, std::string("else ") + id.PrintError + "('" +
-                        PascalString(s1.str() + " ou " + s2.str() + " " + id.Expected) + "');");
+                        PascalString(c1.Names + " ou " + c2.Names + " " + id.Expected) + "');");
   }
 }
 
@@ -61,15 +67,17 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKi
   WriteLine(Rule, "case TypeSymbole of");
   String255 list; // only shown by the generated parser, so it keeps its length limit
   for (TRuleNode* a = First; a;) {
-    const String80 s = LeadingSymbol(Rule.Writer, a);
+    const TChoice c = Choice(Rule.Writer, a);
     if (Failed()) return;
-    WriteLine(Rule, "Symb" + s.str() + ": ");
-    list += s.view();
+    std::string labels;
+    for (const String80& s : c.Symbols) labels += (labels.empty() ? "Symb" : ",Symb") + s.str();
+    WriteLine(Rule, labels + ": ");
+    list += c.Names;
     WriteLine(Rule, "begin");
     Rule.CaseIndent = 2;
     WriteSequence(Rule, a, false, BodyKind);
     Rule.CaseIndent = 0;
-    WriteLine(Rule, "end; " + PascalComment(s));
+    WriteLine(Rule, "end; " + PascalComment(c.First()));
     a = a->Alt;
     if (a) list += " ou ";
   }
@@ -78,7 +86,102 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKi
   WriteLine(Rule, "end; {Case}");
 }
 
+using TTerminals = std::vector<const TRuleNode*>;
+
+void AddTerminal(TTerminals& Out, const TRuleNode* Terminal) {
+  for (const TRuleNode* t : Out)
+    if (t->Name == Terminal->Name) return;
+  Out.push_back(Terminal);
+}
+
+bool SequenceFirst(WriterContext& w, TRuleNode* Node, TTerminals& Out);
+
+// The first terminals of every alternative of the chain at Head; true when one can be empty.
+bool ChainFirst(WriterContext& w, TRuleNode* Head, TTerminals& Out) {
+  bool empty = false;
+  for (TRuleNode* a = Head; a && !Failed(); a = a->Alt) empty = SequenceFirst(w, a, Out) || empty;
+  return empty;
+}
+
+// The first terminals of a rule, collected once per run; null after a failure.
+const WriterContext::TRuleFirst* RuleFirst(WriterContext& w, const TRuleNode* Rule) {
+  if (auto known = w.FirstByRule.find(Rule); known != w.FirstByRule.end()) {
+    if (known->second.Done) return &known->second;
+    SetGenError("Left recursion in rule " + Rule->Name.str(), Rule->SourcePos);
+    return nullptr;
+  }
+  if (StackNearlyFull()) {
+    SetGenError("Rules nested too deeply", Rule->SourcePos);
+    return nullptr;
+  }
+  w.FirstByRule.emplace(Rule, WriterContext::TRuleFirst{});
+  TTerminals terminals;
+  const bool empty = ChainFirst(w, Rule->Next, terminals);
+  if (Failed()) return nullptr;
+  WriterContext::TRuleFirst& first = w.FirstByRule[Rule];
+  first.Terminals = std::move(terminals);
+  first.CanBeEmpty = empty;
+  first.Done = true;
+  return &first;
+}
+
+// Adds the first terminals of the sequence at Node, to the end of its alternative; true when the
+// whole sequence can be empty.
+bool SequenceFirst(WriterContext& w, TRuleNode* Node, TTerminals& Out) {
+  for (TRuleNode* n = Node; n; n = n->Next) {
+    if (n->IsMeta) {
+      if (n->Name.First() == ']' || n->Name.First() == '}') return true; // the group ends here
+      ChainFirst(w, n->Next, Out);
+      n = PairingCloser(n);
+      if (Failed() || !n) return false;
+      continue; // a group may be left out
+    }
+    if (n->IsTerminal) {
+      AddTerminal(Out, n);
+      return false;
+    }
+    const TRuleNode* rule = FindRule(n->Name);
+    if (!rule) {
+      SetGenError("Terminal " + n->Name.str() + " not found", n->SourcePos);
+      return false;
+    }
+    const WriterContext::TRuleFirst* first = RuleFirst(w, rule);
+    if (!first) return false;
+    for (const TRuleNode* t : first->Terminals) AddTerminal(Out, t);
+    if (!first->CanBeEmpty) return false;
+  }
+  return true;
+}
+
 } // namespace
+
+std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node) {
+  TTerminals terminals;
+  SequenceFirst(Writer, Node, terminals);
+  std::vector<String80> symbols;
+  if (Failed()) return symbols;
+  for (const TRuleNode* t : terminals) {
+    const String80 s = ResolveSymbolName(Writer, t->Name, t);
+    if (Failed()) return {};
+    bool known = false;
+    for (const String80& k : symbols) known = known || k == s;
+    if (!known) symbols.push_back(s);
+  }
+  return symbols;
+}
+
+std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols) {
+  const std::string symbol = GeneratedIdentifiers.SymbolType;
+  if (Symbols.size() == 1) return symbol + " = Symb" + Symbols.front().str();
+  std::string test;
+  if (Writer.SetsHoldSymbols || Symbols.empty()) {
+    for (const String80& s : Symbols) test += (test.empty() ? "Symb" : ",Symb") + s.str();
+    return symbol + " in [" + test + "]";
+  }
+  for (const String80& s : Symbols)
+    test += (test.empty() ? "(" : " or (") + symbol + "=Symb" + s.str() + ")";
+  return test;
+}
 
 // WriteAlternatives: one sequence, an if/else for two, a case statement for more.
 void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
@@ -92,44 +195,6 @@ void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) 
     WriteTwoAlternatives(Rule, First, BodyKind);
   else
     WriteCaseAlternatives(Rule, First, BodyKind);
-}
-
-// LeadingTerminal: down through groups and the first alternatives of rules to a terminal.
-const TRuleNode* LeadingTerminal(WriterContext& w, TRuleNode* Node) {
-  std::vector<const TRuleNode*> passed; // the rules on the way, to stop at left recursion
-  const TRuleNode* result = nullptr;
-  while (Node) {
-    if (Node->IsMeta) {
-      Node = Node->Next;
-      continue;
-    }
-    if (Node->IsTerminal) {
-      result = Node;
-      break;
-    }
-    TRuleNode* rule = FindRule(Node->Name);
-    if (!rule) {
-      SetGenError("Terminal " + Node->Name.str() + " not found", Node->SourcePos);
-      return nullptr;
-    }
-    if (auto known = w.LeadingByRule.find(rule); known != w.LeadingByRule.end()) {
-      result = known->second;
-      break;
-    }
-    for (const TRuleNode* seen : passed)
-      if (seen == rule) {
-        SetGenError("Left recursion in rule " + rule->Name.str(), rule->SourcePos);
-        return nullptr;
-      }
-    passed.push_back(rule);
-    Node = rule->Next;
-  }
-  if (!result) {
-    SetGenError("Terminal not found", NoSourcePos);
-    return nullptr;
-  }
-  for (const TRuleNode* rule : passed) w.LeadingByRule.emplace(rule, result);
-  return result;
 }
 
 // FirstSymbols: the first terminals of every alternative of the chain at Node, into the set.

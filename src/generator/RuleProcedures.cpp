@@ -1,11 +1,13 @@
 // The rule procedures: one parameterless procedure per rule, nested in the procedure of the
-// rule that uses it first.
+// rule that uses it first, or higher where a later use could not reach it there.
 
 #include "generator/Writer.h"
 #include "model/DeepStack.h"
 #include "model/GenerationState.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bramol {
@@ -20,28 +22,14 @@ std::string ProcessName(std::string_view Name) {
   return GeneratedIdentifiers.Process + CapitalizeFirst(Name).str();
 }
 
-// DeclareSubRule: "procedure Process<Rule>;" and its procedure, unless the rule has one.
-void DeclareSubRule(RuleContext& Rule, TRuleNode* Node) {
-  const String80 name = Node->Name;
-  TRuleNode* found = FindRule(name);
-  if (!found) {
-    SetGenError("SubRule " + name.str() + " not found", Node->SourcePos);
-    return;
-  }
-  if (found->Written) return;
-  Rule.Writer.BlankLinePending = true;
-  WriteLine(Rule, "procedure " + ProcessName(ResolveSymbolName(Rule.Writer, name, Node)) + ";");
-  if (Failed()) return;
-  WriteRuleProcedure(Rule.Writer, found, static_cast<std::int32_t>(Rule.Level + 2));
-}
-
-// DeclareSubRules: the walk from Node (a node, its Next, then its Alt) declaring every rule used.
-void DeclareSubRules(RuleContext& Rule, TRuleNode* Node) {
+// Calls Use for every rule use of the body at Node in the order of the walk (a node, everything
+// after it, then its alternatives, those nearest the end of the chain first), until Use returns
+// false.
+template <class F> void ForEachRuleUse(TRuleNode* Node, F&& Use) {
   std::vector<TRuleNode*> pending;
   while (true) {
     for (; Node; Node = Node->Next) {
-      if (Node->IsTerminal == 0) DeclareSubRule(Rule, Node);
-      if (Failed()) return;
+      if (Node->IsTerminal == 0 && !Use(Node)) return;
       if (Node->Alt) pending.push_back(Node->Alt);
     }
     if (pending.empty()) return;
@@ -50,7 +38,265 @@ void DeclareSubRules(RuleContext& Rule, TRuleNode* Node) {
   }
 }
 
+// Plans the procedures. Every step is a loop, so that chains of rules of any length are planned
+// without deep recursion.
+class TPlanner {
+public:
+  TProcedurePlan Plan(TRuleNode* Start) {
+    FirstUses(Start);
+    if (!Work[0].Callers.empty()) {
+      // The main block calls the start rule's procedure, which holds all the others.
+      const int main = Add(nullptr);
+      Proc(0).Parent = main;
+      Proc(main).Children.push_back(0);
+      Work[0].Callers.push_back(main);
+      Root = main;
+      Result.StartHasProcedure = true;
+    }
+    while (Number(), HoistUnreachable()) {
+    }
+    Number();
+    PlanForwards();
+    return std::move(Result);
+  }
+
+private:
+  // What the plan needs while it is made, beside each procedure.
+  struct TWork {
+    std::vector<int> Callers; // the procedure of each use, once per use
+    int In = 0, Out = 0, Depth = 0;
+  };
+
+  TProcedurePlan::TProcedure& Proc(int Id) {
+    return Result.Procedures[static_cast<std::size_t>(Id)];
+  }
+  TWork& W(int Id) { return Work[static_cast<std::size_t>(Id)]; }
+
+  int Add(TRuleNode* Rule) {
+    Result.Procedures.emplace_back();
+    Result.Procedures.back().Rule = Rule;
+    Work.emplace_back();
+    const int id = static_cast<int>(Result.Procedures.size() - 1);
+    if (Rule) Result.Ids.emplace(Rule, id);
+    return id;
+  }
+
+  // The rules the body of Id uses, in walk order.
+  void CollectUses(int Id) {
+    std::vector<TProcedurePlan::TUse> uses;
+    ForEachRuleUse(Proc(Id).Rule->Next, [&](TRuleNode* Node) {
+      TRuleNode* rule = FindRule(Node->Name);
+      int used = -1;
+      if (rule) {
+        const auto known = Result.Ids.find(rule);
+        used = known != Result.Ids.end() ? known->second : Add(rule);
+      }
+      uses.push_back({Node, used});
+      return true;
+    });
+    Proc(Id).Uses = std::move(uses);
+  }
+
+  // Each rule nested in the first rule that uses it, in the order the writer meets them.
+  void FirstUses(TRuleNode* Start) {
+    Add(Start);
+    CollectUses(0);
+    std::vector<std::pair<int, std::size_t>> frames{{0, 0}};
+    std::vector<bool> placed{true};
+    while (!frames.empty()) {
+      const auto [id, next] = frames.back();
+      if (next == Proc(id).Uses.size()) {
+        frames.pop_back();
+        continue;
+      }
+      ++frames.back().second;
+      const int used = Proc(id).Uses[next].Procedure;
+      if (used < 0) continue;
+      W(used).Callers.push_back(id);
+      placed.resize(Work.size(), false);
+      if (placed[static_cast<std::size_t>(used)]) continue;
+      placed[static_cast<std::size_t>(used)] = true;
+      Proc(used).Parent = id;
+      Proc(id).Children.push_back(used);
+      CollectUses(used);
+      frames.emplace_back(used, 0);
+    }
+  }
+
+  // Entry and exit numbers, depths and positions of the procedures under Root.
+  void Number() {
+    int clock = 0;
+    std::vector<std::pair<int, std::size_t>> frames{{Root, 0}};
+    W(Root).In = clock++;
+    W(Root).Depth = 0;
+    while (!frames.empty()) {
+      const auto [id, next] = frames.back();
+      if (next == Proc(id).Children.size()) {
+        W(id).Out = clock++;
+        frames.pop_back();
+        continue;
+      }
+      ++frames.back().second;
+      const int child = Proc(id).Children[next];
+      W(child).In = clock++;
+      W(child).Depth = W(id).Depth + 1;
+      Proc(child).Position = next;
+      frames.emplace_back(child, 0);
+    }
+  }
+
+  bool Within(int Id, int Outer) { return W(Outer).In <= W(Id).In && W(Id).Out <= W(Outer).Out; }
+
+  int Lca(int A, int B) {
+    while (W(A).Depth > W(B).Depth) A = Proc(A).Parent;
+    while (W(B).Depth > W(A).Depth) B = Proc(B).Parent;
+    while (A != B) {
+      A = Proc(A).Parent;
+      B = Proc(B).Parent;
+    }
+    return A;
+  }
+
+  // The ancestor of Id (or Id itself) that is a child of Outer.
+  int ChildOnTheWay(int Id, int Outer) {
+    while (Proc(Id).Parent != Outer) Id = Proc(Id).Parent;
+    return Id;
+  }
+
+  // Moves every procedure that one of its callers cannot reach into the innermost procedure that
+  // encloses all of them, before the first child there that holds one. True when one moved.
+  bool HoistUnreachable() {
+    struct TMove {
+      int Id, To, Before;
+    };
+    std::vector<TMove> moves;
+    for (int id = 0; id < static_cast<int>(Work.size()); ++id) {
+      const int parent = Proc(id).Parent;
+      if (id == Root || parent < 0) continue;
+      const auto& callers = W(id).Callers;
+      if (std::all_of(callers.begin(), callers.end(), [&](int c) { return Within(c, parent); }))
+        continue;
+      int to = parent;
+      for (int c : callers) to = Lca(to, c);
+      int before = -1;
+      for (int c : callers) {
+        if (c == to) continue;
+        const int child = ChildOnTheWay(c, to);
+        if (before < 0 || Proc(child).Position < Proc(before).Position) before = child;
+      }
+      moves.push_back({id, to, before});
+    }
+    for (const TMove& m : moves) {
+      auto& from = Proc(Proc(m.Id).Parent).Children;
+      from.erase(std::find(from.begin(), from.end(), m.Id));
+      auto& into = Proc(m.To).Children;
+      into.insert(std::find(into.begin(), into.end(), m.Before), m.Id);
+      Proc(m.Id).Parent = m.To;
+    }
+    return !moves.empty();
+  }
+
+  // A forward declaration wherever a procedure is called from within a procedure of its own
+  // level that is declared before it, just before the first such.
+  void PlanForwards() {
+    for (int id = 0; id < static_cast<int>(Work.size()); ++id) {
+      const int parent = Proc(id).Parent;
+      if (id == Root || parent < 0) continue;
+      int earliest = -1;
+      for (int c : W(id).Callers) {
+        if (c == parent || Within(c, id)) continue;
+        const int child = ChildOnTheWay(c, parent);
+        if (Proc(child).Position < Proc(id).Position &&
+            (earliest < 0 || Proc(child).Position < Proc(earliest).Position))
+          earliest = child;
+      }
+      if (earliest >= 0) Proc(earliest).Forwards.push_back(id);
+    }
+    for (auto& proc : Result.Procedures)
+      std::sort(proc.Forwards.begin(), proc.Forwards.end(),
+                [&](int a, int b) { return Proc(a).Position < Proc(b).Position; });
+  }
+
+  TProcedurePlan Result;
+  std::vector<TWork> Work;
+  int Root = 0;
+};
+
+// DeclareSubRule: "procedure Process<Rule>;" and its procedure, after the forward declarations
+// planned before it.
+void DeclareSubRule(RuleContext& Rule, int Id) {
+  const TProcedurePlan& plan = Rule.Writer.Procedures;
+  const TProcedurePlan::TProcedure& planned = plan.Procedures[static_cast<std::size_t>(Id)];
+  bool first = true;
+  for (int f : planned.Forwards) {
+    const TRuleNode* ahead = plan.Procedures[static_cast<std::size_t>(f)].Rule;
+    if (ahead->Written) continue;
+    if (first) Rule.Writer.BlankLinePending = true;
+    first = false;
+    WriteLine(Rule, "procedure " + ProcessName(ResolveSymbolName(Rule.Writer, ahead->Name, ahead)) +
+                        "; forward;");
+  }
+  TRuleNode* found = planned.Rule;
+  Rule.Writer.BlankLinePending = true;
+  WriteLine(Rule,
+            "procedure " + ProcessName(ResolveSymbolName(Rule.Writer, found->Name, found)) + ";");
+  if (Failed()) return;
+  WriteRuleProcedure(Rule.Writer, found, static_cast<std::int32_t>(Rule.Level + 2));
+}
+
+// DeclareSubRules: the rule uses of the body of procedure Id in walk order, declaring at its first
+// use each rule planned in this procedure, together with those planned before it; then those
+// planned here and not used here.
+void DeclareSubRules(RuleContext& Rule, int Id) {
+  const TProcedurePlan& plan = Rule.Writer.Procedures;
+  const TProcedurePlan::TProcedure& mine = plan.Procedures[static_cast<std::size_t>(Id)];
+  std::size_t next = 0;
+  const auto declareThrough = [&](std::size_t last) {
+    while (next <= last && next < mine.Children.size() && !Failed()) {
+      const int child = mine.Children[next++];
+      if (!plan.Procedures[static_cast<std::size_t>(child)].Rule->Written)
+        DeclareSubRule(Rule, child);
+    }
+  };
+  for (const TProcedurePlan::TUse& use : mine.Uses) {
+    if (use.Procedure < 0) {
+      SetGenError("SubRule " + use.Node->Name.str() + " not found", use.Node->SourcePos);
+      return;
+    }
+    const TProcedurePlan::TProcedure& used =
+        plan.Procedures[static_cast<std::size_t>(use.Procedure)];
+    if (used.Rule->Written) continue;
+    if (used.Parent == Id) declareThrough(used.Position);
+    if (Failed()) return;
+  }
+  if (!mine.Children.empty()) declareThrough(mine.Children.size() - 1);
+}
+
 } // namespace
+
+// WriteStartRule: the procedures of the rules the start rule reaches, and the main block.
+void WriteStartRule(WriterContext& Writer, TRuleNode* Start) {
+  Writer.Procedures = TPlanner().Plan(Start);
+  if (!Writer.Procedures.StartHasProcedure) {
+    WriteRuleProcedure(Writer, Start, 2);
+    return;
+  }
+  // Other rules call the start rule: its procedure stands on its own, called by the main block.
+  RuleContext main(Writer);
+  main.Level = 2;
+  Writer.BlankLinePending = true;
+  const std::string process = ProcessName(Start->Name);
+  WriteLine(main, "procedure " + process + ";");
+  WriteRuleProcedure(Writer, Start, 4);
+  WriteLine(main, "begin " + PascalComment(process));
+  WriteLine(main, std::string(GeneratedIdentifiers.ReadSymbol) + ";");
+  WriteLine(main, process + ";");
+  if (GenState().OutputStyle == OutputProgram)
+    WriteLine(main, "End.");
+  else
+    WriteLine(main, "end; " + PascalComment(process));
+  Writer.BlankLinePending = true;
+}
 
 // WriteRuleProcedure: its subrules, "begin {Process<Rule>}", the body, and its end.
 void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Level) {
@@ -62,12 +308,14 @@ void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Lev
   rule.Node = Head;
   rule.Level = Level;
   Head->Written = 1;
-  DeclareSubRules(rule, Head->Next);
+  const auto planned = Writer.Procedures.Ids.find(Head);
+  if (planned != Writer.Procedures.Ids.end()) DeclareSubRules(rule, planned->second);
   const std::string process = ProcessName(Head->Name);
   WriteLine(rule, "begin " + PascalComment(process));
-  if (Level == 2) WriteLine(rule, std::string(GeneratedIdentifiers.ReadSymbol) + ";");
+  const bool mainBlock = Level == 2;
+  if (mainBlock) WriteLine(rule, std::string(GeneratedIdentifiers.ReadSymbol) + ";");
   WriteAlternatives(rule, Head->Next, TBodyKind::RuleBody);
-  if (Level == 2 && GenState().OutputStyle == OutputProgram)
+  if (mainBlock && GenState().OutputStyle == OutputProgram)
     WriteLine(rule, "End.");
   else
     WriteLine(rule, "end; " + PascalComment(process));

@@ -4,6 +4,7 @@
 #include "model/GenerationState.h"
 
 #include <string>
+#include <vector>
 
 namespace bramol {
 
@@ -13,9 +14,9 @@ bool Failed() {
   return GenState().GenError != 0;
 }
 
-// A node that closes a group of the given kind: a bracket of the notation, not a string.
-bool IsCloser(const TRuleNode* Node, char Closer) {
-  return Node->IsMeta && Node->Name.First() == Closer;
+// A node that closes a group: a bracket of the notation, not a string.
+bool IsCloser(const TRuleNode* Node) {
+  return Node->IsMeta && (Node->Name.First() == ']' || Node->Name.First() == '}');
 }
 
 // CloseTests: the tests the sequence opened, innermost first, each with its error branch.
@@ -44,16 +45,10 @@ void CloseOptionalTests(RuleContext& Rule, std::int32_t SavedOptional) {
   }
 }
 
-// Moves Current to the closer of its group; a chain without one ends the generation.
-void MoveToCloser(TRuleNode*& Current, char Closer) {
-  while (Current && !IsCloser(Current, Closer)) Current = Current->Next;
-  if (!Current) SetGenError("Closing bracket of group not found");
-}
-
 // WriteGroup: a while loop for "{ }", the guarded content for "[ ]"; Current ends on the closer.
 void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
   WriterContext& w = Rule.Writer;
-  const TRuleNode* group = Current;
+  TRuleNode* group = Current;
   const String80 g = group->Name;
   Current = group->Next;
   if (g.First() != '{' && g.First() != '[') {
@@ -69,19 +64,22 @@ void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
   w.FirstSetCount = 0;
   FirstSymbols(w, Current);
   TRuleNode* content = Current;
-  if (g.First() == '{') {
+  const TBodyKind kind = g.First() == '{' ? TBodyKind::RepeatedGroup : TBodyKind::OptionalGroup;
+  if (kind == TBodyKind::RepeatedGroup) {
     WriteLine(Rule, "while " + WhileCondition(w) + " do");
     WriteLine(Rule, "begin");
     Rule.Level += 2;
-    WriteAlternatives(Rule, content, TBodyKind::RepeatedGroup);
+    WriteAlternatives(Rule, content, kind);
     Rule.Level -= 2;
     WriteLine(Rule, "end;");
-    MoveToCloser(Current, CloserOf(TBodyKind::RepeatedGroup));
   } else {
-    WriteAlternatives(Rule, content, TBodyKind::OptionalGroup);
-    MoveToCloser(Current, CloserOf(TBodyKind::OptionalGroup));
+    WriteAlternatives(Rule, content, kind);
   }
   w.VisitedNames.clear();
+  // The sequence goes on after the closer that pairs with this opener, past nested groups.
+  Current = PairingCloser(group);
+  if (!Current || Current->Name.First() != CloserOf(kind))
+    SetGenError("Closing bracket of group not found", group->SourcePos);
 }
 
 // WriteElement: a group, a rule call, or a terminal with its test, comment and read.
@@ -95,6 +93,16 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
   }
   const String80 n = node->Name;
   if (node->IsTerminal == 0) {
+    // The leading rule of an optional group's only alternative is guarded like a terminal.
+    if (TestTerminals && BodyKind == TBodyKind::OptionalGroup && Count == 1) {
+      const std::vector<String80> symbols = LeadingTerminals(Rule.Writer, node);
+      if (Failed()) return;
+      WriteLine(Rule, "if " + SymbolTest(Rule.Writer, symbols) + " then");
+      WriteLine(Rule, "begin");
+      Rule.OpenTestNames.push_back(n);
+      ++Rule.OpenTests;
+      ++Rule.OptionalTests;
+    }
     WriteLine(Rule,
               id.Process + CapitalizeFirst(ResolveSymbolName(Rule.Writer, n, node)).str() + ";");
     return;
@@ -114,6 +122,18 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
 
 } // namespace
 
+TRuleNode* PairingCloser(TRuleNode* Opener) {
+  int depth = 0;
+  for (TRuleNode* n = Opener->Next; n; n = n->Next) {
+    if (!n->IsMeta) continue;
+    if (!IsCloser(n))
+      ++depth;
+    else if (depth-- == 0)
+      return n;
+  }
+  return nullptr;
+}
+
 // WriteSequence: the elements of one alternative, then the tests it opened closed again.
 void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind BodyKind) {
   bool testTerminals = Single && BodyKind != TBodyKind::RepeatedGroup;
@@ -121,14 +141,16 @@ void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind B
   const std::int32_t savedOptional = Rule.OptionalTests;
   int count = 0;
   TRuleNode* current = First;
-  const char closer = CloserOf(BodyKind);
+  // A group's first alternative ends at the group's closer: the closers of nested groups are
+  // passed over by WriteGroup.
+  const bool groupContent = IsGroupContent(BodyKind);
   while (current) {
     ++count;
     WriteElement(Rule, current, testTerminals, BodyKind, count);
     testTerminals = true;
     if (!current || !current->Next) break;
     current = current->Next;
-    if (closer && IsCloser(current, closer)) break;
+    if (groupContent && IsCloser(current)) break;
   }
   CloseTests(Rule, savedTests, savedOptional);
   CloseOptionalTests(Rule, savedOptional);

@@ -211,7 +211,7 @@ void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
         SetGenError("No rule defined");
         return;
       }
-      WriteRuleProcedure(context, start, 2);
+      WriteStartRule(context, start);
       if (!GenState().GenError) WriteUnitEnd(context);
     } catch (const TOutputFull&) {
       // GenErrorText says so already

@@ -32,6 +32,29 @@ struct TGeneratedIdentifiers {
 };
 inline constexpr TGeneratedIdentifiers GeneratedIdentifiers{};
 
+// Where the procedure of each rule that the start rule reaches is declared. A rule is declared
+// inside the procedure of the first rule that uses it, unless a use elsewhere could not reach it
+// there: it then stands in the innermost procedure that encloses all its uses, before the first of
+// them. Procedures of one level that call one declared after them get a forward declaration.
+struct TProcedurePlan {
+  struct TUse {
+    TRuleNode* Node; // the use in the body
+    int Procedure;   // of the rule it names; -1 when no rule has that name
+  };
+  struct TProcedure {
+    TRuleNode* Rule = nullptr; // null for a main block that calls the start rule's procedure
+    int Parent = -1;
+    std::size_t Position = 0;  // among the children of its parent
+    std::vector<int> Children; // in the order of their declarations
+    std::vector<int> Forwards; // declared forward just before this procedure
+    std::vector<TUse> Uses;    // the rule uses of its body, in the order of the walk
+  };
+  std::vector<TProcedure> Procedures; // the start rule's first
+  std::unordered_map<const TRuleNode*, int> Ids;
+  // The start rule is used by a rule: it has a procedure of its own, which the main block calls.
+  bool StartHasProcedure = false;
+};
+
 // The state of one WriteParser run.
 struct WriterContext {
   TGrammarDocument* Document = nullptr;
@@ -51,7 +74,7 @@ struct WriterContext {
   std::unordered_set<std::string> VisitedNames;
   std::string FirstSetText;
   int FirstSetCount = 0;
-  // Punctuation found by text, and rules by their leading terminal, remembered for the run.
+  // Punctuation found by text, and the first terminals of rules, remembered for the run.
   struct TTextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view Text) const {
@@ -60,7 +83,13 @@ struct WriterContext {
   };
   std::unordered_map<std::string, const struct TPunctEntry*, TTextHash, std::equal_to<>>
       PunctByText;
-  std::unordered_map<const TRuleNode*, const TRuleNode*> LeadingByRule;
+  struct TRuleFirst {
+    std::vector<const TRuleNode*> Terminals; // in the order they were found, each name once
+    bool CanBeEmpty = false;
+    bool Done = false; // false while the rule's own first terminals are being collected
+  };
+  std::unordered_map<const TRuleNode*, TRuleFirst> FirstByRule;
+  TProcedurePlan Procedures;
 };
 
 // What a chain of alternatives is the body of; a group's content ends at its closing bracket.
@@ -118,9 +147,18 @@ std::string PascalComment(std::string_view Text);
 // The steps of the writer.
 // ProgramName is written as it is, in the output's own encoding (it comes from a file name).
 void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName);
+// The procedures of the rules, rooted at the start rule, and the main block.
+void WriteStartRule(WriterContext& Writer, TRuleNode* Start);
 void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Level);
 void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind);
-const TRuleNode* LeadingTerminal(WriterContext& Writer, TRuleNode* Node);
+// The symbol names of the terminals that can begin the sequence at Node (to the end of its
+// alternative), through groups and rules, and past those that can be empty; the first one is the
+// terminal its first alternatives begin with. Empty after a failure.
+std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node);
+// The condition that the symbol is one of Symbols: "SymbolType = Symb<X>" for one.
+std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols);
+// The closer that pairs with the group opener, past nested groups; null if the chain has none.
+TRuleNode* PairingCloser(TRuleNode* Opener);
 void FirstSymbols(WriterContext& Writer, TRuleNode* Node);
 std::string FirstSetTest(const WriterContext& Writer);
 std::string WhileCondition(const WriterContext& Writer);

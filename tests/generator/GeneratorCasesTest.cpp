@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
               "  end;",
               "  End."}},
         Case{"OptionalGroupBeginningWithARule",
-             "s = [ r X ] .\nr = Y.",
+             "s = [ r X ] .\nr = Y | Z.",
              {"",
               "  procedure ProcessR;",
               "    begin {ProcessR}",
@@ -107,19 +107,28 @@ INSTANTIATE_TEST_SUITE_P(
               "    begin",
               "      {Read Symbol After Y}",
               "      ReadSymbol;",
-              "    end {ProcessY}",
-              "    else PrintError('Y Expected');",
+              "    end {Y}",
+              "    else",
+              "    if SymbolType = SymbZ then",
+              "    begin",
+              "      {Read Symbol After Z}",
+              "      ReadSymbol;",
+              "    end {Z}",
+              "    else PrintError('Y ou Z Expected');",
               "    end; {ProcessR}",
               "",
               "  begin {ProcessS}",
               "  ReadSymbol;",
-              "  ProcessR;",
-              "  if SymbolType = SymbX then",
+              "  if SymbolType in [SymbY,SymbZ] then",
               "  begin",
-              "    {Read Symbol After X}",
-              "    ReadSymbol;",
-              "  end {ProcessX}",
-              "  else PrintError('X Expected');",
+              "    ProcessR;",
+              "    if SymbolType = SymbX then",
+              "    begin",
+              "      {Read Symbol After X}",
+              "      ReadSymbol;",
+              "    end {ProcessX}",
+              "    else PrintError('X Expected');",
+              "  end; {ProcessR}",
               "  End."}},
         Case{"RepeatedGroupFollowsRuleAlternatives",
              Pm + "s = { op A } .\nop = '+' | '-'.",
@@ -175,12 +184,15 @@ TEST(FirstSets, ARepeatedFirstSymbolEndsTheCollection) {
   EXPECT_EQ(Matching(out.Text, "while"), std::vector<std::string>{"  while SymbolType=SymbA do"});
 }
 
-TEST(FirstSets, LeadingTerminalFollowsOnlyFirstAlternatives) {
+TEST(FirstSets, AnAlternativeIsChosenByEveryTerminalItCanBeginWith) {
   const test::TGenerated out = Generate("s = r | B | C.\nr = IF X | Y.");
   ASSERT_FALSE(out.Error) << out.Message;
-  EXPECT_EQ(Matching(out.Text, "Symb").size() >= 3, true);
-  EXPECT_EQ(Matching(out.Text, "SymbIF: "), std::vector<std::string>{"  SymbIF: "});
-  EXPECT_TRUE(Matching(out.Text, "SymbY: ").empty());
+  std::vector<std::string> labels;
+  for (const std::string& line : RuleLines(out.Text))
+    if (line.ends_with(": ")) labels.push_back(line);
+  EXPECT_EQ(labels, (std::vector<std::string>{"  SymbIF,SymbY: ", "  SymbB: ", "  SymbC: "}));
+  EXPECT_EQ(Matching(out.Text, "attendu"),
+            std::vector<std::string>{"  else Writeln('IF ou Y ou B ou C attendu');"});
 }
 
 TEST(RuleProcedures, DeclarationOrderFollowsTheWalk) {
@@ -195,12 +207,13 @@ TEST(RuleProcedures, DeclarationOrderFollowsTheWalk) {
 }
 
 TEST(RuleProcedures, RecursionAndSharedRulesAreDeclaredOnce) {
+  // s is used by a, so it has a procedure of its own; c, used by a and b, stands before both
   const test::TGenerated out = Generate("s = A a b.\na = B [ s ] c.\nb = C c a.\nc = D.");
   ASSERT_FALSE(out.Error) << out.Message;
   EXPECT_EQ(Matching(out.Text, "procedure Process"),
-            (std::vector<std::string>{"  procedure ProcessA;", "    procedure ProcessC;",
-                                      "  procedure ProcessB;"}));
-  EXPECT_EQ(Matching(out.Text, "ProcessS;").size(), 1u); // the call inside a
+            (std::vector<std::string>{"  procedure ProcessS;", "    procedure ProcessC;",
+                                      "    procedure ProcessA;", "    procedure ProcessB;"}));
+  EXPECT_EQ(Matching(out.Text, "ProcessS;").size(), 3u); // declared, called inside a and by main
 }
 
 TEST(RuleProcedures, CapitalRuleIsATerminal) {
@@ -255,8 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Left recursion in rule e"},
                     FailureCase{"IndirectLeftRecursion", "s = a | B.\na = b C.\nb = a D.",
                                 "Left recursion in rule a"},
-                    FailureCase{"SameKindNestedInFirstAlternative", "s = [ A [ B ] C ] D.",
-                                "Fatal Error. [ or { expected instead of ]"},
                     FailureCase{"NoRule", "'+' = Plus.", "No rule defined"}),
     [](const auto& info) { return std::string(info.param.Name); });
 

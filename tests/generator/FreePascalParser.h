@@ -1,0 +1,179 @@
+#pragma once
+// Generated parsers made runnable: the stubs completed with a scanner over standard input and an
+// error printer that stops, compiled with Free Pascal and run on sentences.
+
+#include "../support/GrammarFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace bramol::test {
+
+struct TCommandRun {
+  int Status = -1;
+  std::string Output;
+};
+
+inline TCommandRun RunShell(const std::string& command) {
+  TCommandRun run;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.Output.append(buf, n);
+  const int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The punctuation definitions of a grammar text, in order: (text, symbol name).
+inline std::vector<std::pair<std::string, std::string>> PunctuationOf(const std::string& grammar) {
+  std::vector<std::pair<std::string, std::string>> found;
+  static const std::regex definition(R"((?:^|\n)\s*'((?:[^']|'')+)'\s*=\s*([A-Za-z_]\w*)\s*\.)");
+  for (auto it = std::sregex_iterator(grammar.begin(), grammar.end(), definition);
+       it != std::sregex_iterator(); ++it) {
+    std::string text = (*it)[1];
+    for (std::size_t q = text.find("''"); q != std::string::npos; q = text.find("''", q + 1))
+      text.erase(q, 1);
+    found.emplace_back(text, (*it)[2]);
+  }
+  return found;
+}
+
+// The members of the generated symbol type, without the first and the last.
+inline std::vector<std::string> SymbolMembers(const std::string& source) {
+  std::vector<std::string> members;
+  for (const std::string& line : Lines(source)) {
+    const std::size_t at = line.find_first_not_of(' ');
+    if (at != 19 || line.compare(at, 4, "Symb") != 0 || line.back() != ',') continue;
+    members.push_back(line.substr(at, line.size() - at - 1));
+  }
+  return members;
+}
+
+// The program with its stubs completed. The scanner reads words separated by blanks from standard
+// input: a punctuation text or a key word gives its symbol; other words give NUMBER when they
+// begin with a digit, STRING when they begin with a double quote, IDENT when they begin with a
+// letter (each where the grammar has that terminal), and UnknownSymbol otherwise. Every error
+// stops the run; symbols left after the start rule are an error too.
+inline std::string CompletedParser(std::string source, const std::string& grammar) {
+  const std::vector<std::string> members = SymbolMembers(source);
+  const std::set<std::string> known(members.begin(), members.end());
+  std::string scanner = "const Started : boolean = false;\n      AtEnd : boolean = false;\n"
+                        "var Ch : char;\n\nprocedure NextChar;\nbegin\n"
+                        "  if Eof(Input) then AtEnd := true else Read(Input, Ch);\nend;\n\n"
+                        "procedure ReadSymbol;\nvar W : string;\nbegin\n"
+                        "  if not Started then begin Started := true; NextChar end;\n"
+                        "  while not AtEnd and (Ch <= ' ') do NextChar;\n  W := '';\n"
+                        "  while not AtEnd and (Ch > ' ') do begin W := W + Ch; NextChar end;\n"
+                        "  if W = '' then TypeSymbole := EndSymbol\n";
+  std::set<std::string> punctuation;
+  for (const auto& [text, name] : PunctuationOf(grammar)) {
+    punctuation.insert("Symb" + name);
+    scanner += "  else if W = '" + PascalString(text) + "' then TypeSymbole := Symb" + name + "\n";
+  }
+  const std::set<std::string> classes = {"SymbNUMBER", "SymbSTRING", "SymbIDENT"};
+  for (const std::string& m : members)
+    if (!punctuation.count(m) && !classes.count(m))
+      scanner += "  else if W = '" + m.substr(4) + "' then TypeSymbole := " + m + "\n";
+  if (known.count("SymbNUMBER"))
+    scanner += "  else if W[1] in ['0'..'9'] then TypeSymbole := SymbNUMBER\n";
+  if (known.count("SymbSTRING"))
+    scanner += "  else if W[1] = '\"' then TypeSymbole := SymbSTRING\n";
+  if (known.count("SymbIDENT"))
+    scanner += "  else if W[1] in ['a'..'z', 'A'..'Z'] then TypeSymbole := SymbIDENT\n";
+  scanner += "  else TypeSymbole := UnknownSymbol;\nend;\n";
+
+  const std::string stub = "procedure ReadSymbol;\nbegin\nend;\n";
+  source.replace(source.find(stub), stub.size(), scanner);
+  const std::string error = "procedure PrintError(PError : string);\nbegin\nend;\n";
+  source.replace(source.find(error), error.size(),
+                 "procedure PrintError(PError : string);\nbegin\n  Writeln('error: ', PError);\n"
+                 "  Halt(1);\nend;\n");
+  const std::string end = "  End.\n";
+  source.replace(source.rfind(end), end.size(),
+                 "  if TypeSymbole <> EndSymbol then begin Writeln('error: trailing symbols'); "
+                 "Halt(2) end;\n" +
+                     end);
+  return source;
+}
+
+// A temporary directory for one test, and Free Pascal to build programs in it.
+class FreePascalTest : public testing::Test {
+protected:
+  void SetUp() override {
+    if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '-';
+    Dir = std::filesystem::temp_directory_path() /
+          ("bramol-fpc-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override {
+    if (!Dir.empty()) std::filesystem::remove_all(Dir);
+  }
+
+  // Writes Source as Name.pas and compiles it; the compiler's messages on failure.
+  TCommandRun Compile(const std::string& name, const std::string& source) {
+    const std::filesystem::path file = Dir / (name + ".pas");
+    std::ofstream(file, std::ios::binary) << source;
+    return RunShell("cd " + ShellQuote(Dir.string()) +
+                    " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " +
+                    ShellQuote(file.filename().string()));
+  }
+
+  // Generates, completes and compiles the parser of Grammar as program Name; false on failure.
+  bool BuildParser(const std::string& grammar, const std::string& name) {
+    const TGenerated out = Generate(grammar, 0, name);
+    if (out.Error) {
+      ADD_FAILURE() << "generation failed: " << out.Message;
+      return false;
+    }
+    const TCommandRun run = Compile(name, CompletedParser(out.Text, grammar));
+    if (run.Status != 0) {
+      ADD_FAILURE() << run.Output << "\n" << out.Text.substr(0, 30000);
+      return false;
+    }
+    return true;
+  }
+
+  // Runs the parser Name on Sentence; a parser that does not end within seconds fails.
+  TCommandRun Parse(const std::string& name, const std::string& sentence) {
+    return RunShell("printf '%s\\n' " + ShellQuote(sentence) + " | timeout 10 " +
+                    ShellQuote((Dir / name).string()));
+  }
+
+  // Every sentence of Accepted parses without a word; every one of Rejected stops with an error.
+  void ExpectParses(const std::string& name, const std::vector<std::string>& Accepted,
+                    const std::vector<std::string>& Rejected) {
+    for (const std::string& sentence : Accepted) {
+      const TCommandRun run = Parse(name, sentence);
+      EXPECT_TRUE(run.Status == 0 && run.Output.empty())
+          << "rejected: " << sentence << "\n"
+          << run.Output << "(status " << run.Status << ")";
+    }
+    for (const std::string& sentence : Rejected) {
+      const TCommandRun run = Parse(name, sentence);
+      const bool reported =
+          run.Status == 1 || run.Status == 2 || (run.Status == 0 && !run.Output.empty());
+      EXPECT_TRUE(reported) << "accepted: " << sentence << "\n"
+                            << run.Output << "(status " << run.Status << ")";
+    }
+  }
+
+  std::filesystem::path Dir;
+};
+
+} // namespace bramol::test
