@@ -49,7 +49,7 @@ TEST(KeyWords, CompareIsByteWiseWithPrefixesFirst) {
 }
 
 TEST(KeyWords, GrammarWithoutKeyWordsLeavesAnEmptyTable) {
-  const test::TGenerated out = test::Generate("s = t.\nt = [ s ].");
+  const test::TGenerated out = test::Generate("'+' = Plus.\ns = t.\nt = [ '+' s ].");
   ASSERT_FALSE(out.Error) << out.Message;
   ASSERT_TRUE(GenState().CurrentGrammar->KeyWordTable);
   EXPECT_EQ(GenState().CurrentGrammar->KeyWordTable->Count(), 0);
