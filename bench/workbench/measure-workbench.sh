@@ -49,16 +49,18 @@ for g in CALC.GRM BIG.GRM; do
 done
 
 echo "== bytes written to the terminal"
-"$vtdrive" 'wait:F9 Generate' 'settle:200' mark 'text:x' 'settle:300' "bytes:$work/char" \
-  'key:End' 'settle:200' mark 'text:x' 'settle:300' "bytes:$work/endchar" 'key:BSpace' \
-  'key:Home' 'key:Del' 'settle:200' \
+# The first character typed also shows the modified mark: the figures are of the next ones.
+"$vtdrive" 'wait:F9 Generate' 'settle:200' 'text:x' 'settle:200' \
+  mark 'text:y' 'settle:300' "bytes:$work/char" \
+  'key:End' 'settle:200' mark 'text:z' 'settle:300' "bytes:$work/endchar" 'key:BSpace' \
+  'key:Home' 'key:Del' 'key:Del' 'settle:200' \
   mark 'key:M-f' 'wait:Change dir' 'settle:300' "bytes:$work/menu" 'key:Escape' 'key:Escape' \
   'settle:200' \
   mark 'key:F9' 'wait:Click Mouse' 'settle:200' "bytes:$work/f9" \
   mark 'text: ' 'gone:Generating' 'settle:300' "bytes:$work/back" \
   'key:M-x' 'exit:0' -- "$bramol" CALC.GRM 2>/dev/null >/dev/null
-printf '  one typed character (maximised window), at the start of a line: %s\n' "$(stat -c %s "$work/char")"
-printf '  one typed character (maximised window), at the end of a line:   %s\n' "$(stat -c %s "$work/endchar")"
+printf '  one typed character (maximised window), before a line of 12 characters: %s\n' "$(stat -c %s "$work/char")"
+printf '  one typed character (maximised window), at the end of a line:             %s\n' "$(stat -c %s "$work/endchar")"
 printf '  opening the File menu:                  %s\n' "$(stat -c %s "$work/menu")"
 printf '  F9 on CALC.GRM to the prompt:           %s\n' "$(stat -c %s "$work/f9")"
 printf '  the key that ends the wait, to the refreshed screen: %s\n' "$(stat -c %s "$work/back")"

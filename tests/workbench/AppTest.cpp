@@ -280,8 +280,7 @@ TEST_F(AppTest, QuitWithAModifiedGrammarAsksAndCancelKeepsRunning) {
   be->PushKey(kbAltN); // No: the change goes, the application ends
   app->Run();
   EXPECT_EQ(be->PendingEvents(), 0u);
-  std::ifstream in(Dir / "A.GRM", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), CalcGrammar);
+  EXPECT_EQ(ReadFile(Dir / "A.GRM"), CalcGrammar);
 }
 
 } // namespace

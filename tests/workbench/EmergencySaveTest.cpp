@@ -17,11 +17,6 @@ namespace {
 using namespace platform;
 using EmergencySaveTest = WorkbenchTest;
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(EmergencySaveTest, EachModifiedTextArrivesBesideItsFileInItsFileForm) {
   App();
   struct TCase {
@@ -49,12 +44,12 @@ TEST_F(EmergencySaveTest, EachModifiedTextArrivesBesideItsFileInItsFileForm) {
 
   ASSERT_EQ(saved.size(), 4u);
   for (const TCase& c : cases) {
-    EXPECT_EQ(FileText(Dir / (std::string(c.Name) + ".save")), c.Saved) << c.Name;
-    EXPECT_EQ(FileText(Dir / c.Name), c.File) << c.Name;
+    EXPECT_EQ(ReadFile(Dir / (std::string(c.Name) + ".save")), c.Saved) << c.Name;
+    EXPECT_EQ(ReadFile(Dir / c.Name), c.File) << c.Name;
   }
   EXPECT_FALSE(std::filesystem::exists(Dir / "SAME.GRM.save"));
-  EXPECT_EQ(FileText(Dir / "bramol-untitled-2.save"), "untitled one");
-  EXPECT_EQ(FileText(Dir / "bramol-untitled-1.save"), "older");
+  EXPECT_EQ(ReadFile(Dir / "bramol-untitled-2.save"), "untitled one");
+  EXPECT_EQ(ReadFile(Dir / "bramol-untitled-1.save"), "older");
   const std::string report = EmergencySaveReport(saved);
   EXPECT_NE(report.find("bramol: unsaved text of " + (Dir / "CRLF.GRM") + " written to " +
                         (Dir / "CRLF.GRM.save") + "\n"),
@@ -78,7 +73,7 @@ TEST_F(EmergencySaveTest, ASaveThatCannotBeWrittenIsToldAndTheFileIsLeftAlone) {
   EXPECT_FALSE(saved[0].Error.empty());
   EXPECT_NE(EmergencySaveReport(saved).find("bramol: unsaved text of " + file + " lost: "),
             std::string::npos);
-  EXPECT_EQ(FileText(file), "prog = BEGIN END.\n");
+  EXPECT_EQ(ReadFile(file), "prog = BEGIN END.\n");
 }
 
 using EmergencySaveDeathTest = EmergencySaveTest;
@@ -94,8 +89,8 @@ TEST_F(EmergencySaveDeathTest, AHangUpSavesTellsAndEndsWithStatusOne) {
         app->Run();
       },
       ::testing::ExitedWithCode(1), "bramol: unsaved text of .*A.GRM written to .*A.GRM.save");
-  EXPECT_EQ(FileText(file + ".save"), "zprog = BEGIN END.\n");
-  EXPECT_EQ(FileText(file), "prog = BEGIN END.\n");
+  EXPECT_EQ(ReadFile(file + ".save"), "zprog = BEGIN END.\n");
+  EXPECT_EQ(ReadFile(file), "prog = BEGIN END.\n");
 }
 
 TEST_F(EmergencySaveDeathTest, WithNothingModifiedAHangUpEndsAsTheSignalWould) {

@@ -19,13 +19,8 @@ namespace {
 using namespace platform;
 using GenerateTest = WorkbenchTest;
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string Example(const char* name) {
-  return FileText(std::string(BRAMOL_SOURCE_DIR "/examples/") + name);
+  return ReadFile(std::string(BRAMOL_SOURCE_DIR "/examples/") + name);
 }
 
 bool ResultsEnabled() {
@@ -110,8 +105,8 @@ TEST_F(GenerateTest, ShowsEachStageThenWaitsAndWritesTheProgram) {
     EXPECT_TRUE(Shows("Done."));
     EXPECT_TRUE(Shows("Click Mouse or Press Key"));
     // The output is there before the wait ends.
-    EXPECT_EQ(FileText(Dir / "CALC.PAS"),
-              FileText(BRAMOL_SOURCE_DIR "/tests/generator/golden/CALC.program.pas"));
+    EXPECT_EQ(ReadFile(Dir / "CALC.PAS"),
+              ReadFile(BRAMOL_SOURCE_DIR "/tests/generator/golden/CALC.program.pas"));
     EXPECT_FALSE(ResultsEnabled());
   });
   be->PushText("x");
@@ -133,8 +128,8 @@ TEST_F(GenerateTest, AsUnitTheProgressWindowSaysSoAndTheUnitIsWritten) {
   be->Then([&] { EXPECT_TRUE(Shows(" as : Unit")); });
   be->PushKey(kbEnter);
   Run();
-  EXPECT_EQ(FileText(Dir / "CALC.PAS"),
-            FileText(BRAMOL_SOURCE_DIR "/tests/generator/golden/CALC.unit.pas"));
+  EXPECT_EQ(ReadFile(Dir / "CALC.PAS"),
+            ReadFile(BRAMOL_SOURCE_DIR "/tests/generator/golden/CALC.unit.pas"));
 }
 
 TEST_F(GenerateTest, TheWaitDropsCommandsAndOtherClicksAndEndsOnAKeyOrALeftClick) {

@@ -10,6 +10,7 @@
 
 #include "Fixture.h"
 #include "platform/dos/Dos.h"
+#include "platform/editor/EditBuffer.h"
 #include "platform/filedialogs/FileDialogs.h"
 #include "workbench/Commands.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 using namespace platform;
 using GrammarWindowTest = WorkbenchTest;
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool Enabled(const TCommandSet& set) {
   for (int c = 0; c < 256; ++c)
@@ -156,6 +152,22 @@ TEST_F(GrammarWindowTest, AnUnknownNameGivesAnEmptyWindowUnderThatName) {
   EXPECT_FALSE(std::filesystem::exists(Dir / "NEW.GRM"));
 }
 
+TEST_F(GrammarWindowTest, AFileTooLongForTheEditorIsRefusedWithoutAWindow) {
+  const std::string big = Dir.Write("BIG.GRM", std::string(MaxBufLength + 1, 'a'));
+  App();
+  be->Then([&] {
+    be->Then([&] {
+      EXPECT_TRUE(Shows("Not enough memory for this"));
+      EXPECT_TRUE(Shows("operation."));
+    });
+    be->PushKey(kbEnter);
+    EXPECT_EQ(app->OpenGrammarFile(big), nullptr);
+    EXPECT_EQ(Windows(), 1); // the clipboard's
+    EXPECT_TRUE(Disabled(GrammarCommands()));
+  });
+  Run();
+}
+
 TEST_F(GrammarWindowTest, SaveAllOnlySaysItIsNotImplemented) {
   App();
   TGrammarWindow* w = OpenFile("A.GRM", CalcGrammar);
@@ -169,7 +181,7 @@ TEST_F(GrammarWindowTest, SaveAllOnlySaysItIsNotImplemented) {
   });
   be->PushKey(kbEnter);
   be->Then([&] {
-    EXPECT_EQ(FileText(Dir / "A.GRM"), CalcGrammar);
+    EXPECT_EQ(ReadFile(Dir / "A.GRM"), CalcGrammar);
     EXPECT_TRUE(w->Editor->Modified);
     w->Editor->SetText(CalcGrammar);
   });
@@ -221,8 +233,8 @@ TEST_F(GrammarWindowTest, CloseAllAsksForEachModifiedWindowAndCancelStopsIt) {
     EXPECT_EQ(GenState().CurrentGrammar, nullptr);
     EXPECT_TRUE(Disabled(GrammarCommands()));
     EXPECT_TRUE(Disabled(ResultCommands()));
-    EXPECT_EQ(FileText(Dir / "B.GRM"), "b" + CalcGrammar);
-    EXPECT_EQ(FileText(Dir / "A.GRM"), CalcGrammar);
+    EXPECT_EQ(ReadFile(Dir / "B.GRM"), "b" + CalcGrammar);
+    EXPECT_EQ(ReadFile(Dir / "A.GRM"), CalcGrammar);
   });
   Run();
 }
