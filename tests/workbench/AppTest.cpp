@@ -194,6 +194,10 @@ TEST_F(AppTest, StartsWithTheGrammarAndResultCommandsDisabled) {
   EXPECT_FALSE(app->ClipboardWindow->GetState(sfVisible));
   EXPECT_EQ(app->ClipboardWindow->Owner, TProgram::DeskTop);
   EXPECT_EQ(TProgram::DeskTop->Current, nullptr);
+  // The colour palette with the help window's eight entries at its end.
+  const TPalette& palette = *app->GetPalette();
+  ASSERT_EQ(palette.size(), 135u);
+  EXPECT_EQ(palette.substr(127), std::string("\x37\x3F\x3A\x13\x13\x30\x3E\x1E"));
 }
 
 TEST_F(AppTest, TheStatusLineFollowsTheHighlightedEntry) {

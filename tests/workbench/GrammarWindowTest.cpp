@@ -358,8 +358,8 @@ TEST_F(GrammarWindowTest, CommandsFollowTheWindowsThatComeAndGo) {
     bool Grammar, Result;
   };
   const std::vector<TStep> steps = {
-      {"New", [&] { app->NewGrammar(); }, true, false},
-      {"a result", [&] { TView::EnableCommands(ResultCommands()); }, true, true},
+      {"Open", [&] { OpenFile("CALC.GRM", CalcGrammar); }, true, false},
+      {"Generate", [&] { Generate(); }, true, true},
       {"Close", [&] { Message(Front(), evCommand, cmClose, nullptr); }, false, false},
       {"New again", [&] { app->NewGrammar(); }, true, false},
       {"Show Clipboard", [&] { app->ShowClipboard(); }, true, false},
