@@ -145,15 +145,15 @@ TEST(ChoiceByFirstSet, TestsEveryTerminalAnAlternativeCanBeginWith) {
             (std::vector<std::string>{"  SymbE,SymbF,SymbG: ", "  SymbA,SymbB: ", "  SymbD: "}));
 }
 
-// Grammars of real languages, from the fixture files beside this test.
+// Grammars of real languages: the fixture files beside this test and the examples.
 struct LanguageCase {
-  const char* File;
+  const char* File; // in the source tree
   std::vector<std::string> Accepted;
   std::vector<std::string> Rejected;
 };
 // Cases are shown by their names in test listings.
 void PrintTo(const LanguageCase& c, std::ostream* os) {
-  *os << c.File;
+  *os << std::filesystem::path(c.File).stem().string();
 }
 
 class LanguageParsers : public test::FreePascalTest,
@@ -161,19 +161,33 @@ class LanguageParsers : public test::FreePascalTest,
 
 TEST_P(LanguageParsers, AcceptTheirSentencesOnly) {
   const LanguageCase& c = GetParam();
-  const std::string grammar =
-      test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/tests/generator/grammars/" + c.File);
+  const std::string grammar = test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/" + c.File);
   ASSERT_FALSE(grammar.empty());
-  const std::string name(c.File, std::string_view(c.File).find('.'));
+  const std::string name = std::filesystem::path(c.File).stem().string();
   if (!BuildParser(grammar, name)) return;
   ExpectParses(name, c.Accepted, c.Rejected);
+}
+
+const std::vector<std::string> JsonSentences = {
+    "42",
+    "\"x\"",
+    "TRUE",
+    "{ }",
+    "[ ]",
+    "{ \"a\" : 1 , \"b\" : [ TRUE , NULL , { } , [ ] , FALSE ] }",
+    "[ 1 , [ 2 , [ 3 , { \"c\" : { \"d\" : NULL } } ] ] ]"};
+const std::vector<std::string> NotJson = {"",        "{ \"a\" 1 }", "[ 1 , ]", "{ 1 : 2 }",
+                                          "[ 1 2 ]", "1 2",         "{ , }",   "[ 1 ] ]"};
+
+std::string CaseName(const testing::TestParamInfo<LanguageCase>& Info) {
+  return std::filesystem::path(Info.param.File).stem().string();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageParsers,
     testing::Values(
         LanguageCase{
-            "OBERON0.GRM",
+            "tests/generator/grammars/OBERON0.GRM",
             {"MODULE m ; END m .",
              "MODULE m ; VAR x , y : INTEGER ; BEGIN x := 1 ; y := x + 2 * ( x - 3 ) END m .",
              "MODULE m ; CONST n = 10 ; TYPE r = RECORD a , b : INTEGER ; ; c : ARRAY n OF "
@@ -188,13 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
              "MODULE m ; VAR x : INTEGER BEGIN END m .", "MODULE m ; BEGIN IF x THEN END m .",
              "MODULE m ; BEGIN x := 1 + END m .", "MODULE m ; PROCEDURE p ( x ) ; END p ; END m .",
              "MODULE m ; TYPE t = RECORD a END ; END m .", "MODULE m ; END m . x"}},
-        LanguageCase{
-            "JSON.GRM",
-            {"42", "\"x\"", "TRUE", "{ }", "[ ]",
-             "{ \"a\" : 1 , \"b\" : [ TRUE , NULL , { } , [ ] , FALSE ] }",
-             "[ 1 , [ 2 , [ 3 , { \"c\" : { \"d\" : NULL } } ] ] ]"},
-            {"", "{ \"a\" 1 }", "[ 1 , ]", "{ 1 : 2 }", "[ 1 2 ]", "1 2", "{ , }", "[ 1 ] ]"}},
-        LanguageCase{"TASTE.GRM",
+        LanguageCase{"tests/generator/grammars/JSON.GRM", JsonSentences, NotJson},
+        LanguageCase{"tests/generator/grammars/TASTE.GRM",
                      {"PROGRAM t { }",
                       "PROGRAM t { INT x , y ; BOOL b ; VOID main ( ) { INT i ; i = 0 ; "
                       "WHILE ( i < 10 ) { WRITE i * 2 ; i = i + 1 ; } "
@@ -203,10 +212,29 @@ INSTANTIATE_TEST_SUITE_P(
                      {"PROGRAM t { INT x }", "PROGRAM t { VOID p ( ) { x = ; } }",
                       "PROGRAM t { BOOL }", "PROGRAM t { VOID p ( ) { IF x WRITE x ; } }",
                       "PROGRAM t { VOID p ( ) { WRITE 1 == 2 == 3 ; } }"}}),
-    [](const auto& info) {
-      const std::string file = info.param.File;
-      return file.substr(0, file.find('.'));
-    });
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, LanguageParsers,
+    testing::Values(
+        LanguageCase{"examples/JSON.GRM", JsonSentences, NotJson},
+        LanguageCase{"examples/PL0.GRM",
+                     {".", "x := 1 .", "x := - 1 + 2 .",
+                      "CONST a = 1 , b = 2 ; VAR x , y ; PROCEDURE p ; VAR z ; BEGIN z := x ; ! z "
+                      "END ; BEGIN ? x ; CALL p ; IF ODD x THEN y := - x + ( a * b ) / 2 ; "
+                      "WHILE x # 0 DO x := x - 1 ; BEGIN ; END ; IF x <= y THEN ! y END ."},
+                     {"x := 1", "x = 1 .", "CONST a := 1 ; .", "IF x THEN y := 1 .",
+                      "BEGIN x := 1 x := 2 END .", "VAR x ; x := 1 . y"}},
+        LanguageCase{"examples/MINIPAS.GRM",
+                     {"PROGRAM p ; BEGIN END .",
+                      "PROGRAM p ; VAR x , y : INTEGER ; b : BOOLEAN ; BEGIN x := 1 ; "
+                      "IF x = 1 THEN y := x + 2 * 3 ELSE y := 0 ; "
+                      "WHILE NOT b AND TRUE DO BEGIN x := x - 1 ; b := x < 1 END ; "
+                      "IF x <> y THEN WRITELN ( x , ( y ) DIV 2 ) ; WRITELN ( x = y OR b ) END ."},
+                     {"PROGRAM p ; BEGIN x = 1 END .", "PROGRAM p BEGIN END .",
+                      "PROGRAM p ; VAR x : REAL ; BEGIN END .", "PROGRAM p ; BEGIN END",
+                      "PROGRAM p ; BEGIN x := 1 + END .", "PROGRAM p ; BEGIN WRITELN ( ) END ."}}),
+    CaseName);
 
 } // namespace
 } // namespace bramol
