@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Messages window in a real terminal: F9 on a grammar with an unused rule shows the warning
+# at the bottom of the screen, Enter puts the cursor on the rule; with Free Pascal on the PATH,
+# Make of the fresh skeleton lists its errors and Enter opens the Pascal file at the first one.
+#
+#   bramol_messages_test.sh PATH-TO-bramol
+# Exit 0 passed, 1 failed, 77 skipped (no tmux).
+
+BRAMOL=${1:?usage: bramol_messages_test.sh PATH-TO-bramol}
+# shellcheck source=e2e-lib.sh
+. "$(cd "$(dirname "$0")" && pwd)/e2e-lib.sh" bramol-messages
+
+cd "$WORK" || exit 1
+printf 's = A b.\nb = B.\nunused = C.\n' > W.GRM
+drv_start "$N" 80 25 sh -c '"$@"; echo "BRAMOL-EXITED $?"; sleep 60' sh "$BRAMOL" W.GRM ||
+  fail "tmux could not start"
+see "F9 Generate"
+see "$WORK/W.GRM"
+
+# ---- F9: the warning in the Messages window, Enter goes to the culprit -----------------------
+drv_keys "$N" F9
+see "Click Mouse or Press Key"
+drv_keys "$N" Space
+gone "Generating"
+see " Messages "
+see "W.GRM:3:1: Rule unused is never used"
+row=$(drv_capture "$N" | grep -n " Messages " | cut -d: -f1)
+[ "$row" = 18 ] || fail "the Messages window's title is on row $((row - 1)), not 17"
+drv_keys "$N" Enter
+see " 3:1 "
+[ "$(drv_cursor "$N")" = "1 4" ] || fail "the cursor is at $(drv_cursor "$N"), not on the rule"
+
+# ---- F9 with the Messages window in front: no generation ------------------------------------
+drv_keys "$N" F6
+drv_keys "$N" F9
+see "Cannot perform Generation."
+drv_keys "$N" Enter
+gone "Cannot perform Generation."
+
+# ---- Make with Free Pascal: the first error leads into W.PAS ---------------------------------
+if command -v fpc >/dev/null 2>&1; then
+  drv_keys "$N" M-g m
+  see "W.PAS:"
+  see "Error: Identifier not found \"SymbolType\""
+  drv_keys "$N" Enter
+  see "$WORK/W.PAS"
+  cursor=$(drv_cursor "$N")
+  line=$(drv_capture "$N" | sed -n "$(( ${cursor#* } + 1 ))p")
+  grep -q "SymbolType" <<<"$line" || fail "the cursor's line is not the one to complete: $line"
+else
+  echo "fpc is not installed: Make not tried"
+fi
+
+drv_keys "$N" M-x
+see "BRAMOL-EXITED 0"
+echo "bramol messages end-to-end: passed"
