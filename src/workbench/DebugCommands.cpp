@@ -2,6 +2,7 @@
 
 #include "model/GenerationState.h"
 #include "platform/dos/Dos.h"
+#include "platform/text/TextCodec.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
 #include "workbench/Commands.h"
@@ -13,6 +14,14 @@ namespace bramol {
 
 using namespace platform;
 
+namespace {
+// File names are UTF-8; the screen shows code page 437.
+std::string Shown(const std::string& Name) {
+  std::string Cp437;
+  return Utf8ToCp437(Name, Cp437) ? Cp437 : Name;
+}
+} // namespace
+
 std::string GrammarNameOf(const TGrammarDocument* Grammar) {
   if (!Grammar) return {};
   std::string Dir, Name, Ext;
@@ -23,7 +32,7 @@ std::string GrammarNameOf(const TGrammarDocument* Grammar) {
 // ---- TDebugWindow ----
 
 TDebugWindow::TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t FindCommand)
-    : TWindow(TRect(0, 0, 30, 20), std::string(TitleHead) + Name + "]", wnNoNumber),
+    : TWindow(TRect(0, 0, 30, 20), std::string(TitleHead) + Shown(Name) + "]", wnNoNumber),
       GrammarName(std::move(Name)), FindCommand(FindCommand) {
   Options |= ofCentered;
   HelpCtx = hcNoContext;
@@ -53,7 +62,7 @@ void OpenDebugWindow(std::uint16_t Find, std::string_view Kind,
   }
   if (auto* Open =
           dynamic_cast<TDebugWindow*>(Message(TProgram::DeskTop, evBroadcast, Find, nullptr))) {
-    MessageBox("\x03" + Open->GrammarName + std::string(Kind) + "\r\x03" + "already opened",
+    MessageBox("\x03" + Shown(Open->GrammarName) + std::string(Kind) + "\r\x03" + "already opened",
                mfError | mfOKButton);
     return;
   }

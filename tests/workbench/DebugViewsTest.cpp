@@ -372,6 +372,16 @@ TEST_F(DebugViewsTest, APercentInTheGrammarNameIsShownAsWritten) {
   Run();
 }
 
+TEST_F(DebugViewsTest, AUtf8NameShowsInCodePage437AndStillMatches) {
+  App();
+  Grammar(Calc, "/grm/caf\xC3\xA9.GRM");
+  OpenKeyWords();
+  EXPECT_EQ(Find<TKeyWordWindow>()->Title, "Key Words [caf\x82]");
+  EXPECT_EQ(Find<TKeyWordWindow>()->GrammarName, "caf\xC3\xA9");
+  ExpectBox([this] { OpenKeyWords(); }, "caf\x82 Key Words Window", "already opened");
+  Run();
+}
+
 // ---- The refresh ----
 
 // Notes the find broadcasts it sees, answering none.
