@@ -36,8 +36,9 @@ TGrammarApp::TGrammarApp(TTerminalBackend& backend) : TApplication(backend) {
 TGrammarApp::~TGrammarApp() {
   if (TEditor::Clipboard && ClipboardWindow && TEditor::Clipboard == ClipboardWindow->Editor)
     TEditor::Clipboard = nullptr;
-  // A toggle may have left the terminal with another number of rows than it had at start.
-  if (Size.y != startRows_) Backend().RequestRows(startRows_);
+  // A toggle may have left the terminal with another number of rows than it had at start (a
+  // terminal resized by its user is left as it is).
+  if (toggled_ && Size.y != startRows_) Backend().RequestRows(startRows_);
 }
 
 void TGrammarApp::GetEvent(TEvent& event) {

@@ -76,6 +76,7 @@ private:
   bool inHelp_ = false;
   int startRows_ = 25;
   bool font8x8_ = false;
+  bool toggled_ = false; // the video mode was toggled at least once
 };
 
 // The lines of the About box.

@@ -48,6 +48,7 @@ void TGrammarApp::ShowGenerateOptions() {
 
 void TGrammarApp::ToggleVideoMode() {
   font8x8_ = !font8x8_;
+  toggled_ = true;
   const std::uint16_t mode =
       font8x8_ ? (ScreenMode() | smFont8x8) : static_cast<std::uint16_t>(ScreenMode() & ~smFont8x8);
   SetScreenMode(mode);

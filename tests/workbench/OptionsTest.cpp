@@ -159,6 +159,16 @@ TEST_F(OptionsTest, TheStartingRowsAreAskedBackAtTheEndAfterAToggle) {
   EXPECT_EQ(resized.What, TTermEvent::Kind::Resize);
 }
 
+TEST_F(OptionsTest, ATerminalResizedByItsUserIsLeftAsItIsAtTheEnd) {
+  App(80, 25);
+  be->PushResize(100, 40);
+  be->Then([&] { EXPECT_EQ(TProgram::Application->Size, TPoint(100, 40)); });
+  Run();
+  app.reset();
+  EXPECT_EQ(be->LastRequestedRows(), 0);
+  EXPECT_EQ(be->PendingEvents(), 0u);
+}
+
 TEST_F(OptionsTest, TheDesktopCommandsOnlySayTheyAreNotImplemented) {
   App();
   for (const char* item : {"s", "l"}) {
