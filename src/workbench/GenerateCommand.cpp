@@ -112,7 +112,7 @@ void TGrammarApp::GenerateCommand() {
       ShowMessages(*this, GenerationMessages(*grammar, GenState().GenErrorText, at, warnings));
     MessageBox("\x03" + GenState().GenErrorText.str(), mfError | mfOKButton);
     // The grammar window comes to the front with the cursor where the reading stopped.
-    if (grammar && at != NoSourcePos) {
+    if (grammar && at != NoSourcePos && DeskTop->IndexOf(grammar) >= 0) {
       grammar->Select();
       grammar->ShowPosition(at);
     }
