@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Messages window in a real terminal: F9 on a grammar with an unused rule shows the warning
 # at the bottom of the screen, Enter puts the cursor on the rule; with Free Pascal on the PATH,
-# Make of the fresh skeleton lists its errors and Enter opens the Pascal file at the first one.
+# Make of the fresh skeleton lists its errors and Enter opens the Pascal file at the first one;
+# Esc stops a compiler that takes its time.
 #
 #   bramol_messages_test.sh PATH-TO-bramol
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
@@ -51,6 +52,26 @@ else
   echo "fpc is not installed: Make not tried"
 fi
 
+drv_keys "$N" M-x
+see "BRAMOL-EXITED 0"
+
+# ---- Esc stops a compiler that takes its time ------------------------------------------------
+drv_stop "$N"
+printf '#!/bin/sh\necho "slow $*"\nexec sleep 60\n' > slowpc
+chmod +x slowpc
+drv_start "$N" 80 25 sh -c 'BRAMOL_PC=$0 "$@"; echo "BRAMOL-EXITED $?"; sleep 60' "$WORK/slowpc" \
+  "$BRAMOL" W.GRM || fail "tmux could not start"
+see "F9 Generate"
+drv_keys "$N" F9
+see "Click Mouse or Press Key"
+drv_keys "$N" Space
+gone "Generating"
+drv_keys "$N" M-g m
+see "Compiling W.PAS ..."
+see "Esc stops the compiler"
+drv_keys "$N" Escape
+gone "Compiling W.PAS ..."
+see "Make stopped"
 drv_keys "$N" M-x
 see "BRAMOL-EXITED 0"
 echo "bramol messages end-to-end: passed"
