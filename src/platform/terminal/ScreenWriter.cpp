@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -60,13 +61,26 @@ void AppendRepeated(std::string& out, std::string_view what, int times) {
   for (int i = 0; i < times; ++i) out += what;
 }
 
-std::uint64_t RowHash(const TCell* cells, int n, const std::array<std::uint8_t, 256>& canon) {
+// Of the cells' bytes, four cells at a time: rows that only look the same (0x00 and a blank)
+// hash apart, which at worst costs a move not found.
+std::uint64_t RowHash(const TCell* cells, int n) {
   std::uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < n; ++i) {
-    h = (h ^ canon[cells[i].Ch]) * 1099511628211ull;
-    h = (h ^ cells[i].Attr) * 1099511628211ull;
+  const auto* p = reinterpret_cast<const unsigned char*>(cells);
+  const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(TCell);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p + i, 8);
+    h = (h ^ chunk) * 1099511628211ull;
+    h ^= h >> 29;
   }
+  for (; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
   return h;
+}
+
+static_assert(sizeof(TCell) == 2, "cells are compared as bytes");
+bool SameBytes(const TCell* a, const TCell* b, int n) {
+  return std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(TCell)) == 0;
 }
 
 // Row and cell shifts are tried for moves of at most this many cells.
@@ -91,6 +105,7 @@ TScreenWriter::TScreenWriter() {
 }
 
 bool TScreenWriter::RowLooks(const TCell* a, const TCell* b, int n) const {
+  if (SameBytes(a, b, n)) return true;
   for (int i = 0; i < n; ++i)
     if (!Looks(a[i], b[i])) return false;
   return true;
@@ -199,6 +214,7 @@ void TScreenWriter::MoveTo(int x, int y, const TCell* want, std::string& out) {
 void TScreenWriter::PaintRow(int y, const TCell* want, bool force, std::string& out) {
   const int cols = Last.Cols;
   TCell* shown = &Last.At(0, y);
+  if (!force && SameBytes(shown, want, cols)) return;
   const std::uint8_t blank = Canon[' '];
   for (int x = 0; x < cols; ++x) {
     if (!force && Looks(shown[x], want[x])) continue;
@@ -262,6 +278,7 @@ void TScreenWriter::ShiftCells(int y, int at, int end, int by, std::string& out)
 void TScreenWriter::UpdateRow(int y, const TCell* want, std::string& out) {
   const int cols = Last.Cols;
   const TCell* shown = &Last.At(0, y);
+  if (SameBytes(shown, want, cols)) return;
   int a = 0, b = cols - 1;
   while (a < cols && Looks(shown[a], want[a])) ++a;
   if (a == cols) return;
@@ -282,7 +299,12 @@ void TScreenWriter::UpdateRow(int y, const TCell* want, std::string& out) {
   PaintRow(y, want, false, best);
   restore();
   int bestShift = 0;
+  // The insertion and the deletion that move the most cells into place are tried.
   const int maxShift = std::min(kMaxCellShift, span - 1);
+  // A shift must move a good part of the changed cells into place: chance matches in a row
+  // that changed all over are not worth a trial.
+  const int least = std::max(kMinShiftedCells, span / 3);
+  int insertBy = 0, inserted = least - 1, deleteBy = 0, deleted = least - 1;
   for (int k = 1; k <= maxShift; ++k) {
     // Inserted at a: the tail up to b shows what stood k cells further left.
     int moved = 0;
@@ -294,17 +316,25 @@ void TScreenWriter::UpdateRow(int y, const TCell* want, std::string& out) {
     while (a + pulled <= b - k &&
            Looks(want[a + pulled], row[static_cast<std::size_t>(a + pulled + k)]))
       ++pulled;
-    for (const int by : {k, -k}) {
-      if ((by > 0 ? moved : pulled) < kMinShiftedCells) continue;
-      std::string trial;
-      if (Pen.Attr < 0) SetAttr(want[a].Attr, trial); // the shifts fill with the colours set
-      ShiftCells(y, a, b + 1, by, trial);
-      PaintRow(y, want, false, trial);
-      restore();
-      if (trial.size() < best.size()) {
-        best.swap(trial);
-        bestShift = by;
-      }
+    if (moved > inserted) {
+      inserted = moved;
+      insertBy = k;
+    }
+    if (pulled > deleted) {
+      deleted = pulled;
+      deleteBy = -k;
+    }
+  }
+  for (const int by : {insertBy, deleteBy}) {
+    if (by == 0) continue;
+    std::string trial;
+    if (Pen.Attr < 0) SetAttr(want[a].Attr, trial); // the shifts fill with the colours set
+    ShiftCells(y, a, b + 1, by, trial);
+    PaintRow(y, want, false, trial);
+    restore();
+    if (trial.size() < best.size()) {
+      best.swap(trial);
+      bestShift = by;
     }
   }
   if (bestShift != 0) {
@@ -379,8 +409,8 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
   }
   std::vector<std::uint64_t> was(static_cast<std::size_t>(rows)), now(was.size());
   for (int y = 0; y < rows; ++y) {
-    was[static_cast<std::size_t>(y)] = RowHash(&Last.At(0, y), cols, Canon);
-    now[static_cast<std::size_t>(y)] = RowHash(&next.At(0, y), cols, Canon);
+    was[static_cast<std::size_t>(y)] = RowHash(&Last.At(0, y), cols);
+    now[static_cast<std::size_t>(y)] = RowHash(&next.At(0, y), cols);
   }
   const auto matches = [&](int y, int k) {
     const int from = y - k;
@@ -391,9 +421,17 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
   };
   // The move that shows the most rows again, and the longest run of rows it moves (a row or
   // two in between that changed as well, such as a scroll bar's thumb, do not end the run).
+  // Only the moves that bring some changed row back are looked at.
+  std::vector<int> hits(static_cast<std::size_t>(2 * rows), 0);
+  for (int y = 0; y < rows; ++y) {
+    if (now[static_cast<std::size_t>(y)] == was[static_cast<std::size_t>(y)]) continue;
+    for (int from = 0; from < rows; ++from)
+      if (from != y && now[static_cast<std::size_t>(y)] == was[static_cast<std::size_t>(from)])
+        ++hits[static_cast<std::size_t>(y - from + rows)];
+  }
   int bestK = 0, bestTop = 0, bestEnd = 0, bestGain = 0;
   for (int k = -(rows - 1); k < rows; ++k) {
-    if (k == 0) continue;
+    if (k == 0 || hits[static_cast<std::size_t>(k + rows)] <= bestGain) continue;
     int start = -1, gain = 0, gap = 0, lastHit = -1;
     for (int y = 0; y <= rows; ++y) {
       const bool hit = y < rows && matches(y, k);
@@ -445,16 +483,12 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
     ShiftRows(top, end, bestK, to);
     paintAll(to);
   };
+  // The colours put off are chosen for the plain writing and kept for the shifted one.
   const std::size_t plain = ChooseDeferred(next, [&] { return trial(paintAll).size(); });
-  const std::vector<std::uint8_t> plainOrder = DeferOrder;
-  if (ChooseDeferred(next, [&] { return trial(shifted).size(); }) < plain) {
+  if (trial(shifted).size() < plain)
     shifted(out);
-    return;
-  }
-  Deferred.fill(false);
-  DeferOrder = plainOrder;
-  for (const std::uint8_t attr : DeferOrder) Deferred[attr] = true;
-  paintAll(out);
+  else
+    paintAll(out);
 }
 
 std::size_t TScreenWriter::ChooseDeferred(const TScreenBuffer& next,
@@ -463,8 +497,12 @@ std::size_t TScreenWriter::ChooseDeferred(const TScreenBuffer& next,
   Deferred.fill(false);
   std::array<int, 256> changed{};
   int colours = 0;
-  for (std::size_t i = 0; i < next.Cells.size(); ++i) {
-    if (!Looks(Last.Cells[i], next.Cells[i]) && changed[next.Cells[i].Attr]++ == 0) ++colours;
+  for (int y = 0; y < next.Rows; ++y) {
+    const TCell* shown = &Last.At(0, y);
+    const TCell* want = &next.At(0, y);
+    if (SameBytes(shown, want, next.Cols)) continue;
+    for (int x = 0; x < next.Cols; ++x)
+      if (!Looks(shown[x], want[x]) && changed[want[x].Attr]++ == 0) ++colours;
   }
   if (colours < 2) return cost();
   // The rarer colours first; the commonest one is never put off. Each is put off only when
