@@ -105,6 +105,37 @@ see "Up 34,9 b0"
 drv_raw "$N" '\e[<0;21;8M\e[<0;21;8m\e[<0;21;8M\e[<0;21;8m'
 see "Down 20,7 b1 s00 double"
 
+# ---- What moved is shown where it belongs: rows and cells shifted by the terminal -------------
+# The log has scrolled by now: its rows moved up, each by as many lines as events came.
+log_in_order() {
+  local rows prev=-1 n
+  rows=$(drv_capture "$N" | sed -n '4,23p') # the log's 20 rows, full by now
+  while IFS= read -r row; do
+    case $row in "║ #"*"║") ;; *) fail "a log row is not whole: $row" ;; esac
+    n=${row#║ #}
+    n=${n%% *}
+    [ "$prev" -lt 0 ] || [ "$n" -eq $((prev + 1)) ] || fail "log rows out of order at #$n"
+    prev=$n
+  done <<<"$rows"
+}
+log_in_order
+# The help line's tail moves right, then left; the frame stays.
+help_row_is() { # PREFIX
+  local row
+  row=$(drv_capture "$N" | sed -n 3p)
+  case $row in "║ $1Esc quits  F2 25/50 lines  ! shell  café ░▒▓█"*"║") ;;
+  *) fail "help row: $row" ;; esac
+  case ${row%║} in *"█"*[!\ ]*) fail "help row has stray characters: $row" ;; esac
+}
+drv_keys "$N" '<' '<' '<'
+see "<<<Esc quits"
+help_row_is "<<<"
+drv_keys "$N" '>' '>'
+see "Key 343E s00"
+gone "<<<Esc"
+help_row_is "<"
+log_in_order
+
 # ---- Bracketed paste: one event, never keys --------------------------------------------------
 drv__t "$N" set-buffer -b demo $'one\x1b[20~two\nthree'
 drv__t "$N" paste-buffer -p -b demo -t "$N"

@@ -1,6 +1,7 @@
 // A small full-screen program on the real terminal backend: a frame, a title, and every
 // decoded event echoed as a line. Esc quits, F2 asks for 25/50 lines, '!' runs a shell command
-// between Suspend and Resume, 'T' calls std::terminate. Used by the end-to-end test and for trying
+// between Suspend and Resume, 'T' calls std::terminate, '<' and '>' grow and shrink a prefix of
+// the help line (its tail moves right and left). Used by the end-to-end test and for trying
 // terminals by hand.
 //
 // A hang-up (SIGHUP, SIGTERM, the terminal gone) gives the terminal back, prints
@@ -49,7 +50,8 @@ void Put(TScreenBuffer& s, int x, int y, const std::string& text, std::uint8_t a
   }
 }
 
-void Draw(TScreenBuffer& s, int cols, int rows, long events, const std::deque<std::string>& log) {
+void Draw(TScreenBuffer& s, int cols, int rows, long events, const std::deque<std::string>& log,
+          const std::string& prefix) {
   s.Resize(cols, rows);
   const std::uint8_t frame = 0x1F, title = 0x1E, body = 0x07;
   for (int y = 0; y < rows; ++y) {
@@ -71,7 +73,7 @@ void Draw(TScreenBuffer& s, int cols, int rows, long events, const std::deque<st
       "ready  size " + std::to_string(cols) + "x" + std::to_string(rows) + "  events " +
           std::to_string(events),
       body);
-  Put(s, 2, 2, "Esc quits  F2 25/50 lines  ! shell  caf\x82 \xB0\xB1\xB2\xDB", 0x0A);
+  Put(s, 2, 2, prefix + "Esc quits  F2 25/50 lines  ! shell  caf\x82 \xB0\xB1\xB2\xDB", 0x0A);
   int y = 3;
   for (const std::string& line : log) Put(s, 2, y++, line, body);
   s.CursorVisible = true;
@@ -148,17 +150,18 @@ int main(int argc, char** argv) {
     if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 
     std::deque<std::string> log;
+    std::string prefix;
     long events = 0;
     TScreenBuffer screen;
     for (;;) {
-      Draw(screen, term.Cols(), term.Rows(), events, log);
+      Draw(screen, term.Cols(), term.Rows(), events, log, prefix);
       term.Flush(screen);
       TTermEvent e;
       if (!term.GetEvent(e, -1)) continue;
       if (e.What == TTermEvent::Kind::HangUp) {
         if (slowHangUp) {
           log.push_back("saving after hang-up " + std::to_string(e.Signal));
-          Draw(screen, term.Cols(), term.Rows(), events, log);
+          Draw(screen, term.Cols(), term.Rows(), events, log, prefix);
           term.Flush(screen);
           std::this_thread::sleep_for(std::chrono::seconds(20));
         }
@@ -174,6 +177,9 @@ int main(int argc, char** argv) {
       if (e.What == TTermEvent::Kind::Key && e.KeyCode == KeyCodeForChar('T')) {
         std::terminate(); // the terminate handler must give the terminal back
       }
+      if (e.What == TTermEvent::Kind::Key && e.KeyCode == KeyCodeForChar('<')) prefix += '<';
+      if (e.What == TTermEvent::Kind::Key && e.KeyCode == KeyCodeForChar('>') && !prefix.empty())
+        prefix.pop_back();
       if (e.What == TTermEvent::Kind::Key && e.KeyCode == KeyCodeForChar('!')) {
         term.Suspend();
         [[maybe_unused]] const int rc = std::system("echo SHELL-RAN; sleep 0.3");

@@ -350,20 +350,20 @@ void TScreenWriter::ShiftRows(int top, int end, int by, std::string& out) {
     return Last.Cells.begin() + static_cast<std::ptrdiff_t>(y) * cols;
   };
   const auto moveToRow = [&](int y) { MoveTo(Pen.X >= 0 ? Pen.X : 0, y, nullptr, out); };
-  // IL and DL leave the cursor's column to the terminal: it is unknown afterwards.
+  // IL and DL leave the cursor's column to the terminal.
   const auto dl = [&](int y, int n) {
     moveToRow(y);
     AppendCsi(out, n, 'M');
     std::copy(row(y + n), row(rows), row(y));
     Blank(&*row(rows - n), n * cols);
-    Pen.X = -1;
+    if (!quirks::kLineShiftKeepsColumn) Pen.X = -1;
   };
   const auto il = [&](int y, int n) {
     moveToRow(y);
     AppendCsi(out, n, 'L');
     std::copy_backward(row(y), row(rows - n), row(rows));
     Blank(&*row(y), n * cols);
-    Pen.X = -1;
+    if (!quirks::kLineShiftKeepsColumn) Pen.X = -1;
   };
   // As with cells: the rows from `end` on are put back by the opposite shift.
   if (by > 0) {

@@ -249,7 +249,27 @@ inline constexpr std::string_view kCursorBlock = "\x1b[1 q";
 inline constexpr std::uint8_t kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // After a character is written in the last column the terminal holds the cursor there with a
-// pending wrap, which terminals resolve differently; the writer forgets the cursor position
-// then and positions it absolutely before the next character.
+// pending wrap, which terminals resolve differently; the writer forgets the cursor's column then
+// and ends the wrap with CR or an absolute move before anything else moves the cursor.
+
+// The writer sends only what xterm, tmux and the Linux console all know: CUP, CUU, CUD, CUF,
+// CUB, CHA, VPA, RI, CR, LF, BS, ICH, DCH, IL, DL, ECH, EL and the SGR colours. Not REP (the Linux
+// console lacks it), not left and right margins (DECSLRM: tmux and the console lack it), so a
+// shift within part of a row is two shifts of the whole row; not the DEC line-drawing set (the
+// console ignores it in UTF-8 mode); not DECSC/DECRC (the alternate screen switch saves and
+// restores the shell's cursor the same way, and terminals differ in whether the two share one
+// saved position: the shell's cursor could come back misplaced).
+
+// Cells that ECH, EL, ICH, DCH, IL and DL blank take the background colour set (background colour
+// erase, in all three): the writer sets its colours before it blanks cells and counts the cells
+// so blanked as spaces in those colours.
+
+// After IL and DL xterm puts the cursor in the first column, tmux and the console keep it: the
+// writer forgets the column.
+inline constexpr bool kLineShiftKeepsColumn = false;
+
+// In raw mode (no output processing) LF moves down one row and keeps the column: the shortest
+// move down. On the last row it would scroll the screen, as RI (ESC M) would on the first, so
+// both serve only for moves within the screen.
 
 } // namespace platform::quirks
