@@ -87,6 +87,62 @@ void BM_CtrlEndFromFirstLine(benchmark::State& state) {
 }
 BENCHMARK(BM_CtrlEndFromFirstLine);
 
+// In overwrite mode the text keeps its length, so the modified mark compares it with the saved
+// one at every key.
+void BM_OverwriteInFullBuffer(benchmark::State& state) {
+  TEditor ed(Box(), nullptr, nullptr, nullptr);
+  ed.SetText(FullText());
+  ed.Overwrite = true;
+  for (auto _ : state) {
+    ed.SetCurPtr(ed.BufLen() / 2, false);
+    Type(ed, 'x'); // the text stays the saved one
+  }
+  benchmark::DoNotOptimize(ed.Modified);
+  state.SetLabel("one character overwritten, compared with the saved text");
+}
+BENCHMARK(BM_OverwriteInFullBuffer);
+
+// 50 KB of 40-character lines, line ends as CR (as a paste arrives).
+std::string PasteText() {
+  std::string t;
+  while (t.size() < 50 * 1024) t += std::string(39, 'p') + "\r";
+  return t;
+}
+
+void BM_Paste50KbWhole(benchmark::State& state) {
+  TEditor ed(Box(), nullptr, nullptr, nullptr);
+  const std::string text = PasteText();
+  for (auto _ : state) {
+    TEvent e;
+    e.What = evPaste;
+    e.Paste.Text = &text;
+    ed.HandleEvent(e);
+    state.PauseTiming();
+    ed.SetText({});
+    state.ResumeTiming();
+  }
+  state.SetLabel("one event");
+}
+BENCHMARK(BM_Paste50KbWhole);
+
+void BM_Paste50KbAsKeys(benchmark::State& state) {
+  TEditor ed(Box(), nullptr, nullptr, nullptr);
+  const std::string text = PasteText();
+  for (auto _ : state) {
+    for (char c : text) {
+      TEvent e;
+      e.What = evKeyDown;
+      e.KeyDown.KeyCode = static_cast<TKeyCode>(static_cast<unsigned char>(c));
+      ed.HandleEvent(e);
+    }
+    state.PauseTiming();
+    ed.SetText({});
+    state.ResumeTiming();
+  }
+  state.SetLabel("one key event per character, as views without evPaste get it");
+}
+BENCHMARK(BM_Paste50KbAsKeys);
+
 class TFile {
 public:
   TFile() {
