@@ -64,11 +64,17 @@ std::string TEditBuffer::Copy(std::uint32_t p, std::uint32_t n) const {
   return out;
 }
 
-bool TEditBuffer::Equals(std::string_view s) const {
-  if (s.size() != length_) return false;
-  const std::size_t after = length_ - gapStart_;
-  return std::memcmp(data_.data(), s.data(), gapStart_) == 0 &&
-         std::memcmp(data_.data() + gapStart_ + gapLength(), s.data() + gapStart_, after) == 0;
+bool TEditBuffer::Equals(std::uint32_t p, std::string_view s) const {
+  if (p > length_ || s.size() > length_ - p) return false;
+  const auto end = p + static_cast<std::uint32_t>(s.size());
+  const char* t = s.data();
+  if (p < gapStart_) {
+    const std::uint32_t n = std::min(end, gapStart_) - p;
+    if (std::memcmp(data_.data() + p, t, n) != 0) return false;
+    p += n;
+    t += n;
+  }
+  return p >= end || std::memcmp(data_.data() + p + gapLength(), t, end - p) == 0;
 }
 
 std::uint32_t TEditBuffer::CountLf(std::uint32_t p, std::uint32_t n) const {

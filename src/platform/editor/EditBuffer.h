@@ -34,8 +34,8 @@ public:
   bool Assign(std::string_view text);
   std::string Copy(std::uint32_t p, std::uint32_t n) const;
   std::string Text() const { return Copy(0, length_); }
-  // True when the text is exactly s.
-  bool Equals(std::string_view s) const;
+  // True when the bytes from p on are s (p + s.size() <= Length()).
+  bool Equals(std::uint32_t p, std::string_view s) const;
   // The number of LF bytes in [p, p + n).
   std::uint32_t CountLf(std::uint32_t p, std::uint32_t n) const;
 

@@ -54,6 +54,7 @@ bool TEditor::SetText(std::string_view text) {
   typing_ = false;
   undo_.Clear();
   savedText_.assign(text);
+  samePrefix_ = sameSuffix_ = buffer_.Length();
   blockKept_ = false;
   Modified = false;
   Changed(true);
@@ -72,6 +73,8 @@ void TEditor::setCurRaw(std::uint32_t p) {
 }
 
 void TEditor::replaceRaw(std::uint32_t pos, std::uint32_t length, std::string_view text) {
+  samePrefix_ = std::min(samePrefix_, pos);
+  sameSuffix_ = std::min(sameSuffix_, buffer_.Length() - std::min(buffer_.Length(), pos + length));
   // The cursor steps back to pos while the text is still the old one, so its line stays known.
   if (CurPtr > pos) setCurRaw(pos);
   buffer_.Erase(pos, length);
@@ -130,8 +133,17 @@ void TEditor::EndAction() {
   if (action_ > 0 && --action_ == 0) actionGroup_ = false;
 }
 
+bool TEditor::EqualsSaved() const {
+  const std::uint32_t len = buffer_.Length();
+  if (len != savedText_.size()) return false;
+  const std::uint32_t from = std::min(samePrefix_, len);
+  const std::uint32_t to = len - std::min(sameSuffix_, len);
+  return from >= to || buffer_.Equals(from, std::string_view(savedText_).substr(from, to - from));
+}
+
 void TEditor::MarkSaved() {
   savedText_ = buffer_.Text();
+  samePrefix_ = sameSuffix_ = buffer_.Length();
   typing_ = false;
   Modified = false;
   Changed(false);

@@ -142,7 +142,7 @@ public:
   // character that is not ASCII is refused through the hook (edCharRefused).
   void TypeChar(char c);
   // True when the text is exactly the one last loaded or saved; Modified says the opposite.
-  bool EqualsSaved() const { return buffer_.Equals(savedText_); }
+  bool EqualsSaved() const;
 
   // ---- Find and replace ----
   // Searches forwards from the cursor and selects what it finds.
@@ -214,6 +214,9 @@ private:
   bool typing_ = false;    // the last action was typing, which the next may extend
   bool blockKept_ = false; // a block marked with Ctrl+K stays while the cursor moves
   std::string savedText_;  // the text as last loaded or saved
+  // Bytes at the start and at the end known to be the same as in savedText_: a text of the same
+  // length is compared only between them.
+  std::uint32_t samePrefix_ = 0, sameSuffix_ = 0;
   int lock_ = 0;
   int action_ = 0;
   bool actionGroup_ = false; // an undo group is open for the current action

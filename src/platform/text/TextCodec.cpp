@@ -196,20 +196,25 @@ inline bool PlainWord(std::uint64_t w, bool highToo) {
   return ((highToo ? HighBytes(w) : 0) | BytesEqual(w, '\n') | BytesEqual(w, '\r')) == 0;
 }
 
-// Copies [from, to) to out with every line end made CR LF.
+// Copies [from, to) to out with every line end made CR LF. The pieces between line ends are
+// copied whole; the next CR and the next LF are each looked for once.
 char* CopyRaw(const char* from, const char* to, char* out, TLineCount& count) {
+  const auto find = [to](const char* p, char c) {
+    const void* at = std::memchr(p, c, static_cast<std::size_t>(to - p));
+    return at != nullptr ? static_cast<const char*>(at) : to;
+  };
   const char* p = from;
+  const char* cr = find(p, '\r');
+  const char* lf = find(p, '\n');
   while (p < to) {
-    if (to - p >= 8 && PlainWord(Word(p), false)) {
-      std::memcpy(out, p, 8);
-      out += 8;
-      p += 8;
-      continue;
-    }
-    if (*p == '\r' || *p == '\n')
-      PutLineEnd(p, to, out, count);
-    else
-      *out++ = *p++;
+    const char* stop = cr < lf ? cr : lf;
+    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
+    out += stop - p;
+    p = stop;
+    if (p >= to) break;
+    PutLineEnd(p, to, out, count);
+    if (cr < p) cr = find(p, '\r');
+    if (lf < p) lf = find(p, '\n');
   }
   return out;
 }

@@ -75,3 +75,23 @@ TEST(EditBuffer, LinesEndWithCrLfAndLoneCrIsAChar) {
   EXPECT_EQ(b.NextChar(7), 8u); // a lone CR is a character
   EXPECT_EQ(b.CountLf(0, 11), 3u);
 }
+
+TEST(EditBuffer, EqualsComparesAcrossTheGap) {
+  const std::string text = "0123456789abcdef";
+  for (std::uint32_t gap = 0; gap <= text.size(); ++gap) {
+    TEditBuffer b(64);
+    b.Assign(text);
+    b.Insert(gap, "!"); // the gap now sits right after the '!'
+    b.Erase(gap, 1);
+    for (std::uint32_t p = 0; p <= text.size(); ++p) {
+      for (std::uint32_t n = 0; p + n <= text.size(); ++n) {
+        std::string part = text.substr(p, n);
+        ASSERT_TRUE(b.Equals(p, part)) << gap << " " << p << " " << n;
+        if (n == 0) continue;
+        part[n / 2] = '?';
+        ASSERT_FALSE(b.Equals(p, part)) << gap << " " << p << " " << n;
+      }
+    }
+    EXPECT_FALSE(b.Equals(10, "abcdefX")); // beyond the end
+  }
+}
