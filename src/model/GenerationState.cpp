@@ -2,11 +2,6 @@
 
 namespace bramol {
 
-TGenerationState& GenState() {
-  static TGenerationState state;
-  return state;
-}
-
 void ResetGenerationState() {
   TGenerationState& g = GenState();
   g.OutputStyle = OutputProgram;

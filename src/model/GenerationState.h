@@ -30,7 +30,11 @@ struct TGenerationState {
   TRuleIndex Rules;
 };
 
-TGenerationState& GenState();
+// The one instance (asked for at every step of the reader and the writer, so kept inline).
+inline TGenerationState& GenState() {
+  static TGenerationState state;
+  return state;
+}
 
 // The message of every step of the reader and the writer that finds no memory for its work.
 inline constexpr std::string_view NotEnoughMemoryText = "Not Enough Memory to Perform Task";

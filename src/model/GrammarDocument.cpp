@@ -1,7 +1,6 @@
 #include "model/GrammarDocument.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 namespace bramol {
@@ -36,15 +35,12 @@ void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
   EnsureKeyWordTable(Document);
   TKeyWordCollection& table = *Document.KeyWordTable;
   // The walk keeps the Alt links still to visit on a stack of its own, so a long rule body
-  // or a deep nesting of groups costs no call depth. Each key word is met once here, however
-  // often the rules use it.
+  // or a deep nesting of groups costs no call depth.
   std::vector<TRuleNode*> pending;
   std::vector<std::string_view> words;
-  std::unordered_set<std::string_view> met;
   for (TRuleNode* node = First;;) {
     for (; node; node = node->Next) {
-      if (IsKeyWordNode(*node) && met.insert(node->Name.view()).second)
-        words.push_back(node->Name.view());
+      if (IsKeyWordNode(*node)) words.push_back(node->Name.view());
       if (node->Alt) pending.push_back(node->Alt);
     }
     if (pending.empty()) break;
@@ -55,9 +51,10 @@ void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
     for (const std::string_view word : words) AddKeyWord(Document, word);
     return;
   }
-  // Into an empty table they go in their order, each at the end: the byte order of
+  // Into an empty table each key word goes once, in order, at the end: the byte order of
   // CompareKeyWords is the order of string_view.
   std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
   for (const std::string_view word : words)
     table.AtInsert(table.Count(), std::make_unique<TKeyWordEntry>(word));
 }
