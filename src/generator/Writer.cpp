@@ -12,29 +12,35 @@ namespace bramol {
 
 namespace {
 
+constexpr std::string_view OutputTooLargeText = "Generated text too large";
+
 // Thrown where the output reaches its size limit, and caught by WriteParser: nothing more can be
-// written, so the walk ends there instead of going on through the rest of the grammar.
+// written, so the walk ends there instead of going on through the rest of the grammar. (Where
+// it cannot be thrown, the walk ends by the error it finds set, and nothing more is written.)
 struct TOutputFull {};
 
-void Account(WriterContext& w, std::size_t Size) {
-  if (w.BytesWritten + Size > w.OutputFile->SizeLimit()) {
-    w.OutputFile->MarkCutShort();
-    SetGenError("Generated text too large");
-    throw TOutputFull{};
+// Whether Size more bytes may go to the output.
+bool Account(WriterContext& w, std::size_t Size) {
+  if (!w.OutputFile->CutShort() && w.BytesWritten + Size <= w.OutputFile->SizeLimit()) {
+    w.BytesWritten += Size;
+    return true;
   }
-  w.BytesWritten += Size;
+  if (!w.OutputFile->CutShort()) {
+    w.OutputFile->MarkCutShort();
+    SetGenError(OutputTooLargeText);
+  }
+  if (CanUnwind()) throw TOutputFull{};
+  return false;
 }
 
 void Emit(WriterContext& w, std::string_view Text) {
-  Account(w, Text.size());
-  w.OutputFile->Write(Text);
+  if (Account(w, Text.size())) w.OutputFile->Write(Text);
 }
 
 // The first line, "Program NAME;" or "Unit NAME;".
 void WriteNameLine(WriterContext& w, std::string_view Keyword) {
   Emit(w, Keyword);
-  Account(w, w.ProgramName.size());
-  w.OutputFile->WriteEncoded(w.ProgramName.view());
+  if (Account(w, w.ProgramName.size())) w.OutputFile->WriteEncoded(w.ProgramName.view());
   Emit(w, ";\n");
 }
 
@@ -214,11 +220,12 @@ void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
       WriteStartRule(context, start);
       if (!GenState().GenError) WriteUnitEnd(context);
     } catch (const TOutputFull&) {
-      // GenErrorText says so already
     } catch (const std::bad_alloc&) {
       SetGenError(NotEnoughMemoryText);
     }
   });
+  // The walk may have met other failures on its way out: this one is what matters.
+  if (OutputFile.CutShort()) SetGenError(OutputTooLargeText);
 }
 
 } // namespace bramol

@@ -13,6 +13,8 @@ constexpr std::size_t StackReserve = std::size_t{1} << 20;
 
 // The lowest address the recursion may use on this thread; 0 when no limit is known.
 thread_local std::uintptr_t StackLimit = 0;
+// Where the work began on this thread's stack.
+thread_local std::uintptr_t StackStart = 0;
 
 // Where the stack stands now (the frame of this call).
 std::uintptr_t Here() {
@@ -25,7 +27,8 @@ struct TWork {
 };
 
 void* RunOnThread(void* arg) {
-  StackLimit = Here() - (DeepStackSize - StackReserve);
+  StackStart = Here();
+  StackLimit = StackStart - (DeepStackSize - StackReserve);
   const TWork& work = *static_cast<TWork*>(arg);
   work.Call(work.Work);
   return nullptr;
@@ -41,16 +44,30 @@ void RunHere(const TWork& Work) {
     pthread_attr_destroy(&attr);
   }
   const std::uintptr_t saved = StackLimit;
+  const std::uintptr_t savedStart = StackStart;
+  StackStart = Here();
   StackLimit =
       low ? reinterpret_cast<std::uintptr_t>(low) + StackReserve : Here() - (std::size_t{4} << 20);
   Work.Call(Work.Work);
   StackLimit = saved;
+  StackStart = savedStart;
 }
 
 } // namespace
 
 bool StackNearlyFull() {
   return StackLimit != 0 && Here() < StackLimit;
+}
+
+bool CanUnwind() {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer clears the marks of the frames an exception leaves only on stacks used
+  // up to 64 MB deep; from deeper down it would take the frames still to be unwound for overflows.
+  constexpr std::uintptr_t Cleanable = std::uintptr_t{60} << 20;
+  return StackStart == 0 || StackStart - Here() < Cleanable;
+#else
+  return true;
+#endif
 }
 
 void RunWithDeepStack(void (*Call)(void*), void* Work) {

@@ -21,4 +21,8 @@ template <class Fn> void RunWithDeepStack(Fn&& Work) {
 // True when the current deep stack has less than a safe reserve left.
 bool StackNearlyFull();
 
+// Whether an exception may be thrown from here to leave the recursion on purpose: always, but
+// where the address sanitizer could not follow it.
+bool CanUnwind();
+
 } // namespace bramol

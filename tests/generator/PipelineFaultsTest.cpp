@@ -61,14 +61,18 @@ TEST_F(PipelineFaults, TextCutOffAtTheSizeLimitKeepsTheOlderFile) {
 TEST_F(PipelineFaults, DeepGroupsStopAtTheSizeLimit) {
   // Every group nests in the one before it: the lines grow longer with the depth, so the limit
   // is reached long before the innermost group, and the rest of the walk is not made.
+#if defined(__SANITIZE_ADDRESS__)
+  const int depth = 100'000; // the sanitizer's larger frames let the reader nest less deep
+#else
   const int depth = 600'000;
+#endif
   std::string text = "s = ";
   for (int i = 0; i < depth; ++i) text += "{ A [ ";
   text += "B";
   for (int i = 0; i < depth; ++i) text += " ] }";
   TTextGrammar doc(text + " .\r\n", (Dir / "DEEP.GRM").string());
   Options.MaxOutputBytes = std::uint64_t{16} << 20;
-  EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed);
+  ASSERT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed);
   EXPECT_EQ(GenState().GenErrorText, "Generated text too large");
   EXPECT_TRUE(Names().empty());
 }
