@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace bramol {
@@ -28,7 +29,8 @@ using TSymbolSet = std::vector<int>;
 
 // Adds From to Into; true when Into grew.
 bool Unite(TSymbolSet& Into, const TSymbolSet& From) {
-  if (From.empty()) return false;
+  if (From.empty() || std::includes(Into.begin(), Into.end(), From.begin(), From.end()))
+    return false;
   TSymbolSet merged;
   merged.reserve(Into.size() + From.size());
   std::set_union(Into.begin(), Into.end(), From.begin(), From.end(), std::back_inserter(merged));
@@ -224,7 +226,7 @@ private:
   void CollectRules() {
     for (const TRuleNode* r = RuleList; r; r = r->Alt) {
       if (!r->IsRule) continue;
-      auto [it, added] = RuleByName.try_emplace(r->Name.str(), static_cast<int>(Rules.size()));
+      auto [it, added] = RuleByName.try_emplace(r->Name.view(), static_cast<int>(Rules.size()));
       if (!added) {
         Duplicates.push_back(r);
         continue;
@@ -234,7 +236,7 @@ private:
   }
 
   int FindRule(std::string_view Name) const {
-    auto it = RuleByName.find(std::string(Name));
+    auto it = RuleByName.find(Name);
     return it == RuleByName.end() ? -1 : it->second;
   }
 
@@ -248,6 +250,14 @@ private:
 
   // The symbol the generated parser tests for a terminal: its member of TSymbol.
   int SymbolOf(const TRuleNode& Node) {
+    if (auto known = SymbolByName.find(Node.Name.view()); known != SymbolByName.end()) {
+      if (IsKeyWord(Node)) {
+        TSourcePos& first = KeyWordPos[Node.Name.view()];
+        first = std::min(first, Node.SourcePos);
+      }
+      return known->second;
+    }
+    if (IsKeyWord(Node)) KeyWordPos.emplace(Node.Name.view(), Node.SourcePos);
     std::string member;
     if (IsPunctuation(Node.Name)) {
       const TPunctEntry* entry = PunctFor(Node.Name);
@@ -257,6 +267,7 @@ private:
     }
     auto [it, added] = SymbolByMember.try_emplace(member, static_cast<int>(SymbolTexts.size()));
     if (added) SymbolTexts.push_back(Shown(Node.Name));
+    SymbolByName.emplace(Node.Name.view(), it->second);
     return it->second;
   }
 
@@ -284,6 +295,11 @@ private:
       int Choice;
       const TRuleNode* Start;
     };
+    std::size_t nodes = 0;
+    ForEachNode([&](const TRuleNode&) { ++nodes; });
+    Elements.reserve(nodes);
+    Sequences.reserve(nodes / 2 + Rules.size());
+    Choices.reserve(nodes / 4 + Rules.size());
     std::deque<TTask> tasks;
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       Rules[r].Choice = NewChoice(static_cast<int>(r));
@@ -453,11 +469,12 @@ private:
                               ", defined before it: define " + Shown(text) + " first");
     });
     // Terminals that have no definition of their own but one that contains them.
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     ForEachNode([&](const TRuleNode& n) {
       if (!n.IsTerminal || n.IsMeta || n.IsRule || !IsPunctuation(n.Name)) return;
+      if (!seen.insert(n.Name.view()).second) return;
       const std::string text = n.Name.str();
-      if (byText.count(text) || !seen.insert(text).second) return;
+      if (byText.count(text)) return;
       const TPunctEntry* named = PunctFor(n.Name);
       if (named)
         Warn(n.SourcePos, "Terminal " + Shown(text) + " takes the symbol Symb" + named->Name.str() +
@@ -467,9 +484,18 @@ private:
   }
 
   // Every node of the tree, in no particular order.
-  template <class Fn> void ForEachNode(Fn&& Visit) const {
+  template <class Fn> void ForEachNode(Fn&& Visit) const { ForEachNodeFrom(RuleList, Visit, true); }
+
+  // The nodes of one rule (its node, then its body), or with Following those of the rules
+  // after it too.
+  template <class Fn>
+  static void ForEachNodeFrom(const TRuleNode* First, Fn&& Visit, bool Following = false) {
     std::vector<const TRuleNode*> pending;
-    for (const TRuleNode* node = RuleList;;) {
+    if (First && !Following) {
+      Visit(*First);
+      First = First->Next;
+    }
+    for (const TRuleNode* node = First;;) {
       for (; node; node = node->Next) {
         Visit(*node);
         if (node->Alt) pending.push_back(node->Alt);
@@ -482,10 +508,10 @@ private:
 
   // Quoted terminals that are neither key words nor punctuation get no member of TSymbol.
   void CheckTerminals() {
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     ForEachNode([&](const TRuleNode& n) {
       if (!n.IsTerminal || n.IsMeta || n.IsRule || IsPunctuation(n.Name) || IsKeyWord(n)) return;
-      if (!seen.insert(n.Name.str()).second) return;
+      if (!seen.insert(n.Name.view()).second) return;
       Warn(n.SourcePos, "Terminal " + Shown(n.Name) +
                             " gets no symbol: only key words (a capital first letter) and "
                             "ponctuation have one");
@@ -494,72 +520,100 @@ private:
 
   // ---- Names of the enumeration, the procedures and the program ----
 
+  enum class TNameKind { Punctuation, KeyWord, Rule };
   struct TName {
-    std::string Pascal; // as written in the generated file
-    std::string What;   // for the message
+    std::string Pascal;      // as written in the generated file
+    TNameKind Kind;          // what gives it, for the message
+    std::string_view Source; // the punctuation, key word or rule name that gives it
     TSourcePos Pos;
+    std::string What() const {
+      switch (Kind) {
+      case TNameKind::Punctuation:
+        return "Ponctuation " + Shown(Source);
+      case TNameKind::KeyWord:
+        return "Key word " + Shown(Source);
+      case TNameKind::Rule:
+        break;
+      }
+      return "Rule " + std::string(Source);
+    }
+  };
+
+  // Pascal's view of names: letters of either case are one.
+  struct TCaseFold {
+    std::size_t operator()(std::string_view Text) const {
+      std::size_t h = 14695981039346656037u;
+      for (char c : Text)
+        h = (h ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) * 1099511628211u;
+      return h;
+    }
+    bool operator()(std::string_view A, std::string_view B) const {
+      return A.size() == B.size() && Upper(A) == Upper(B);
+    }
   };
 
   // The members of TSymbol in the order of the enumeration: punctuation, then key words.
-  std::vector<TName> Members() const {
-    std::vector<TName> members;
+  const std::vector<TName>& Members() {
+    if (MembersKnown) return MemberNames;
+    MembersKnown = true;
+    std::vector<TName>& members = MemberNames;
     if (Document.PunctTable)
       Document.PunctTable->ForEach([&](const TPunctEntry& e) {
         members.push_back(
-            {"Symb" + e.Name.str(), "Ponctuation " + Shown(e.Punct.view()), e.SourcePos});
+            {"Symb" + e.Name.str(), TNameKind::Punctuation, e.Punct.view(), e.SourcePos});
       });
-    std::unordered_map<std::string, TSourcePos> keyWords;
-    std::vector<std::string> order;
-    ForEachNode([&](const TRuleNode& n) {
-      if (!IsKeyWord(n)) return;
-      auto [it, added] = keyWords.try_emplace(n.Name.str(), n.SourcePos);
-      if (added)
-        order.push_back(n.Name.str());
-      else
-        it->second = std::min(it->second, n.SourcePos);
-    });
+    // rules with a capital initial are key words too, though only their uses were met
+    for (const TRuleInfo& r : Rules)
+      if (IsKeyWord(*r.Node)) {
+        auto [it, added] = KeyWordPos.try_emplace(r.Node->Name.view(), r.Node->SourcePos);
+        if (!added) it->second = std::min(it->second, r.Node->SourcePos);
+      }
+    // and so are those of a rule's second definition, which is never flattened
+    for (const TRuleNode* d : Duplicates)
+      ForEachNodeFrom(d, [&](const TRuleNode& n) {
+        if (IsKeyWord(n)) KeyWordPos.try_emplace(n.Name.view(), n.SourcePos);
+      });
+    std::unordered_map<std::string_view, TSourcePos>& keyWords = KeyWordPos;
+    std::vector<std::string_view> order;
+    order.reserve(keyWords.size());
+    for (const auto& [k, pos] : keyWords) order.push_back(k);
     std::sort(order.begin(), order.end(),
-              [](const std::string& a, const std::string& b) { return CompareKeyWords(a, b) < 0; });
-    for (const std::string& k : order)
-      members.push_back({"Symb" + Capitalized(k), "Key word " + Shown(k), keyWords[k]});
+              [](std::string_view a, std::string_view b) { return CompareKeyWords(a, b) < 0; });
+    for (const std::string_view k : order)
+      members.push_back({"Symb" + Capitalized(k), TNameKind::KeyWord, k, keyWords[k]});
     return members;
   }
 
   // Names that Pascal takes for one, since it ignores case: the later one is reported.
-  void CheckClashes(std::vector<TName> Names, const char* Kind) {
+  void CheckClashes(std::vector<const TName*> Names, const char* Kind) {
     std::stable_sort(Names.begin(), Names.end(),
-                     [](const TName& a, const TName& b) { return a.Pos < b.Pos; });
-    std::unordered_map<std::string, const TName*> byUpper;
-    for (const std::string_view fixed : FixedIdentifiers)
-      byUpper.try_emplace(Upper(fixed), nullptr);
-    for (const TName& n : Names) {
-      auto [it, added] = byUpper.try_emplace(Upper(n.Pascal), &n);
+                     [](const TName* a, const TName* b) { return a->Pos < b->Pos; });
+    std::unordered_map<std::string_view, const TName*, TCaseFold, TCaseFold> byName;
+    for (const std::string_view fixed : FixedIdentifiers) byName.try_emplace(fixed, nullptr);
+    for (const TName* n : Names) {
+      auto [it, added] = byName.try_emplace(n->Pascal, n);
       if (added) continue;
       if (it->second)
-        Warn(n.Pos, n.What + " gives the " + Kind + " " + n.Pascal + ", like " + it->second->What +
-                        ": Pascal ignores case");
+        Warn(n->Pos, n->What() + " gives the " + Kind + " " + n->Pascal + ", like " +
+                         it->second->What() + ": Pascal ignores case");
       else
-        Warn(n.Pos, n.What + " gives the " + Kind + " " + n.Pascal +
-                        ", a name the generated code uses already");
+        Warn(n->Pos, n->What() + " gives the " + Kind + " " + n->Pascal +
+                         ", a name the generated code uses already");
     }
   }
 
   void CheckSymbolNames() {
-    std::vector<TName> members = Members();
+    const std::vector<TName>& members = Members();
     for (const TName& m : members)
-      if (m.What.rfind("Key word", 0) == 0 && !IsPascalIdentifier(m.Pascal))
+      if (m.Kind == TNameKind::KeyWord && !IsPascalIdentifier(m.Pascal))
         Warn(m.Pos,
-             m.What + " gives the symbol " + m.Pascal + ", which is not a Pascal identifier");
+             m.What() + " gives the symbol " + m.Pascal + ", which is not a Pascal identifier");
     // a punctuation defined twice is reported as such
-    std::unordered_set<std::string> texts;
-    std::vector<TName> distinct;
-    std::size_t i = 0;
-    if (Document.PunctTable)
-      Document.PunctTable->ForEach([&](const TPunctEntry& e) {
-        if (texts.insert(e.Punct.str()).second) distinct.push_back(members[i]);
-        ++i;
-      });
-    for (; i < members.size(); ++i) distinct.push_back(members[i]);
+    std::unordered_set<std::string_view> texts;
+    std::vector<const TName*> distinct;
+    distinct.reserve(members.size());
+    for (const TName& m : members)
+      if (m.Kind != TNameKind::Punctuation || texts.insert(m.Source).second) distinct.push_back(&m);
     CheckClashes(std::move(distinct), "symbol");
   }
 
@@ -579,6 +633,7 @@ private:
 
   void CheckProcedureNames() {
     std::vector<TName> names;
+    names.reserve(Rules.size());
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       if (!HasProcedure(r)) continue;
       const TRuleNode& node = *Rules[r].Node;
@@ -588,9 +643,12 @@ private:
                                  ", which is not a Pascal identifier");
         continue;
       }
-      names.push_back({name, "Rule " + node.Name.str(), node.SourcePos});
+      names.push_back({name, TNameKind::Rule, node.Name.view(), node.SourcePos});
     }
-    CheckClashes(std::move(names), "procedure");
+    std::vector<const TName*> pointers;
+    pointers.reserve(names.size());
+    for (const TName& n : names) pointers.push_back(&n);
+    CheckClashes(std::move(pointers), "procedure");
   }
 
   void CheckProgramName() {
@@ -605,19 +663,23 @@ private:
       Warn(NoSourcePos, kind + name + " (the grammar file's name) is a reserved word of Pascal");
       return;
     }
-    std::vector<std::string> taken(FixedIdentifiers.begin(), FixedIdentifiers.end());
-    if (Output.Unit) taken.push_back("Crt");
-    for (const TName& m : Members()) taken.push_back(m.Pascal);
+    const auto clash = [&](std::string_view Taken) {
+      if (Upper(Taken) != upper) return false;
+      Warn(NoSourcePos, kind + name + " (the grammar file's name) is also the identifier " +
+                            std::string(Taken) + " of the generated code: Pascal ignores case");
+      return true;
+    };
+    for (const std::string_view fixed : FixedIdentifiers)
+      if (clash(fixed)) return;
+    if (Output.Unit && clash("Crt")) return;
+    for (const TName& m : Members())
+      if (m.Pascal.size() == name.size() && clash(m.Pascal)) return;
     // in a program the procedures of the rules stand in the program's own scope
     if (!Output.Unit)
       for (std::size_t r = 0; r < Rules.size(); ++r)
-        if (HasProcedure(r)) taken.push_back(ProcedureName(*Rules[r].Node));
-    for (const std::string& t : taken)
-      if (Upper(t) == upper) {
-        Warn(NoSourcePos, kind + name + " (the grammar file's name) is also the identifier " + t +
-                              " of the generated code: Pascal ignores case");
-        return;
-      }
+        if (Rules[r].Node->Name.size() + 7 == name.size() && HasProcedure(r) &&
+            clash(ProcedureName(*Rules[r].Node)))
+          return;
   }
 
   // ---- Left recursion ----
@@ -865,7 +927,8 @@ private:
   void CheckChoice(const TChoice& Choice, bool RuleBody) {
     if (Choice.Sequences.size() < 2) return;
     const bool caseStatement = Choice.Sequences.size() > 2;
-    std::unordered_set<int> seen;
+    ++ChoiceStamp;
+    if (SeenIn.size() < SymbolTexts.size()) SeenIn.resize(SymbolTexts.size(), 0);
     for (int s : Choice.Sequences) {
       const TSequence& seq = Sequences[static_cast<std::size_t>(s)];
       const TSourcePos at = seq.Head ? seq.Head->SourcePos : NoSourcePos;
@@ -875,7 +938,9 @@ private:
                      "reports an error where it should take none");
       int common = -1;
       for (int symbol : seq.First)
-        if (!seen.insert(symbol).second && common < 0) common = symbol;
+        if (std::exchange(SeenIn[static_cast<std::size_t>(symbol)], ChoiceStamp) == ChoiceStamp &&
+            common < 0)
+          common = symbol;
       if (common < 0) continue;
       const std::string t = SymbolTexts[static_cast<std::size_t>(common)];
       if (caseStatement)
@@ -908,9 +973,16 @@ private:
   TCheckedOutput Output;
 
   std::vector<TRuleInfo> Rules;
-  std::unordered_map<std::string, int> RuleByName;
+  std::unordered_map<std::string_view, int> RuleByName; // views of the rule nodes' names
   std::vector<const TRuleNode*> Duplicates;
+  bool MembersKnown = false;
+  // the symbols met in the choice being checked: those marked with its stamp
+  std::vector<unsigned> SeenIn;
+  unsigned ChoiceStamp = 0;
+  std::vector<TName> MemberNames;
   std::unordered_map<std::string, int> SymbolByMember;
+  std::unordered_map<std::string_view, int> SymbolByName;      // views of the terminals' names
+  std::unordered_map<std::string_view, TSourcePos> KeyWordPos; // each key word's first place
   std::vector<std::string> SymbolTexts;
   std::vector<TElement> Elements;
   std::vector<TSequence> Sequences;

@@ -187,6 +187,15 @@ TEST(GrammarChecks, SeveralInTextOrder) {
                 "4:1: Rule t defined twice: the first definition is used"}));
 }
 
+// The enumeration takes the key words of every definition, the unused ones too.
+TEST(GrammarChecks, KeyWordsOfASecondDefinitionAreSymbolsToo) {
+  EXPECT_EQ(Warnings("'+' = Plus.\ns = '+' .\ns = PLUS ."),
+            (std::vector<std::string>{
+                "3:1: Rule s defined twice: the first definition is used",
+                "3:5: Key word PLUS gives the symbol SymbPLUS, like Ponctuation '+': Pascal "
+                "ignores case"}));
+}
+
 // Grammars that are LL(1) and name everything soundly.
 TEST(GrammarChecks, SoundGrammarsGetNone) {
   const char* const grammars[] = {
