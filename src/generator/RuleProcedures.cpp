@@ -274,9 +274,13 @@ void DeclareSubRules(RuleContext& Rule, int Id) {
 
 } // namespace
 
+TProcedurePlan PlanProcedures(TRuleNode* Start) {
+  return TPlanner().Plan(Start);
+}
+
 // WriteStartRule: the procedures of the rules the start rule reaches, and the main block.
 void WriteStartRule(WriterContext& Writer, TRuleNode* Start) {
-  Writer.Procedures = TPlanner().Plan(Start);
+  Writer.Procedures = PlanProcedures(Start);
   if (!Writer.Procedures.StartHasProcedure) {
     WriteRuleProcedure(Writer, Start, 2);
     return;

@@ -144,6 +144,9 @@ String80 ResolveSymbolName(WriterContext& Writer, std::string_view Symbol,
 std::string PascalString(std::string_view Text);
 std::string PascalComment(std::string_view Text);
 
+// PlanProcedures: where the procedure of each rule the start rule reaches is declared.
+TProcedurePlan PlanProcedures(TRuleNode* Start);
+
 // The steps of the writer.
 // ProgramName is written as it is, in the output's own encoding (it comes from a file name).
 void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName);

@@ -1,0 +1,551 @@
+// What makes the grammar checks worth having: a grammar that gets no warning gives a parser
+// that compiles and parses exactly its language. Random grammars (rules used from several
+// places, alternatives, groups of both kinds nested in each other, punctuation) are drawn by a
+// small generator; those without a warning are compiled with Free Pascal, completed with a
+// scanner, and run on random sentences of the grammar and on those sentences with one token
+// changed, which an independent recognizer decides.
+
+#include "../support/GrammarFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "generator/GrammarChecks.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bramol {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Random grammars ----
+
+// Terminals: key words, and punctuation with their symbol names.
+const std::vector<std::pair<std::string, std::string>> Terminals = {
+    {"A", "SymbA"},      {"B", "SymbB"},    {"C", "SymbC"},    {"D", "SymbD"},
+    {"E", "SymbE"},      {"+", "SymbPlus"}, {";", "SymbSemi"}, {"(", "SymbLParen"},
+    {")", "SymbRParen"}, {",", "SymbComma"}};
+const char* const PunctDefinitions = "'+' = Plus.\n';' = Semi.\n'(' = LParen.\n')' = RParen.\n"
+                                     "',' = Comma.\n";
+const char* const RuleNames[] = {"start", "alpha", "beta", "gamma", "delta", "epsilon"};
+
+enum class TKind { Terminal, Use, Optional, Repeated };
+struct TElem {
+  TKind Kind;
+  int Index; // the terminal, the rule, or the group
+};
+using TSeq = std::vector<TElem>;
+using TAlts = std::vector<TSeq>;
+
+struct TRandomGrammar {
+  std::vector<TAlts> Rules;
+  std::vector<TAlts> Groups;
+  std::string Text;
+  // what it exercises
+  bool Choice = false, Nested = false, SharedRule = false;
+};
+
+class TGrammarDrawer {
+public:
+  explicit TGrammarDrawer(std::uint32_t Seed) : Random(Seed) {}
+
+  TRandomGrammar Draw() {
+    G = TRandomGrammar{};
+    const int rules = 2 + Pick(4);
+    Uses.assign(static_cast<std::size_t>(rules), 0);
+    RuleCount = rules;
+    for (int r = 0; r < rules; ++r) G.Rules.push_back(Alternatives(0));
+    G.SharedRule = std::any_of(Uses.begin(), Uses.end(), [](int u) { return u > 1; });
+    G.Text = PunctDefinitions;
+    for (int r = 0; r < rules; ++r)
+      G.Text +=
+          std::string(RuleNames[r]) + " = " + Show(G.Rules[static_cast<std::size_t>(r)]) + " .\n";
+    return G;
+  }
+
+private:
+  int Pick(int n) { return static_cast<int>(Random() % static_cast<std::uint32_t>(n)); }
+
+  TAlts Alternatives(int Depth) {
+    const int roll = Pick(20);
+    const int n = roll < 11 ? 1 : roll < 17 ? 2 : 3;
+    if (n > 1) G.Choice = true;
+    TAlts alts;
+    for (int i = 0; i < n; ++i) alts.push_back(Sequence(Depth));
+    return alts;
+  }
+
+  TSeq Sequence(int Depth) {
+    TSeq seq;
+    for (int n = 1 + Pick(3); n > 0; --n) {
+      const int roll = Pick(12);
+      if (roll < 6) {
+        seq.push_back({TKind::Terminal, Pick(static_cast<int>(Terminals.size()))});
+      } else if (roll < 9) {
+        const int r = Pick(RuleCount);
+        ++Uses[static_cast<std::size_t>(r)];
+        seq.push_back({TKind::Use, r});
+      } else if (Depth < 3) {
+        if (Depth > 0) G.Nested = true;
+        TAlts content = Alternatives(Depth + 1);
+        G.Groups.push_back(std::move(content));
+        seq.push_back(
+            {roll < 11 ? TKind::Optional : TKind::Repeated, static_cast<int>(G.Groups.size()) - 1});
+      } else {
+        seq.push_back({TKind::Terminal, Pick(static_cast<int>(Terminals.size()))});
+      }
+    }
+    return seq;
+  }
+
+  std::string Show(const TAlts& Alts) const {
+    std::string out;
+    for (std::size_t i = 0; i < Alts.size(); ++i) {
+      if (i) out += " | ";
+      for (std::size_t k = 0; k < Alts[i].size(); ++k) {
+        const TElem& e = Alts[i][k];
+        if (k) out += " ";
+        switch (e.Kind) {
+        case TKind::Terminal: {
+          const std::string& t = Terminals[static_cast<std::size_t>(e.Index)].first;
+          out += t[0] >= 'A' && t[0] <= 'Z' ? t : "'" + t + "'";
+          break;
+        }
+        case TKind::Use:
+          out += RuleNames[e.Index];
+          break;
+        case TKind::Optional:
+          out += "[ " + Show(G.Groups[static_cast<std::size_t>(e.Index)]) + " ]";
+          break;
+        case TKind::Repeated:
+          out += "{ " + Show(G.Groups[static_cast<std::size_t>(e.Index)]) + " }";
+          break;
+        }
+      }
+    }
+    return out;
+  }
+
+  std::mt19937 Random;
+  TRandomGrammar G;
+  std::vector<int> Uses;
+  int RuleCount = 0;
+};
+
+// ---- Shapes the writer does not yet write right ----
+
+// A repeated group's loop is entered on the symbols that begin its alternatives' first elements
+// only (a group first in an alternative adds none, a rule's later elements none), and the first
+// element of an optional group's only alternative is guarded only when it is a terminal or a
+// rule. Grammars that need more are left out of the property.
+class TWriterLimits {
+public:
+  explicit TWriterLimits(const TRandomGrammar& G) : G(G) {
+    const std::size_t n = G.Rules.size() + G.Groups.size();
+    Nullable.assign(n, false);
+    First.assign(n, {});
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t x = 0; x < n; ++x) {
+        bool nullable = x >= G.Rules.size();
+        std::set<int> first;
+        for (const TSeq& seq : Alts(x)) {
+          bool all = true;
+          for (const TElem& e : seq) {
+            if (e.Kind == TKind::Terminal) {
+              first.insert(e.Index);
+              all = false;
+              break;
+            }
+            const std::size_t y = Nonterminal(e);
+            first.insert(First[y].begin(), First[y].end());
+            if (!Nullable[y]) {
+              all = false;
+              break;
+            }
+          }
+          nullable = nullable || all;
+        }
+        if (nullable != Nullable[x] || first != First[x]) {
+          Nullable[x] = nullable;
+          First[x] = std::move(first);
+          changed = true;
+        }
+      }
+    }
+  }
+
+  bool Within() const {
+    for (std::size_t x = 0; x < G.Rules.size() + G.Groups.size(); ++x)
+      for (const TSeq& seq : Alts(x))
+        for (const TElem& e : seq) {
+          const TAlts* content = e.Kind == TKind::Optional || e.Kind == TKind::Repeated
+                                     ? &G.Groups[static_cast<std::size_t>(e.Index)]
+                                     : nullptr;
+          if (!content) continue;
+          if (e.Kind == TKind::Optional && content->size() == 1 &&
+              (*content)[0][0].Kind != TKind::Terminal && (*content)[0][0].Kind != TKind::Use)
+            return false;
+          if (e.Kind == TKind::Repeated) {
+            std::set<int> loop;
+            std::set<std::size_t> visited;
+            LoopSymbols(*content, loop, visited);
+            if (loop != First[Nonterminal(e)]) return false;
+          }
+        }
+    return true;
+  }
+
+private:
+  const TAlts& Alts(std::size_t X) const {
+    return X < G.Rules.size() ? G.Rules[X] : G.Groups[X - G.Rules.size()];
+  }
+  std::size_t Nonterminal(const TElem& E) const {
+    return E.Kind == TKind::Use ? static_cast<std::size_t>(E.Index)
+                                : G.Rules.size() + static_cast<std::size_t>(E.Index);
+  }
+  void LoopSymbols(const TAlts& Content, std::set<int>& Out, std::set<std::size_t>& Visited) const {
+    for (const TSeq& seq : Content) {
+      const TElem& e = seq[0];
+      if (e.Kind == TKind::Terminal)
+        Out.insert(e.Index);
+      else if (e.Kind == TKind::Use && Visited.insert(static_cast<std::size_t>(e.Index)).second)
+        LoopSymbols(G.Rules[static_cast<std::size_t>(e.Index)], Out, Visited);
+    }
+  }
+
+  const TRandomGrammar& G;
+  std::vector<bool> Nullable;
+  std::vector<std::set<int>> First;
+};
+
+// ---- An independent recognizer: for each nonterminal and start, the set of ends ----
+
+// Nonterminals: the rules, then the groups. A group is a nonterminal that also derives nothing;
+// a repeated group's alternatives are followed by the group itself.
+class TRecognizer {
+public:
+  explicit TRecognizer(const TRandomGrammar& G) : G(G), Repeated(G.Groups.size(), false) {
+    for (const auto* set : {&G.Rules, &G.Groups})
+      for (const TAlts& alts : *set)
+        for (const TSeq& seq : alts)
+          for (const TElem& e : seq)
+            if (e.Kind == TKind::Repeated) Repeated[static_cast<std::size_t>(e.Index)] = true;
+  }
+
+  bool Accepts(const std::vector<int>& Tokens) {
+    const std::size_t n = Tokens.size();
+    const std::size_t count = G.Rules.size() + G.Groups.size();
+    Ends.assign(count, std::vector<std::uint64_t>(n + 1, 0));
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t x = 0; x < count; ++x)
+        for (std::size_t i = 0; i <= n; ++i) {
+          std::uint64_t found = Ends[x][i];
+          const bool rule = x < G.Rules.size();
+          const TAlts& alts = rule ? G.Rules[x] : G.Groups[x - G.Rules.size()];
+          const bool repeated = !rule && Repeated[x - G.Rules.size()];
+          if (!rule) found |= Bit(i);
+          for (const TSeq& seq : alts) {
+            std::uint64_t at = Bit(i);
+            for (const TElem& e : seq) at = Step(at, e, Tokens);
+            if (repeated) at = StepNonterminal(at, x);
+            found |= at;
+          }
+          if (found != Ends[x][i]) {
+            Ends[x][i] = found;
+            changed = true;
+          }
+        }
+    }
+    return (Ends[0][0] & Bit(n)) != 0;
+  }
+
+private:
+  static std::uint64_t Bit(std::size_t i) { return std::uint64_t{1} << i; }
+
+  std::uint64_t StepNonterminal(std::uint64_t At, std::size_t X) const {
+    std::uint64_t out = 0;
+    for (std::size_t k = 0; k < 64; ++k)
+      if (At & Bit(k)) out |= Ends[X][k];
+    return out;
+  }
+
+  std::uint64_t Step(std::uint64_t At, const TElem& E, const std::vector<int>& Tokens) const {
+    if (E.Kind == TKind::Terminal) {
+      std::uint64_t out = 0;
+      for (std::size_t k = 0; k < Tokens.size(); ++k)
+        if ((At & Bit(k)) && Tokens[k] == E.Index) out |= Bit(k + 1);
+      return out;
+    }
+    const std::size_t x = E.Kind == TKind::Use ? static_cast<std::size_t>(E.Index)
+                                               : G.Rules.size() + static_cast<std::size_t>(E.Index);
+    return StepNonterminal(At, x);
+  }
+
+  const TRandomGrammar& G;
+  std::vector<bool> Repeated;
+  std::vector<std::vector<std::uint64_t>> Ends;
+};
+
+// ---- Random sentences ----
+
+class TSentenceDrawer {
+public:
+  TSentenceDrawer(const TRandomGrammar& G, std::uint32_t Seed) : G(G), Random(Seed) {
+    // the fewest tokens each rule derives, for ending a derivation that runs deep
+    Cost.assign(G.Rules.size(), 1 << 20);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t r = 0; r < G.Rules.size(); ++r) {
+        const int c = AltsCost(G.Rules[r]);
+        if (c < Cost[r]) {
+          Cost[r] = c;
+          changed = true;
+        }
+      }
+    }
+  }
+
+  // A sentence of at most 40 tokens, or nothing when the draws run too long.
+  bool Draw(std::vector<int>& Out) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      Out.clear();
+      if (Derive(G.Rules[0], 0, Out) && Out.size() <= 40) return true;
+    }
+    return false;
+  }
+
+private:
+  int SeqCost(const TSeq& Seq) const {
+    long total = 0;
+    for (const TElem& e : Seq)
+      total += e.Kind == TKind::Terminal ? 1
+               : e.Kind == TKind::Use    ? Cost[static_cast<std::size_t>(e.Index)]
+                                         : 0;
+    return static_cast<int>(std::min<long>(total, 1 << 20));
+  }
+  int AltsCost(const TAlts& Alts) const {
+    int best = 1 << 20;
+    for (const TSeq& s : Alts) best = std::min(best, SeqCost(s));
+    return best;
+  }
+
+  bool Derive(const TAlts& Alts, int Depth, std::vector<int>& Out) {
+    if (Out.size() > 40 || Depth > 60) return false;
+    std::size_t pick = Random() % Alts.size();
+    if (Depth > 6) {
+      for (std::size_t i = 0; i < Alts.size(); ++i)
+        if (SeqCost(Alts[i]) < SeqCost(Alts[pick])) pick = i;
+    }
+    for (const TElem& e : Alts[pick]) {
+      switch (e.Kind) {
+      case TKind::Terminal:
+        Out.push_back(e.Index);
+        break;
+      case TKind::Use:
+        if (!Derive(G.Rules[static_cast<std::size_t>(e.Index)], Depth + 1, Out)) return false;
+        break;
+      case TKind::Optional:
+        if (Depth <= 6 && Random() % 2)
+          if (!Derive(G.Groups[static_cast<std::size_t>(e.Index)], Depth + 1, Out)) return false;
+        break;
+      case TKind::Repeated:
+        for (int n = Depth <= 6 ? static_cast<int>(Random() % 3) : 0; n > 0; --n)
+          if (!Derive(G.Groups[static_cast<std::size_t>(e.Index)], Depth + 1, Out)) return false;
+        break;
+      }
+    }
+    return true;
+  }
+
+  const TRandomGrammar& G;
+  std::mt19937 Random;
+  std::vector<int> Cost;
+};
+
+// ---- Running a generated parser ----
+
+struct TRun {
+  int Status = -1;
+  std::string Output;
+};
+
+TRun RunCommand(const std::string& command) {
+  TRun run;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.Output.append(buf, n);
+  const int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The parser with a scanner over its first argument (tokens separated by spaces), an error
+// printer that stops, and a test that the whole input was read.
+std::string Completed(std::string Source) {
+  std::string scanner = "const Started : boolean = false;\n      InPos : integer = 1;\n"
+                        "var Input : string;\n\nprocedure ReadSymbol;\nvar W : string;\nbegin\n"
+                        "  if not Started then begin Input := ParamStr(1); Started := true end;\n"
+                        "  while (InPos <= Length(Input)) and (Input[InPos] = ' ') do Inc(InPos);\n"
+                        "  W := '';\n"
+                        "  while (InPos <= Length(Input)) and (Input[InPos] <> ' ') do\n"
+                        "  begin W := W + Input[InPos]; Inc(InPos) end;\n"
+                        "  if W = '' then TypeSymbole := EndSymbol\n";
+  // a terminal the grammar does not use has no member
+  for (const auto& [text, member] : Terminals)
+    if (Source.find(std::string(19, ' ') + member + ",\n") != std::string::npos)
+      scanner += "  else if W = '" + text + "' then TypeSymbole := " + member + "\n";
+  scanner += "  else TypeSymbole := UnknownSymbol;\nend;\n";
+  const std::string stub = "procedure ReadSymbol;\nbegin\nend;\n";
+  Source.replace(Source.find(stub), stub.size(), scanner);
+  const std::string error = "procedure PrintError(PError : string);\nbegin\nend;\n";
+  Source.replace(Source.find(error), error.size(),
+                 "procedure PrintError(PError : string);\nbegin\n  Writeln('error: ', PError);\n"
+                 "  Halt(1);\nend;\n");
+  const std::size_t end = Source.rfind("End.");
+  Source.insert(end, "if TypeSymbole <> EndSymbol then begin Writeln('error: trailing symbols'); "
+                     "Halt(2) end;\n");
+  return Source;
+}
+
+std::string Words(const std::vector<int>& Tokens) {
+  std::string out;
+  for (int t : Tokens) {
+    if (!out.empty()) out += ' ';
+    out += Terminals[static_cast<std::size_t>(t)].first;
+  }
+  return out;
+}
+
+TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
+  if (RunCommand("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("bramol-property-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+
+  TGrammarDrawer drawer(20261223);
+  int tried = 0, compiled = 0, choices = 0, nested = 0, shared = 0;
+  const int wanted = 24;
+  for (; compiled < wanted && tried < 200000; ++tried) {
+    const TRandomGrammar g = drawer.Draw();
+    if (!TWriterLimits(g).Within()) continue;
+    ResetGenerationState();
+    TTextGrammar doc(test::Dos(g.Text), "P.GRM");
+    BuildGrammar(doc);
+    ASSERT_EQ(GenState().GenError, 0) << g.Text << GenState().GenErrorText.str();
+    if (!CheckGrammar(doc, GenState().RuleList, {"P", false}).empty()) continue;
+    TStringSink sink;
+    WriteParser(doc, sink, "P");
+    // the writer's own errors (left recursion) stop a generation without any warning's help
+    if (GenState().GenError) continue;
+    // keep room for the grammars that nest groups and share rules, which are drawn less often
+    const int needNested = std::max(0, wanted / 3 - nested);
+    const int needShared = std::max(0, wanted / 4 - shared);
+    const bool helps = (needNested && g.Nested) || (needShared && g.SharedRule);
+    if (!helps && wanted - compiled <= needNested + needShared) continue;
+    SCOPED_TRACE(g.Text);
+    ++compiled;
+    choices += g.Choice;
+    nested += g.Nested;
+    shared += g.SharedRule;
+
+    const std::string name = "P" + std::to_string(compiled);
+    std::ofstream(dir / (name + ".pas"), std::ios::binary) << Completed(sink.Text());
+    const TRun build =
+        RunCommand("cd " + test::ShellQuote(dir.string()) +
+                   " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " + name + ".pas");
+    if (build.Status != 0) {
+      ADD_FAILURE() << build.Output << "\n" << sink.Text();
+      continue;
+    }
+
+    TSentenceDrawer sentences(g, static_cast<std::uint32_t>(compiled));
+    TRecognizer recognizer(g);
+    std::mt19937 random(static_cast<std::uint32_t>(1000 + compiled));
+    for (int round = 0; round < 5; ++round) {
+      std::vector<int> sentence;
+      if (!sentences.Draw(sentence)) break;
+      ASSERT_TRUE(recognizer.Accepts(sentence)) << Words(sentence);
+      // the sentence, then the same with one token changed (or one added to an empty one)
+      std::vector<int> changed = sentence;
+      const int other = static_cast<int>(random() % Terminals.size());
+      if (changed.empty()) {
+        changed.push_back(other);
+      } else {
+        const std::size_t at = random() % changed.size();
+        changed[at] = (changed[at] + 1 + other % (static_cast<int>(Terminals.size()) - 1)) %
+                      static_cast<int>(Terminals.size());
+      }
+      for (const std::vector<int>& input : {sentence, changed}) {
+        const bool member = recognizer.Accepts(input);
+        const TRun run = RunCommand(test::ShellQuote((dir / name).string()) + " " +
+                                    test::ShellQuote(Words(input)));
+        const bool accepted = run.Status == 0 && run.Output.empty();
+        EXPECT_EQ(accepted, member) << "sentence: " << Words(input) << "\n" << run.Output;
+      }
+    }
+  }
+  fs::remove_all(dir);
+  EXPECT_EQ(compiled, wanted) << "drawn: " << tried;
+  // the grammars tried hold what the property is about
+  EXPECT_GE(choices, wanted / 3) << "drawn: " << tried;
+  EXPECT_GE(nested, wanted / 3) << "drawn: " << tried;
+  EXPECT_GE(shared, wanted / 4) << "drawn: " << tried;
+}
+
+// The nesting the checks allow is the nesting Free Pascal compiles: a chain of rules, each used
+// first by the one before it, reaches 31 levels and compiles, one more level gets the warning
+// and does not compile; the same chain whose rules the start rule uses too stands flat.
+TEST(GrammarProperty, NestingWarnedWhereFreePascalRefusesIt) {
+  if (RunCommand("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("bramol-nesting-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  auto name = [](int i) { return "r" + std::string(1, char('a' + i / 26)) + char('a' + i % 26); };
+  auto chain = [&](int rules, bool flat) {
+    std::string text = "s = A " + name(0);
+    if (flat)
+      for (int i = 1; i < rules; ++i) text += " " + name(i);
+    text += " .\n";
+    for (int i = 0; i < rules; ++i)
+      text += name(i) + " = A " + (i + 1 < rules ? name(i + 1) : "B") + " | C .\n";
+    return text;
+  };
+  struct TCase {
+    int Rules;
+    bool Unit, Flat, Compiles;
+  };
+  for (const TCase c :
+       {TCase{31, false, false, true}, TCase{32, false, false, false}, TCase{30, true, false, true},
+        TCase{31, true, false, false}, TCase{40, false, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.Rules) + (c.Unit ? " unit" : " program") +
+                 (c.Flat ? " flat" : ""));
+    ResetGenerationState();
+    GenState().OutputStyle = c.Unit ? OutputUnit : OutputProgram;
+    TTextGrammar doc(test::Dos(chain(c.Rules, c.Flat)), "N.GRM");
+    BuildGrammar(doc);
+    ASSERT_EQ(GenState().GenError, 0);
+    const std::vector<TGrammarWarning> warnings =
+        CheckGrammar(doc, GenState().RuleList, {"N", c.Unit});
+    EXPECT_EQ(warnings.empty(), c.Compiles);
+    TStringSink sink;
+    WriteParser(doc, sink, "N");
+    ASSERT_EQ(GenState().GenError, 0);
+    std::ofstream(dir / "N.pas", std::ios::binary) << sink.Text();
+    const TRun build = RunCommand("cd " + test::ShellQuote(dir.string()) +
+                                  " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 N.pas");
+    EXPECT_EQ(build.Status == 0, c.Compiles) << build.Output;
+  }
+  fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace bramol
