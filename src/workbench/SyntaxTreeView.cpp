@@ -67,6 +67,11 @@ void* TSyntaxOutline::GetChild(void* Node, int I) {
   return I < 0 ? nullptr : Child;
 }
 
+void* TSyntaxOutline::GetNextChild(void* Node, void* Previous, int I) {
+  if (!Previous) return GetChild(Node, I);
+  return ContinuingLink(static_cast<TRuleNode*>(Node), static_cast<TRuleNode*>(Previous));
+}
+
 // ---- TSyntaxTreeWindow ----
 
 TSyntaxTreeWindow::TSyntaxTreeWindow()

@@ -24,6 +24,8 @@ public:
   std::string GetText(void* Node) override;
   bool HasChildren(void* Node) override;
   bool IsExpanded(void* Node) override;
+  // The child after Previous: one step along the chain.
+  void* GetNextChild(void* Node, void* Previous, int I) override;
 
 private:
   // The children of a node: the chain from its start link along the continuing link.
