@@ -149,7 +149,10 @@ void GoToPlace(TGrammarApp& App, const TMessageLine& Line) {
   if (Messages) Messages->Hide();
   TGrammarWindow* Window = App.OpenGrammarFile(Line.File);
   if (Messages) Messages->Show();
-  if (!Window) return;
+  if (!Window) { // refused (its box has said why): back to the line
+    if (Messages) Messages->Select();
+    return;
+  }
   Window->Select();
   Window->ShowPosition(PositionOf(*Window, Line.Line, Line.Column));
 }

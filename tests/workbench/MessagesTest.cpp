@@ -4,6 +4,7 @@
 #include "Fixture.h"
 
 #include "platform/dos/Dos.h"
+#include "platform/editor/EditBuffer.h"
 #include "workbench/Commands.h"
 #include "workbench/MessagesWindow.h"
 
@@ -186,6 +187,18 @@ TEST_F(MessagesTest, ALineOfAnotherFileOpensItOnceAndPlacesItFreely) {
   TProgram::DeskTop->ForEach(
       [&](TView* v) { Windows += dynamic_cast<TGrammarWindow*>(v) != nullptr; });
   EXPECT_EQ(Windows, 2);
+}
+
+TEST_F(MessagesTest, AFileThatCannotBeOpenedLeavesTheMessagesInFront) {
+  const std::string Big = Dir.Write("BIG.PAS", std::string(MaxBufLength + 1, 'a'));
+  App();
+  OpenFile("W.GRM", Warned);
+  ShowMessages(*app, {Place(Big, 1, 1, "Error: e")});
+  be->PushKey(kbEnter);
+  be->Then([&] { EXPECT_TRUE(Shows("Not enough memory for this")); });
+  be->PushKey(kbEnter);
+  be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, FindMessagesWindow()); });
+  Run();
 }
 
 TEST_F(MessagesTest, CloseAllTakesTheWindowAndTheNextFillMakesAnother) {
