@@ -292,7 +292,8 @@ TMakeResult RunMake(const TCompilerCommand& Compiler, const std::string& Source,
   if (!GetCurDir(Cwd, Reason)) Cwd = ".";
   std::vector<std::string> Argv{Compiler.Program};
   Argv.insert(Argv.end(), Compiler.Options.begin(), Compiler.Options.end());
-  Argv.push_back(Source);
+  // A file whose name begins with '-' is no option to the compiler.
+  Argv.push_back(!Source.empty() && Source[0] == '-' ? "./" + Source : Source);
 
   int Errors = 0, Fatals = 0;
   std::string Linked;

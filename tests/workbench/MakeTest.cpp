@@ -193,6 +193,24 @@ TEST(RunProcess, StopEndsTheProgramAndWhatItStarted) {
   EXPECT_TRUE(Gone()) << "the sleeper " << Sleeper << " still runs";
 }
 
+TEST(RunMake, TheCompilerGetsItsOptionsThenTheFileAndStatusDecides) {
+  TTempDir Dir;
+  TInDir In(Dir.Path);
+  const std::string Pc = WriteScript(Dir, "pc", "echo \"args: $*\"\n[ \"$1\" = -ok ]\n");
+  TMakeResult Make = RunMake({Pc, {"-ok", "-Mtp"}}, "-x.PAS", nullptr);
+  EXPECT_TRUE(Make.Done);
+  ASSERT_EQ(Make.Lines.size(), 2u);
+  EXPECT_EQ(Make.Lines[0].Text, "args: -ok -Mtp ./-x.PAS"); // a name is never an option
+  EXPECT_EQ(Make.Lines[1].Text, "Make done: -x");
+  Make = RunMake({Pc, {}}, "A.PAS", nullptr);
+  EXPECT_FALSE(Make.Done);
+  EXPECT_EQ(Make.Lines.back().Text, "Make failed: 1 errors");
+  Make = RunMake({Dir / "none", {}}, "A.PAS", nullptr);
+  EXPECT_FALSE(Make.Done);
+  EXPECT_EQ(Make.Lines.front().Text.rfind("Cannot run " + Dir / "none", 0), 0u);
+  EXPECT_EQ(Make.Lines.back().Text, "Make failed: 1 errors");
+}
+
 // ---- Make with Free Pascal ----
 
 class MakeWithFpc : public testing::Test {
