@@ -407,17 +407,21 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
     paintAll(out);
     return;
   }
+  // Rows are matched on their inner cells: a window's side and scroll bar stay where they are
+  // while the text between them moves, and change where they like (the scroll bar's arrows and
+  // thumb).
+  const int inner = cols > 2 ? 1 : 0, width = cols - 2 * inner;
   std::vector<std::uint64_t> was(static_cast<std::size_t>(rows)), now(was.size());
   for (int y = 0; y < rows; ++y) {
-    was[static_cast<std::size_t>(y)] = RowHash(&Last.At(0, y), cols);
-    now[static_cast<std::size_t>(y)] = RowHash(&next.At(0, y), cols);
+    was[static_cast<std::size_t>(y)] = RowHash(&Last.At(inner, y), width);
+    now[static_cast<std::size_t>(y)] = RowHash(&next.At(inner, y), width);
   }
   const auto matches = [&](int y, int k) {
     const int from = y - k;
     return from >= 0 && from < rows &&
            now[static_cast<std::size_t>(y)] == was[static_cast<std::size_t>(from)] &&
            now[static_cast<std::size_t>(y)] != was[static_cast<std::size_t>(y)] &&
-           RowLooks(&next.At(0, y), &Last.At(0, from), cols);
+           RowLooks(&next.At(inner, y), &Last.At(inner, from), width);
   };
   // The move that shows the most rows again, and the longest run of rows it moves (a row or
   // two in between that changed as well, such as a scroll bar's thumb, do not end the run).
