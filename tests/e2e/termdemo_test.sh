@@ -35,8 +35,9 @@ start_ready() {
   wait_file "$WORK/pid"
   see "ready  size 80x25"
 }
-expect_restored() { # EXIT-CODE
-  see "DEMO-EXITED $1 TTY-RESTORED"
+expect_restored() { # EXIT-CODE (an extended regular expression)
+  drv_waitre "$N" "DEMO-EXITED ($1) TTY-RESTORED" 15 2>/dev/null ||
+    fail "not on screen: DEMO-EXITED $1 TTY-RESTORED"
   wait_flag alternate_on 0
   wait_flag mouse_any_flag 0
   wait_flag mouse_sgr_flag 0
@@ -218,7 +219,10 @@ for sig in INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM STKFLT XCPU X
   IO PWR SYS RTMIN RTMAX; do
   start_ready
   kill -"$sig" "$(cat "$WORK/pid")"
-  expect_restored $((128 + $(kill -l "$sig")))
+  code=$((128 + $(kill -l "$sig")))
+  # A sanitizer's handler of a fault (under ASan) reports it and exits with status 1.
+  case $sig in SEGV | BUS | FPE | ILL | ABRT) code="$code|1" ;; esac
+  expect_restored "$code"
   drv_stop "$N"
 done
 

@@ -3,6 +3,8 @@
 #include "Fixture.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace platform;
 using namespace platform::test;
@@ -44,14 +46,31 @@ TEST_F(HangUpTest, ReachesTheApplicationWithItsSignal) {
   }
 }
 
-TEST_F(HangUpTest, ReachesTheApplicationFromAModalLoop) {
-  App();
-  be->Then([&] {
-    be->PushHangUp(SIGTERM);
-    app->ExecuteDialog(std::make_unique<TDialog>(TRect(10, 5, 40, 12), "Busy"), nullptr);
-  });
-  EXPECT_THROW(app->Run(), THungUp);
-  EXPECT_EQ(app->Seen, std::vector<int>{SIGTERM});
+// Ends the process with the dialog that was running, as an override would end it (a test may
+// not unwind a modal loop by an exception: the dialog's owner would free it under the desktop).
+class TModalHangUpApp : public TTestApp {
+public:
+  using TTestApp::TTestApp;
+  void HangUp(int signal) override {
+    const auto* top = dynamic_cast<const TWindow*>(TView::TheTopView);
+    std::fprintf(stderr, "hang-up %d in %s\n", signal, top ? top->Title.c_str() : "no dialog");
+    std::_Exit(3);
+  }
+};
+
+TEST(HangUpDeathTest, ReachesTheApplicationFromAModalLoop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run = [] {
+    THeadlessBackend be;
+    be.FailWhenScriptEnds(true);
+    TModalHangUpApp app(be);
+    be.Then([&] {
+      be.PushHangUp(SIGTERM);
+      app.ExecuteDialog(std::make_unique<TDialog>(TRect(10, 5, 40, 12), "Busy"), nullptr);
+    });
+    app.Run();
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "hang-up 15 in Busy");
 }
 
 template <class AppT> void RunUntilHangUp(int signal) {
