@@ -29,22 +29,24 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
-TRect TGrammarApp::NewWindowPlace() {
+TRect TGrammarApp::NewWindowPlace(TView& window) {
   const TRect whole = DeskTop->GetExtent();
   TView* current = DeskTop->Current;
   if (!current) return whole;
   TRect r = current->GetBounds();
   r.a.x += 1;
   r.a.y += 1;
-  // A window never gets smaller than an edit window may be: below that, the whole desktop.
-  TEditWindow probe(whole, "", wnNoNumber);
+  // A window never gets smaller than it may be: below that, the whole desktop.
   TPoint min, max;
-  probe.SizeLimits(min, max);
+  window.SizeLimits(min, max);
   if (r.b.x - r.a.x < min.x || r.b.y - r.a.y < min.y) return whole;
   return r;
 }
 
 TGrammarWindow* TGrammarApp::AddGrammarWindow(std::unique_ptr<TGrammarWindow> window) {
+  const TRect place = NewWindowPlace(*window);
+  window->ChangeBounds(place);
+  window->ZoomRect = place;
   TGrammarWindow* w = window.get();
   if (!InsertWindow(std::move(window))) return nullptr; // refused, and freed
   w->Editor->AutoIndent = true;
@@ -53,7 +55,7 @@ TGrammarWindow* TGrammarApp::AddGrammarWindow(std::unique_ptr<TGrammarWindow> wi
 }
 
 void TGrammarApp::NewGrammar() {
-  AddGrammarWindow(std::make_unique<TGrammarWindow>(NewWindowPlace(), "", wnNoNumber));
+  AddGrammarWindow(std::make_unique<TGrammarWindow>(DeskTop->GetExtent(), "", wnNoNumber));
 }
 
 TGrammarWindow* TGrammarApp::OpenGrammarFile(const std::string& fileName) {
@@ -67,7 +69,7 @@ TGrammarWindow* TGrammarApp::OpenGrammarFile(const std::string& fileName) {
     open->Select();
     return open;
   }
-  return AddGrammarWindow(std::make_unique<TGrammarWindow>(NewWindowPlace(), path, wnNoNumber));
+  return AddGrammarWindow(std::make_unique<TGrammarWindow>(DeskTop->GetExtent(), path, wnNoNumber));
 }
 
 void TGrammarApp::OpenGrammar() {

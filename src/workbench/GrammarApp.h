@@ -68,8 +68,8 @@ protected:
   void FilterEvent(platform::TEvent& event) override;
 
 private:
-  // Where New and Open place a window.
-  platform::TRect NewWindowPlace();
+  // Where New and Open place a window: one cell inside the current window, or the whole desktop.
+  platform::TRect NewWindowPlace(platform::TView& window);
   // Inserts a grammar window as New and Open do; the window, or null.
   TGrammarWindow* AddGrammarWindow(std::unique_ptr<TGrammarWindow> window);
 
