@@ -209,18 +209,34 @@ public:
     CheckNesting();
     CheckLeftRecursion();
     CheckConflicts();
-    std::stable_sort(Warnings.begin(), Warnings.end(),
-                     [](const TGrammarWarning& a, const TGrammarWarning& b) {
-                       const auto key = [](TSourcePos p) {
-                         return p == NoSourcePos ? -1 : static_cast<long long>(p);
-                       };
-                       return key(a.Pos) < key(b.Pos);
-                     });
+    KeepFirstInTextOrder();
+    if (Dropped > 0)
+      Warnings.push_back({Warnings.back().Pos,
+                          std::to_string(Dropped) + " more warnings after this one are not shown"});
     return std::move(Warnings);
   }
 
 private:
-  void Warn(TSourcePos Pos, std::string Text) { Warnings.push_back({Pos, std::move(Text)}); }
+  // No one reads thousands of warnings: the first MaxWarnings in text order are kept.
+  static constexpr std::size_t MaxWarnings = 100;
+
+  static bool InTextOrder(const TGrammarWarning& A, const TGrammarWarning& B) {
+    const auto key = [](TSourcePos p) { return p == NoSourcePos ? -1 : static_cast<long long>(p); };
+    return key(A.Pos) < key(B.Pos);
+  }
+
+  void KeepFirstInTextOrder() {
+    std::stable_sort(Warnings.begin(), Warnings.end(), InTextOrder);
+    if (Warnings.size() <= MaxWarnings) return;
+    Dropped += Warnings.size() - MaxWarnings;
+    Warnings.resize(MaxWarnings);
+  }
+
+private:
+  void Warn(TSourcePos Pos, std::string Text) {
+    Warnings.push_back({Pos, std::move(Text)});
+    if (Warnings.size() >= 8 * MaxWarnings) KeepFirstInTextOrder();
+  }
 
   // ---- Rules and symbols ----
 
@@ -931,11 +947,13 @@ private:
       if (common >= 0) suspects.push_back({Element, common});
     };
     Walk(follow, -1, &visit);
-    // Each suspect costs a computation of the follow sets: past this many, all are reported.
-    constexpr std::size_t MaxRefined = 64;
+    // Each suspect costs a computation of the follow sets, a few walks of the whole grammar:
+    // past this much work, the suspects are all reported.
+    const std::size_t walk = Elements.size() + Choices.size() + 1;
+    const bool refine = suspects.size() * walk * 4 <= std::size_t{1} << 26;
     for (const TSuspect& suspect : suspects) {
       int common = suspect.Symbol;
-      if (suspects.size() <= MaxRefined) {
+      if (refine) {
         std::vector<TSymbolSet> without = FollowSets(suspect.Element);
         common = -1;
         auto probe = [&](int Element, const TChoice& Choice, bool, const TSymbolSet& After) {
@@ -1016,6 +1034,7 @@ private:
   std::vector<TSequence> Sequences;
   std::vector<TChoice> Choices;
   std::vector<TGrammarWarning> Warnings;
+  std::size_t Dropped = 0;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "generator/GrammarChecks.h"
 #include "generator/Pipeline.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -234,7 +235,14 @@ TEST(GrammarChecks, DeepAndLongGrammarsEnd) {
   deep += " .";
   // each loop's A can follow the optional group inside it, and begins that group too
   TTextGrammar doc(deep, "T.GRM");
-  EXPECT_EQ(Check(doc, "T", false).size(), std::size_t{2 * (depth - 1)});
+  const std::vector<TGrammarWarning> found = Check(doc, "T", false);
+  // the first hundred in text order, and how many more there are
+  ASSERT_EQ(found.size(), 101u);
+  EXPECT_EQ(LineColumnOf(doc, found[0].Pos).Column, 9u);
+  EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
+                             [](const auto& a, const auto& b) { return a.Pos < b.Pos; }));
+  EXPECT_EQ(found[100].Text,
+            std::to_string(2 * (depth - 1) - 100) + " more warnings after this one are not shown");
   // a chain of rules, each defined after its user, and one used before its definition
   std::string chain = "s = q r .\n";
   auto name = [](int i) {
