@@ -28,6 +28,14 @@ void Report(benchmark::State& state, std::size_t size) {
   state.counters["grammar_KB"] = static_cast<double>(size) / 1024.0;
 }
 
+// The size of the output, and the time each of its bytes took.
+void ReportOutput(benchmark::State& state, std::size_t output) {
+  state.counters["output_KB"] = static_cast<double>(output) / 1024.0;
+  state.counters["s_per_output_byte"] = benchmark::Counter(
+      static_cast<double>(output),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_BuildGrammar(benchmark::State& state) {
   TTextGrammar doc(BufferText(static_cast<std::size_t>(state.range(0))), "SYNTH.GRM");
   for (auto _ : state) {
@@ -50,7 +58,7 @@ void BM_GenerateToMemory(benchmark::State& state) {
     output = sink.Text().size();
   }
   Report(state, doc.Text().size());
-  state.counters["output_KB"] = static_cast<double>(output) / 1024.0;
+  ReportOutput(state, output);
   state.counters["key_words"] = static_cast<double>(doc.KeyWordTable->Count());
 }
 
@@ -65,8 +73,16 @@ void BM_GenerateToFile(benchmark::State& state) {
     WriteParser(doc, file, "SYNTH");
     if (!file.Close()) state.SkipWithError("cannot write the output file");
   }
+  std::FILE* written = std::fopen(path.c_str(), "rb");
+  std::size_t output = 0;
+  if (written) {
+    std::fseek(written, 0, SEEK_END);
+    output = static_cast<std::size_t>(std::ftell(written));
+    std::fclose(written);
+  }
   std::remove(path.c_str());
   Report(state, doc.Text().size());
+  ReportOutput(state, output);
 }
 
 constexpr std::int64_t KB = 1024;
