@@ -7,6 +7,7 @@
 
 #include "platform/editor/EditWindow.h"
 #include "platform/editor/Search.h"
+#include "platform/text/TextCodec.h"
 
 namespace platform {
 
@@ -95,6 +96,27 @@ bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_
   pos = std::min(pos, buffer_.Length());
   length = std::min(length, buffer_.Length() - pos);
   if (length == 0 && text.empty()) return true; // nothing changes: no undo step, not modified
+  std::string asciiText;
+  if (AsciiOnly) {
+    // Raw UTF-8: a change covers whole characters, never a part of one.
+    const auto continuation = [&](std::uint32_t p) {
+      return p < buffer_.Length() && (static_cast<unsigned char>(buffer_.At(p)) & 0xC0) == 0x80;
+    };
+    std::uint32_t end = pos + length;
+    while (pos > 0 && continuation(pos)) --pos;
+    if (length == 0)
+      end = pos; // an insertion goes in before the character
+    else
+      while (continuation(end)) ++end;
+    length = end - pos;
+    // What is not UTF-8 (a part of a character copied from the text) goes in as ASCII and '?'.
+    if (!IsValidUtf8(text)) {
+      asciiText.assign(text);
+      for (char& ch : asciiText)
+        if (static_cast<unsigned char>(ch) >= 0x80) ch = '?';
+      text = asciiText;
+    }
+  }
   if (text.size() > static_cast<std::size_t>(buffer_.Free()) + length) {
     typing_ = false;
     EditorDialog(edOutOfMemory, nullptr);

@@ -96,7 +96,10 @@ public:
   bool Overwrite = false;
   bool IsValid = true; // false when the editor could not get its text (a file editor's load)
   // Only ASCII may be typed or pasted: the text is kept as raw bytes that are UTF-8 (a file with
-  // characters code page 437 lacks), and a byte of the upper half would break that.
+  // characters code page 437 lacks), and a byte of the upper half would break that. Every change
+  // then covers whole UTF-8 characters: an insertion inside one goes in before it, a deletion of
+  // a part of one takes all of it, and inserted bytes that are not UTF-8 (a part of a character,
+  // copied as a block) go in as ASCII and '?'.
   bool AsciiOnly = false;
 
   static TEditor* Clipboard;

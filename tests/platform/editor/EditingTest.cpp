@@ -1,6 +1,7 @@
 // Editing by keys: movement, selection, typing, deleting, blocks, undo and the buffer limit.
 
 #include "Fixture.h"
+#include "platform/text/TextCodec.h"
 
 using namespace platform;
 using namespace platform::test;
@@ -396,4 +397,40 @@ TEST_F(EditorTest, UndoRestoresTheSelectionItFound) {
   EXPECT_EQ(ed.SelectedText(), "abc ");
   Type("Y");
   EXPECT_EQ(Text(), "Ydef");
+}
+
+TEST_F(EditorTest, AsciiOnlyTextChangesWholeUtf8Characters) {
+  // The cursor can stand between the two bytes of "é" (C3 A9); nothing may split them.
+  struct Case {
+    const char* name;
+    std::vector<TKeyCode> keys;
+    const char* typed;
+    std::string expect;
+  } cases[] = {
+      {"typing inside a character goes in before it", {kbRight, kbRight}, "x", "ax\xC3\xA9z"},
+      {"del of its second byte takes it whole", {kbRight, kbRight, kbDel}, "", "az"},
+      {"backspace after its first byte takes it whole", {kbRight, kbRight, kbBack}, "", "az"},
+      {"a block copied from inside it goes in as '?'",
+       {kbRight, kbRight, kbCtrlK, 'b', kbEnd, kbCtrlK, 'k', kbCtrlHome, kbCtrlK, 'c'},
+       "",
+       "?za\xC3\xA9z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ed.SetText("a\xC3\xA9z"));
+    ed.AsciiOnly = true;
+    for (TKeyCode k : c.keys) Key(k);
+    Type(c.typed);
+    EXPECT_EQ(ed.Text(), c.expect);
+    EXPECT_TRUE(IsValidUtf8(ed.Text()));
+  }
+  // A selection of one byte of it, replaced by typing: the whole character goes.
+  ASSERT_TRUE(ed.SetText("a\xC3\xA9z"));
+  ed.AsciiOnly = true;
+  Key(kbRight);
+  Key(kbRight, kShift);
+  Type("e");
+  EXPECT_EQ(ed.Text(), "aez");
+  Key(kbAltBack);
+  EXPECT_EQ(ed.Text(), "a\xC3\xA9z");
 }

@@ -6,6 +6,7 @@
 
 #include "EditorOps.h"
 #include "Fixture.h"
+#include "platform/text/TextCodec.h"
 
 using namespace platform;
 using namespace platform::test;
@@ -15,9 +16,11 @@ TEST(RandomEdits, InvariantsHoldAndUndoRestoresTheText) {
     const char* name;
     std::uint32_t bufSize;
     int runs, steps;
+    bool asciiOnly; // raw UTF-8 text: it must stay UTF-8
   } cases[] = {
-      {"a small buffer, often full", 300, 60, 400},
-      {"the full buffer, with huge pastes", MaxBufLength, 6, 300},
+      {"a small buffer, often full", 300, 60, 400, false},
+      {"the full buffer, with huge pastes", MaxBufLength, 6, 300, false},
+      {"raw UTF-8 that takes only ASCII", 300, 60, 400, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -29,9 +32,11 @@ TEST(RandomEdits, InvariantsHoldAndUndoRestoresTheText) {
       TEditor ed(TRect(0, 0, 30, 8), nullptr, nullptr, nullptr, c.bufSize);
       std::string start;
       for (int i = static_cast<int>(rng() % 120); i > 0; --i)
-        start +=
-            i % 11 == 0 ? std::string("\r\n") : std::string(1, static_cast<char>('A' + i % 26));
+        start += i % 11 == 0                 ? std::string("\r\n")
+                 : c.asciiOnly && i % 5 == 0 ? std::string("\xE2\x82\xAC") // the euro sign
+                                             : std::string(1, static_cast<char>('A' + i % 26));
       ASSERT_TRUE(ed.SetText(start));
+      ed.AsciiOnly = c.asciiOnly;
       std::string log;
       for (int step = 0; step < c.steps; ++step) {
         const auto op = static_cast<std::uint8_t>(rng()), arg = static_cast<std::uint8_t>(rng());
@@ -39,6 +44,9 @@ TEST(RandomEdits, InvariantsHoldAndUndoRestoresTheText) {
         ApplyEditorOp(ed, op, arg);
         const std::string broken = EditorInvariants(ed, start);
         ASSERT_EQ(broken, "") << "run " << run << " after " << log;
+        if (c.asciiOnly) {
+          ASSERT_TRUE(IsValidUtf8(ed.Text())) << "run " << run << " after " << log;
+        }
       }
       while (ed.UndoAvailable()) ed.Undo();
       ASSERT_EQ(ed.Text(), start) << "run " << run << " after " << log;
