@@ -170,6 +170,20 @@ std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node) {
   return symbols;
 }
 
+void LoopFirstSymbols(WriterContext& Writer, TRuleNode* Content) {
+  TTerminals terminals;
+  for (TRuleNode* a = Content; a && !Failed(); a = a->Alt) SequenceFirst(Writer, a, terminals);
+  if (Failed()) return;
+  std::string text;
+  for (const TRuleNode* t : terminals) {
+    const std::string x = "Symb" + ResolveSymbolName(Writer, t->Name, t).str();
+    if (Failed()) return;
+    text += text.empty() ? x : "," + x;
+  }
+  Writer.FirstSetText = std::move(text);
+  Writer.FirstSetCount = static_cast<int>(terminals.size());
+}
+
 std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols) {
   const std::string symbol = GeneratedIdentifiers.SymbolType;
   if (Symbols.size() == 1) return symbol + " = Symb" + Symbols.front().str();

@@ -66,6 +66,7 @@ void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
   TRuleNode* content = Current;
   const TBodyKind kind = g.First() == '{' ? TBodyKind::RepeatedGroup : TBodyKind::OptionalGroup;
   if (kind == TBodyKind::RepeatedGroup) {
+    if (!Failed()) LoopFirstSymbols(w, content);
     WriteLine(Rule, "while " + WhileCondition(w) + " do");
     WriteLine(Rule, "begin");
     Rule.Level += 2;
@@ -87,22 +88,25 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
                   int Count) {
   const auto& id = GeneratedIdentifiers;
   TRuleNode* node = Current;
-  if (node->IsMeta) {
-    WriteGroup(Rule, Current);
-    return;
-  }
   const String80 n = node->Name;
-  if (node->IsTerminal == 0) {
-    // The leading rule of an optional group's only alternative is guarded like a terminal.
+  // A rule or a group that leads the only alternative of an optional group is guarded by the
+  // terminals the alternative can begin with, as a leading terminal is by its own test.
+  if (!node->IsTerminal || node->IsMeta) {
     if (TestTerminals && BodyKind == TBodyKind::OptionalGroup && Count == 1) {
       const std::vector<String80> symbols = LeadingTerminals(Rule.Writer, node);
       if (Failed()) return;
       WriteLine(Rule, "if " + SymbolTest(Rule.Writer, symbols) + " then");
       WriteLine(Rule, "begin");
-      Rule.OpenTestNames.push_back(n);
+      Rule.OpenTestNames.push_back(node->IsMeta && !symbols.empty() ? symbols.front() : n);
       ++Rule.OpenTests;
       ++Rule.OptionalTests;
     }
+  }
+  if (node->IsMeta) {
+    WriteGroup(Rule, Current);
+    return;
+  }
+  if (node->IsTerminal == 0) {
     WriteLine(Rule,
               id.Process + CapitalizeFirst(ResolveSymbolName(Rule.Writer, n, node)).str() + ";");
     return;

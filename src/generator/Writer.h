@@ -163,6 +163,9 @@ std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>&
 // The closer that pairs with the group opener, past nested groups; null if the chain has none.
 TRuleNode* PairingCloser(TRuleNode* Opener);
 void FirstSymbols(WriterContext& Writer, TRuleNode* Node);
+// The first set of a repeated group's content from every terminal its alternatives can begin
+// with, as LeadingTerminals finds them; left as FirstSymbols made it after a failure.
+void LoopFirstSymbols(WriterContext& Writer, TRuleNode* Content);
 std::string FirstSetTest(const WriterContext& Writer);
 std::string WhileCondition(const WriterContext& Writer);
 void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind BodyKind);

@@ -164,11 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
               "  End."}},
         Case{"RepeatedGroupBeginningWithAGroup",
              "s = { [ A ] B } .",
-             {"  begin {ProcessS}", "  ReadSymbol;", "  while SymbolType in [] do", "  begin",
-              "    if SymbolType = SymbA then", "    begin", "      {Read Symbol After A}",
-              "      ReadSymbol;", "    end; {ProcessA}", "    if SymbolType = SymbB then",
-              "    begin", "      {Read Symbol After B}", "      ReadSymbol;", "    end {ProcessB}",
-              "    else PrintError('B Expected');", "  end;", "  End."}}),
+             {"  begin {ProcessS}", "  ReadSymbol;", "  while SymbolType in [SymbA,SymbB] do",
+              "  begin", "    if SymbolType = SymbA then", "    begin",
+              "      {Read Symbol After A}", "      ReadSymbol;", "    end; {ProcessA}",
+              "    if SymbolType = SymbB then", "    begin", "      {Read Symbol After B}",
+              "      ReadSymbol;", "    end {ProcessB}", "    else PrintError('B Expected');",
+              "  end;", "  End."}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The lines of Text that contain Part, in order.
@@ -179,9 +180,11 @@ std::vector<std::string> Matching(const std::string& text, const std::string& pa
   return found;
 }
 
-TEST(FirstSets, ARepeatedFirstSymbolEndsTheCollection) {
-  const test::TGenerated out = Generate("s = { A | A C | B } .");
-  EXPECT_EQ(Matching(out.Text, "while"), std::vector<std::string>{"  while SymbolType=SymbA do"});
+TEST(FirstSets, TheLoopTestsEveryTerminalThatCanBeginItsContent) {
+  EXPECT_EQ(Matching(Generate("s = { A | A C | B } .").Text, "while"),
+            std::vector<std::string>{"  while SymbolType in [SymbA,SymbB] do"});
+  EXPECT_EQ(Matching(Generate("s = { r B | C } .\nr = [ A ] .").Text, "while"),
+            std::vector<std::string>{"  while SymbolType in [SymbA,SymbB,SymbC] do"});
 }
 
 TEST(FirstSets, AnAlternativeIsChosenByEveryTerminalItCanBeginWith) {
