@@ -233,10 +233,12 @@ void TProgram::GetEvent(TEvent& event) {
     }
   }
   FilterEvent(event);
+  // A press while a view follows the mouse belongs to that view's loop (which waits for the
+  // release), not to the status line.
   if (StatusLine) {
-    if (event.What == evKeyDown || (event.What == evMouseDown && FirstThat([&](TView* v) {
-                                                                   return v->ContainsMouse(event);
-                                                                 }) == StatusLine))
+    if (event.What == evKeyDown ||
+        (event.What == evMouseDown && mouseLoops_ == 0 &&
+         FirstThat([&](TView* v) { return v->ContainsMouse(event); }) == StatusLine))
       StatusLine->HandleEvent(event);
   }
 }

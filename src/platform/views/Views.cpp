@@ -153,6 +153,12 @@ void MoveGrow(TView* v, TPoint p, TPoint s, const TRect& limits, TPoint minSize,
               std::uint8_t mode) {
   s.x = Clamp(s.x, minSize.x, std::max(minSize.x, maxSize.x));
   s.y = Clamp(s.y, minSize.y, std::max(minSize.y, maxSize.y));
+  // The size Locate will give it (its limits now, after a resize of the screen too), so that
+  // the place is kept within reach for that size.
+  TPoint min, max;
+  v->SizeLimits(min, max);
+  s.x = Clamp(s.x, min.x, std::max(min.x, max.x));
+  s.y = Clamp(s.y, min.y, std::max(min.y, max.y));
   p.x = Clamp(p.x, limits.a.x - s.x + 1, limits.b.x - 1);
   p.y = Clamp(p.y, limits.a.y - s.y + 1, limits.b.y - 1);
   if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
@@ -166,20 +172,30 @@ void MoveGrow(TView* v, TPoint p, TPoint s, const TRect& limits, TPoint minSize,
 void TView::DragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minSize,
                      TPoint maxSize) {
   SetState(sfDragging, true);
+  // Limits that are the owner's extent follow it when the screen changes size meanwhile.
+  const bool ownerLimits = Owner && limits == Owner->GetExtent();
+  auto follow = [&] {
+    if (ownerLimits && Owner) limits = Owner->GetExtent();
+  };
   if (event.What == evMouseDown) {
     if (mode & dmDragMove) {
       TPoint offset = Origin - event.Mouse.Where;
-      while (MouseEvent(event, evMouseMove | evMouseAuto))
+      while (MouseEvent(event, evMouseMove | evMouseAuto)) {
+        follow();
         MoveGrow(this, event.Mouse.Where + offset, Size, limits, minSize, maxSize, mode);
+      }
     } else {
       TPoint offset = Size - event.Mouse.Where;
-      while (MouseEvent(event, evMouseMove | evMouseAuto))
+      while (MouseEvent(event, evMouseMove | evMouseAuto)) {
+        follow();
         MoveGrow(this, Origin, event.Mouse.Where + offset, limits, minSize, maxSize, mode);
+      }
     }
   } else {
     TRect saved = GetBounds();
     for (;;) {
       KeyEvent(event);
+      follow();
       bool shift = event.KeyDown.ShiftState & (kbLeftShift | kbRightShift);
       bool grow = (mode & dmDragGrow) && (shift || !(mode & dmDragMove));
       TPoint p = Origin, s = Size;
@@ -218,8 +234,8 @@ void TView::DragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minS
       case kbEnter:
         SetState(sfDragging, false);
         return;
-      case kbEsc:
-        Locate(saved);
+      case kbEsc: // back where it was, as far as the limits still allow
+        MoveGrow(this, saved.a, saved.b - saved.a, limits, minSize, maxSize, mode);
         SetState(sfDragging, false);
         return;
       default:
@@ -489,7 +505,13 @@ void TView::ClearEvent(TEvent& event) {
   event.Message.InfoPtr = this;
 }
 
+int TView::mouseLoops_ = 0;
+
 bool TView::MouseEvent(TEvent& event, std::uint16_t mask) {
+  struct TLoop {
+    TLoop() { ++mouseLoops_; }
+    ~TLoop() { --mouseLoops_; }
+  } loop;
   do {
     GetEvent(event);
   } while (!(event.What & (mask | evMouseUp)));

@@ -189,7 +189,8 @@ public:
   static void FreeDestroyed();
 
 protected:
-  void DrawUnder(); // asks the owner to redraw what this view covers, shadow included
+  void DrawUnder();       // asks the owner to redraw what this view covers, shadow included
+  static int mouseLoops_; // MouseEvent loops running now (a view follows the mouse)
 
 private:
   int CellVisibility(int gx, int gy) const; // 0 hidden, 1 visible, 2 in a shadow

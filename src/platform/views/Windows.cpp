@@ -26,6 +26,21 @@ const TPalette* TFrame::GetPalette() const {
 }
 
 namespace {
+// Bounds wholly outside an owner of that size (not an empty one) brought back in, to the nearest
+// place where as much of them as fits shows; other bounds as they are.
+TRect WithinReach(const TRect& r, TPoint ownerSize) {
+  if (ownerSize.x <= 0 || ownerSize.y <= 0) return r;
+  TRect seen = r;
+  seen.Intersect(TRect(0, 0, ownerSize.x, ownerSize.y));
+  if (!seen.Empty()) return r;
+  const TPoint s = r.b - r.a;
+  const int x = std::clamp(r.a.x, 0, std::max(0, ownerSize.x - s.x));
+  const int y = std::clamp(r.a.y, 0, std::max(0, ownerSize.y - s.y));
+  return TRect(x, y, x + s.x, y + s.y);
+}
+} // namespace
+
+namespace {
 // A title as the screen shows it. A file name in it is UTF-8 on disk; it shows as the file
 // lists show names: in its code page 437 form when every character has one, else byte for byte.
 // A title cut to fit may have lost part of a character at either end: that part is dropped.
@@ -706,7 +721,8 @@ void TWindow::Zoom() {
     ZoomRect = GetBounds();
     Locate(TRect(0, 0, max.x, max.y));
   } else {
-    Locate(ZoomRect);
+    // Where it was, unless the screen has shrunk since so that that place is wholly outside.
+    Locate(Owner ? WithinReach(ZoomRect, Owner->Size) : ZoomRect);
   }
   if (Frame) Frame->DrawView();
 }
@@ -841,18 +857,12 @@ void TDeskTop::ChangeBounds(const TRect& bounds) {
   Lock();
   for (TLayout& l : now) {
     TRect r = l.View->GrownBounds(l.Bounds, Size - l.OwnerSize);
-    if (Size.x > 0 && Size.y > 0 && (l.View->Options & ofSelectable)) {
-      // Wholly outside: back in, at the nearest place where as much of it as fits shows.
-      TRect seen = r;
-      seen.Intersect(GetExtent());
-      if (seen.Empty()) {
-        const TPoint s = r.b - r.a;
-        const int x = std::clamp(r.a.x, 0, std::max(0, Size.x - s.x));
-        const int y = std::clamp(r.a.y, 0, std::max(0, Size.y - s.y));
-        r = TRect(x, y, x + s.x, y + s.y);
-      }
-    }
-    l.View->ChangeBounds(r);
+    const TPoint s = r.b - r.a;
+    // A centred view (a dialog) stays centred.
+    if (l.View->Options & ofCenterX) r.a.x = (Size.x - s.x) / 2;
+    if (l.View->Options & ofCenterY) r.a.y = (Size.y - s.y) / 2;
+    r.b = r.a + s;
+    l.View->ChangeBounds(WithinReach(r, Size));
     l.Given = l.View->GetBounds();
   }
   layouts_ = std::move(now);

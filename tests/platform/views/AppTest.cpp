@@ -627,3 +627,76 @@ TEST_F(ViewsTest, AHeldButtonRepeatsUntilItIsReleased) {
   Run();
   EXPECT_EQ(hb->TimedOut, 8); // and no repeat after the last release
 }
+
+// A window that the screen shrinks under while it is moved, sized, zoomed or shown modally stays
+// within reach: some of it is on the desktop afterwards, a centred dialog stays centred.
+TEST_F(ViewsTest, WindowsStayWithinReachWhenTheScreenShrinksMeanwhile) {
+  constexpr TKeyCode kbWider = 0xFFFF; // Shift+Right: one column wider
+  struct Case {
+    const char* name;
+    std::vector<TKeyCode> before, after; // keys before and after the screen shrinks to 30x12
+  } cases[] = {
+      {"moved by keys, Esc", {kbCtrlF5}, {kbEsc}},
+      {"sized by keys", {kbCtrlF5}, {kbWider, kbWider, kbEnd, kbEnter}},
+      {"moved by keys", {kbCtrlF5}, {kbEnd, kbPgDn, kbRight, kbEnter}},
+      {"zoomed, then back", {kbF5}, {kbF5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App();
+    TWindow* w = app->InsertWindow(std::make_unique<TWindow>(TRect(50, 12, 78, 22), "W", 1));
+    ASSERT_TRUE(w);
+    for (TKeyCode k : c.before) be->PushKey(k);
+    be->PushResizeStep(30, 12);
+    for (TKeyCode k : c.after)
+      be->PushKey(k == kbWider ? TKeyCode(kbRight) : k,
+                  k == kbWider ? std::uint8_t(kbLeftShift) : std::uint8_t(0));
+    be->Then([&] {
+      TRect seen = w->GetBounds();
+      seen.Intersect(TProgram::DeskTop->GetExtent());
+      EXPECT_FALSE(seen.Empty()) << w->Origin.x << "," << w->Origin.y;
+    });
+    Run();
+    TearDown();
+  }
+  App();
+  be->Then([&] {
+    auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 8), "Centred");
+    d->Options |= ofCentered;
+    TDialog* dp = d.get();
+    be->PushResizeStep(50, 14);
+    be->Then([&, dp] {
+      EXPECT_EQ(dp->Origin, (TPoint{5, 2}));
+      be->PushKey(kbEsc);
+    });
+    app->ExecuteDialog(std::move(d), nullptr);
+  });
+  be->PushKey(kbF1);
+  Run();
+}
+
+// A press of another button on the status line while a list follows the mouse is the list's:
+// the release ends the list's loop and the status line fires nothing.
+TEST_F(ViewsTest, APressOnTheStatusLineDuringADragBelongsToTheDrag) {
+  App();
+  TCollection words;
+  for (const char* s : {"A", "B", "C", "D"}) words.Insert(std::make_unique<TStringItem>(s));
+  auto w = std::make_unique<TWindow>(TRect(0, 0, 30, 10), "L", 1);
+  TRect in = w->GetExtent();
+  in.Grow(-1, -1);
+  auto* list = w->Insert(std::make_unique<TListBox>(in, 1, nullptr));
+  list->NewList(&words);
+  ASSERT_TRUE(app->InsertWindow(std::move(w)));
+  int x, y;
+  be->Then([&] { ASSERT_TRUE(be->Find("Alt+X Exit", &x, &y)); });
+  be->Then([&] {
+    be->PushMouse(TTermEvent::Kind::MouseDown, 3, 2, mbLeftButton); // on A
+    be->PushMouse(TTermEvent::Kind::MouseMove, x, y, mbLeftButton);
+    be->PushMouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton | mbRightButton);
+    be->PushMouse(TTermEvent::Kind::MouseUp, x, y, 0);
+    be->PushKey(kbHome); // reaches the list only once its loop has ended
+    be->Then([&] { EXPECT_EQ(list->Focused, 0); });
+  });
+  Run();
+  EXPECT_TRUE(app->Commands.empty());
+}
