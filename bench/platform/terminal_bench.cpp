@@ -243,4 +243,21 @@ void EditScrollOneLine(benchmark::State& state) {
 }
 BENCHMARK(EditScrollOneLine)->Args({80, 25})->Args({200, 60});
 
+// The worst case for the writer's choices: every cell changes, in any of 256 colours.
+void RandomScreens(benchmark::State& state) {
+  const int cols = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+  TScreenBuffer a, b;
+  a.Resize(cols, rows);
+  b.Resize(cols, rows);
+  unsigned h = 1;
+  for (std::size_t i = 0; i < a.Cells.size(); ++i) {
+    h = h * 1103515245u + 12345u;
+    a.Cells[i] = TCell{static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h >> 16)};
+    h = h * 1103515245u + 12345u;
+    b.Cells[i] = TCell{static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h >> 16)};
+  }
+  Step(state, a, b);
+}
+BENCHMARK(RandomScreens)->Args({80, 25})->Args({200, 60});
+
 } // namespace

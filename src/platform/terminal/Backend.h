@@ -88,7 +88,9 @@ public:
   virtual int Rows() const = 0;
   // Shows the buffer (only the changed cells reach a real terminal), with its cursor.
   virtual void Flush(const TScreenBuffer& screen) = 0;
-  // Waits at most timeoutMs (-1: forever) for the next event; false when none came.
+  // Waits at most timeoutMs (-1: forever) for the next event; false when none came. A HangUp
+  // event asks the program to end; once the terminal's input has ended it comes at every call,
+  // at once, so that no loop waits for keys that cannot come.
   virtual bool GetEvent(TTermEvent& event, int timeoutMs) = 0;
   // Asks for another number of lines (the 25/50-line toggle); the screen keeps whatever size
   // the terminal really takes, announced by a Resize event.

@@ -85,6 +85,8 @@ bool SameBytes(const TCell* a, const TCell* b, int n) {
 
 // Row and cell shifts are tried for moves of at most this many cells.
 constexpr int kMaxCellShift = 16;
+// At most this many colours are tried for writing last (a menu has five or so).
+constexpr std::size_t kMaxDeferTrials = 6;
 // A shift of cells is worth trying only when at least this many cells of the row's tail moved.
 constexpr int kMinShiftedCells = 3;
 
@@ -508,7 +510,9 @@ std::size_t TScreenWriter::ChooseDeferred(const TScreenBuffer& next,
     for (int x = 0; x < next.Cols; ++x)
       if (!Looks(shown[x], want[x]) && changed[want[x].Attr]++ == 0) ++colours;
   }
-  if (colours < 2) return cost();
+  // One colour: nothing to put off. Very many (a colour chart, noise): writing some of them
+  // last cannot save much, and each would cost a trial.
+  if (colours < 2 || colours > 2 * static_cast<int>(kMaxDeferTrials)) return cost();
   // The rarer colours first; the commonest one is never put off. Each is put off only when
   // that costs fewer bytes.
   std::vector<std::uint8_t> order;
@@ -517,6 +521,7 @@ std::size_t TScreenWriter::ChooseDeferred(const TScreenBuffer& next,
   std::stable_sort(order.begin(), order.end(),
                    [&](std::uint8_t a, std::uint8_t b) { return changed[a] < changed[b]; });
   order.pop_back();
+  if (order.size() > kMaxDeferTrials) order.resize(kMaxDeferTrials);
   std::size_t best = cost();
   for (const std::uint8_t attr : order) {
     Deferred[attr] = true;
