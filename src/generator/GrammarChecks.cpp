@@ -7,6 +7,7 @@
 #include "generator/GrammarChecks.h"
 
 #include "generator/Writer.h"
+#include "platform/text/TextCodec.h"
 #include "reader/CharSets.h"
 
 #include <algorithm>
@@ -672,7 +673,14 @@ private:
     const std::string name(Output.ProgramName);
     const std::string kind = Output.Unit ? "Unit name " : "Program name ";
     if (!IsPascalIdentifier(name)) {
-      Warn(NoSourcePos, kind + name + " (the grammar file's name) is not a Pascal identifier");
+      // Messages are code page 437 texts; a name written for a UTF-8 file is UTF-8.
+      std::string shown;
+      if (!Document.OutputAsUtf8())
+        shown = name;
+      else if (!platform::Utf8ToCp437(name, shown))
+        shown.clear();
+      Warn(NoSourcePos, (shown.empty() ? kind : kind + shown + " ") +
+                            "(the grammar file's name) is not a Pascal identifier");
       return;
     }
     const std::string upper = Upper(name);

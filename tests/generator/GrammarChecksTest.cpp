@@ -140,6 +140,15 @@ TEST(GrammarChecks, ProgramNames) {
   EXPECT_EQ(Warnings(grammar, "ASM"),
             std::vector<std::string>{
                 ": Program name ASM (the grammar file's name) is a reserved word of Pascal"});
+  // a UTF-8 file name shows as its letters, or not at all when code page 437 has none for them
+  for (const auto& [name, shown] :
+       {std::pair<std::string, std::string>{"caf\xC3\xA9", "Program name caf\x82 "},
+        {"\xE6\x96\x87", "Program name "}}) {
+    TTextGrammar doc(test::Dos(grammar), name + ".GRM");
+    const std::vector<TGrammarWarning> found = Check(doc, name, false);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Text, shown + "(the grammar file's name) is not a Pascal identifier");
+  }
   EXPECT_EQ(Warnings(grammar, "my-calc"),
             std::vector<std::string>{
                 ": Program name my-calc (the grammar file's name) is not a Pascal identifier"});
@@ -217,13 +226,18 @@ TEST(GrammarChecks, SoundGrammarsGetNone) {
 }
 
 TEST(GrammarChecks, ExamplesAndRealGrammarsGetNone) {
-  for (const char* dir : {"/examples", "/tests/generator/checks"})
+  int checked = 0;
+  for (const char* dir : {"/examples", "/tests/generator/checks", "/tests/generator/grammars"}) {
+    if (!fs::exists(std::string(BRAMOL_SOURCE_DIR) + dir)) continue;
     for (const auto& entry : fs::directory_iterator(std::string(BRAMOL_SOURCE_DIR) + dir)) {
       if (entry.path().extension() != ".GRM") continue;
       const std::string name = entry.path().stem().string();
       EXPECT_EQ(Warnings(test::ReadFile(entry.path().string()), name), std::vector<std::string>{})
           << entry.path();
+      ++checked;
     }
+  }
+  EXPECT_GE(checked, 6);
 }
 
 TEST(GrammarChecks, DeepAndLongGrammarsEnd) {
