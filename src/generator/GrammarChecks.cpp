@@ -268,14 +268,11 @@ private:
 
   // The symbol the generated parser tests for a terminal: its member of TSymbol.
   int SymbolOf(const TRuleNode& Node) {
-    if (auto known = SymbolByName.find(Node.Name.view()); known != SymbolByName.end()) {
-      if (IsKeyWord(Node)) {
-        TSourcePos& first = KeyWordPos[Node.Name.view()];
-        first = std::min(first, Node.SourcePos);
-      }
-      return known->second;
+    auto [known, fresh] = SymbolByName.try_emplace(Node.Name.view(), TTerminal{-1, Node.SourcePos});
+    if (!fresh) {
+      known->second.First = std::min(known->second.First, Node.SourcePos);
+      return known->second.Symbol;
     }
-    if (IsKeyWord(Node)) KeyWordPos.emplace(Node.Name.view(), Node.SourcePos);
     std::string member;
     if (IsPunctuation(Node.Name)) {
       const TPunctEntry* entry = PunctFor(Node.Name);
@@ -285,7 +282,7 @@ private:
     }
     auto [it, added] = SymbolByMember.try_emplace(member, static_cast<int>(SymbolTexts.size()));
     if (added) SymbolTexts.push_back(Shown(Node.Name));
-    SymbolByName.emplace(Node.Name.view(), it->second);
+    known->second.Symbol = it->second;
     return it->second;
   }
 
@@ -316,6 +313,7 @@ private:
     std::size_t nodes = 0;
     ForEachNode([&](const TRuleNode&) { ++nodes; });
     Elements.reserve(nodes);
+    SymbolByName.reserve(nodes / 4);
     Sequences.reserve(nodes / 2 + Rules.size());
     Choices.reserve(nodes / 4 + Rules.size());
     std::deque<TTask> tasks;
@@ -583,22 +581,25 @@ private:
     // rules with a capital initial are key words too, though only their uses were met
     for (const TRuleInfo& r : Rules)
       if (IsKeyWord(*r.Node)) {
-        auto [it, added] = KeyWordPos.try_emplace(r.Node->Name.view(), r.Node->SourcePos);
-        if (!added) it->second = std::min(it->second, r.Node->SourcePos);
+        auto [it, added] =
+            SymbolByName.try_emplace(r.Node->Name.view(), TTerminal{-1, r.Node->SourcePos});
+        if (!added) it->second.First = std::min(it->second.First, r.Node->SourcePos);
       }
     // and so are those of a rule's second definition, which is never flattened
     for (const TRuleNode* d : Duplicates)
       ForEachNodeFrom(d, [&](const TRuleNode& n) {
-        if (IsKeyWord(n)) KeyWordPos.try_emplace(n.Name.view(), n.SourcePos);
+        if (IsKeyWord(n)) SymbolByName.try_emplace(n.Name.view(), TTerminal{-1, n.SourcePos});
       });
-    std::unordered_map<std::string_view, TSourcePos>& keyWords = KeyWordPos;
-    std::vector<std::string_view> order;
-    order.reserve(keyWords.size());
-    for (const auto& [k, pos] : keyWords) order.push_back(k);
+    std::vector<std::pair<std::string_view, TSourcePos>> order;
+    for (const auto& [name, terminal] : SymbolByName) {
+      const unsigned char c = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+      if (c >= 'A' && c <= 'Z') order.emplace_back(name, terminal.First);
+    }
     std::sort(order.begin(), order.end(),
-              [](std::string_view a, std::string_view b) { return CompareKeyWords(a, b) < 0; });
-    for (const std::string_view k : order)
-      members.push_back({"Symb" + Capitalized(k), TNameKind::KeyWord, k, keyWords[k]});
+              [](const auto& a, const auto& b) { return CompareKeyWords(a.first, b.first) < 0; });
+    members.reserve(members.size() + order.size());
+    for (const auto& [k, first] : order)
+      members.push_back({"Symb" + Capitalized(k), TNameKind::KeyWord, k, first});
     return members;
   }
 
@@ -1035,8 +1036,12 @@ private:
   unsigned ChoiceStamp = 0;
   std::vector<TName> MemberNames;
   std::unordered_map<std::string, int> SymbolByMember;
-  std::unordered_map<std::string_view, int> SymbolByName;      // views of the terminals' names
-  std::unordered_map<std::string_view, TSourcePos> KeyWordPos; // each key word's first place
+  // The terminals by views of their names: their symbol, and where the first of them stands.
+  struct TTerminal {
+    int Symbol;
+    TSourcePos First;
+  };
+  std::unordered_map<std::string_view, TTerminal> SymbolByName;
   std::vector<std::string> SymbolTexts;
   std::vector<TElement> Elements;
   std::vector<TSequence> Sequences;
