@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,93 +136,6 @@ private:
   TRandomGrammar G;
   std::vector<int> Uses;
   int RuleCount = 0;
-};
-
-// ---- Shapes the writer does not yet write right ----
-
-// A repeated group's loop is entered on the symbols that begin its alternatives' first elements
-// only (a group first in an alternative adds none, a rule's later elements none), and the first
-// element of an optional group's only alternative is guarded only when it is a terminal or a
-// rule. Grammars that need more are left out of the property.
-class TWriterLimits {
-public:
-  explicit TWriterLimits(const TRandomGrammar& G) : G(G) {
-    const std::size_t n = G.Rules.size() + G.Groups.size();
-    Nullable.assign(n, false);
-    First.assign(n, {});
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (std::size_t x = 0; x < n; ++x) {
-        bool nullable = x >= G.Rules.size();
-        std::set<int> first;
-        for (const TSeq& seq : Alts(x)) {
-          bool all = true;
-          for (const TElem& e : seq) {
-            if (e.Kind == TKind::Terminal) {
-              first.insert(e.Index);
-              all = false;
-              break;
-            }
-            const std::size_t y = Nonterminal(e);
-            first.insert(First[y].begin(), First[y].end());
-            if (!Nullable[y]) {
-              all = false;
-              break;
-            }
-          }
-          nullable = nullable || all;
-        }
-        if (nullable != Nullable[x] || first != First[x]) {
-          Nullable[x] = nullable;
-          First[x] = std::move(first);
-          changed = true;
-        }
-      }
-    }
-  }
-
-  bool Within() const {
-    for (std::size_t x = 0; x < G.Rules.size() + G.Groups.size(); ++x)
-      for (const TSeq& seq : Alts(x))
-        for (const TElem& e : seq) {
-          const TAlts* content = e.Kind == TKind::Optional || e.Kind == TKind::Repeated
-                                     ? &G.Groups[static_cast<std::size_t>(e.Index)]
-                                     : nullptr;
-          if (!content) continue;
-          if (e.Kind == TKind::Optional && content->size() == 1 &&
-              (*content)[0][0].Kind != TKind::Terminal && (*content)[0][0].Kind != TKind::Use)
-            return false;
-          if (e.Kind == TKind::Repeated) {
-            std::set<int> loop;
-            std::set<std::size_t> visited;
-            LoopSymbols(*content, loop, visited);
-            if (loop != First[Nonterminal(e)]) return false;
-          }
-        }
-    return true;
-  }
-
-private:
-  const TAlts& Alts(std::size_t X) const {
-    return X < G.Rules.size() ? G.Rules[X] : G.Groups[X - G.Rules.size()];
-  }
-  std::size_t Nonterminal(const TElem& E) const {
-    return E.Kind == TKind::Use ? static_cast<std::size_t>(E.Index)
-                                : G.Rules.size() + static_cast<std::size_t>(E.Index);
-  }
-  void LoopSymbols(const TAlts& Content, std::set<int>& Out, std::set<std::size_t>& Visited) const {
-    for (const TSeq& seq : Content) {
-      const TElem& e = seq[0];
-      if (e.Kind == TKind::Terminal)
-        Out.insert(e.Index);
-      else if (e.Kind == TKind::Use && Visited.insert(static_cast<std::size_t>(e.Index)).second)
-        LoopSymbols(G.Rules[static_cast<std::size_t>(e.Index)], Out, Visited);
-    }
-  }
-
-  const TRandomGrammar& G;
-  std::vector<bool> Nullable;
-  std::vector<std::set<int>> First;
 };
 
 // ---- An independent recognizer: for each nonterminal and start, the set of ends ----
@@ -437,7 +349,6 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
   const int wanted = 24;
   for (; compiled < wanted && tried < 200000; ++tried) {
     const TRandomGrammar g = drawer.Draw();
-    if (!TWriterLimits(g).Within()) continue;
     ResetGenerationState();
     TTextGrammar doc(test::Dos(g.Text), "P.GRM");
     BuildGrammar(doc);
