@@ -377,38 +377,8 @@ void TScreenWriter::ShiftRows(int top, int end, int by, std::string& out) {
   }
 }
 
-void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
+TScreenWriter::TRowMove TScreenWriter::FindRowMove(const TScreenBuffer& next) const {
   const int rows = next.Rows, cols = next.Cols;
-  // The cursor's row last: typing changes it most, and the cursor then needs no move back.
-  const int last =
-      next.CursorVisible && next.CursorY >= 0 && next.CursorY < rows ? next.CursorY : -1;
-  // Cells in the colours put off come after all others, colour by colour: a menu's shadow and
-  // its hot letters then cost one colour change each, not two on every row.
-  const auto paintAll = [&](std::string& to) {
-    for (int y = 0; y < rows; ++y)
-      if (y != last) UpdateRow(y, &next.At(0, y), to);
-    if (last >= 0) UpdateRow(last, &next.At(0, last), to);
-    for (const std::uint8_t attr : DeferOrder) {
-      Only = attr;
-      for (int y = 0; y < rows; ++y) PaintRow(y, &next.At(0, y), false, to);
-    }
-    Only = -1;
-  };
-  // Writes on a copy of the state and gives the bytes.
-  const auto trial = [&](const auto& body) {
-    const TPen pen = Pen;
-    const std::vector<TCell> cells = Last.Cells;
-    std::string bytes;
-    body(bytes);
-    Pen = pen;
-    Last.Cells = cells;
-    return bytes;
-  };
-  if (rows < 3 || cols == 0) {
-    ChooseDeferred(next, [&] { return trial(paintAll).size(); });
-    paintAll(out);
-    return;
-  }
   // Rows are matched on their inner cells: a window's side and scroll bar stay where they are
   // while the text between them moves, and change where they like (the scroll bar's arrows and
   // thumb).
@@ -460,11 +430,7 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
       gap = 0;
     }
   }
-  if (bestK == 0) {
-    ChooseDeferred(next, [&] { return trial(paintAll).size(); });
-    paintAll(out);
-    return;
-  }
+  if (bestK == 0) return {};
   // Rows next to the run that moved too but changed in a few cells (a scroll bar's thumb, a
   // frame's corner) belong to it.
   const auto differing = [&](int y, int from) {
@@ -482,11 +448,50 @@ void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
   while (nearly(bestEnd)) ++bestEnd;
   // The region that moves: for a move down the rows it opens above the run, for a move up the
   // rows below it.
-  const int top = bestK > 0 ? bestTop - bestK : bestTop;
-  const int end = bestK > 0 ? bestEnd : bestEnd - bestK;
+  return {bestK, bestK > 0 ? bestTop - bestK : bestTop, bestK > 0 ? bestEnd : bestEnd - bestK};
+}
+
+void TScreenWriter::UpdateRows(const TScreenBuffer& next, std::string& out) {
+  const int rows = next.Rows, cols = next.Cols;
+  // The cursor's row last: typing changes it most, and the cursor then needs no move back.
+  const int last =
+      next.CursorVisible && next.CursorY >= 0 && next.CursorY < rows ? next.CursorY : -1;
+  // Cells in the colours put off come after all others, colour by colour: a menu's shadow and
+  // its hot letters then cost one colour change each, not two on every row.
+  const auto paintAll = [&](std::string& to) {
+    for (int y = 0; y < rows; ++y)
+      if (y != last) UpdateRow(y, &next.At(0, y), to);
+    if (last >= 0) UpdateRow(last, &next.At(0, last), to);
+    for (const std::uint8_t attr : DeferOrder) {
+      Only = attr;
+      for (int y = 0; y < rows; ++y) PaintRow(y, &next.At(0, y), false, to);
+    }
+    Only = -1;
+  };
+  // Writes on a copy of the state and gives the bytes.
+  const auto trial = [&](const auto& body) {
+    const TPen pen = Pen;
+    const std::vector<TCell> cells = Last.Cells;
+    std::string bytes;
+    body(bytes);
+    Pen = pen;
+    Last.Cells = cells;
+    return bytes;
+  };
+  if (rows < 3 || cols == 0) {
+    ChooseDeferred(next, [&] { return trial(paintAll).size(); });
+    paintAll(out);
+    return;
+  }
+  const TRowMove move = FindRowMove(next);
+  if (move.By == 0) {
+    ChooseDeferred(next, [&] { return trial(paintAll).size(); });
+    paintAll(out);
+    return;
+  }
   const auto shifted = [&](std::string& to) {
-    if (Pen.Attr < 0) SetAttr(next.At(0, top).Attr, to); // lines open in the colours set
-    ShiftRows(top, end, bestK, to);
+    if (Pen.Attr < 0) SetAttr(next.At(0, move.Top).Attr, to); // lines open in the colours set
+    ShiftRows(move.Top, move.End, move.By, to);
     paintAll(to);
   };
   // The colours put off are chosen for the plain writing and kept for the shifted one.

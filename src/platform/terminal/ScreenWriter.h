@@ -61,6 +61,12 @@ private:
   // The same, inserting or deleting characters first when that costs fewer bytes.
   void UpdateRow(int y, const TCell* want, std::string& out);
   void ShiftCells(int y, int at, int end, int by, std::string& out);
+  // A move of rows: the rows of [Top, End) move By rows (down when positive); By 0: none.
+  struct TRowMove {
+    int By = 0, Top = 0, End = 0;
+  };
+  // The move that shows the most changed rows again.
+  TRowMove FindRowMove(const TScreenBuffer& next) const;
   // Rows moved by inserting and deleting lines, when that costs fewer bytes; the rows are
   // then painted.
   void UpdateRows(const TScreenBuffer& next, std::string& out);
