@@ -158,6 +158,18 @@ TEST(ChoiceByFirstSet, TestsEveryTerminalAnAlternativeCanBeginWith) {
             (std::vector<std::string>{"  SymbE,SymbF,SymbG: ", "  SymbA,SymbB: ", "  SymbD: "}));
 }
 
+TEST(ChoiceByFirstSet, ASymbolTypeTooLargeForASetTestsSymbolsOneByOne) {
+  std::string words; // more than a Pascal set holds
+  for (int i = 0; i < 300; ++i) {
+    std::string w = "K";
+    for (int n = i; n; n /= 10) w += char('A' + n % 10);
+    words += " [ " + w + " ]";
+  }
+  const std::string grammar = "s = t" + words + " .\nt = r | Z .\nr = A | B .";
+  EXPECT_EQ(RuleLinesWith(grammar, "(SymbolType"),
+            std::vector<std::string>{"    if (SymbolType=SymbA) or (SymbolType=SymbB) then"});
+}
+
 // Grammars of real languages: the fixture files beside this test and the examples.
 struct LanguageCase {
   const char* File; // in the source tree
