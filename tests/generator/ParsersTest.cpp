@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "s = { A [ B { C } | D ] E | F } G .",
                    {"G", "A E G", "A B E G", "A B C C E F G", "A D E A E G"},
                    {"A G", "A B D E G", "A C E G", "F"}},
+        ParserCase{"QuotedBracketsAreNoGroups",
+                   "'[' = LBr.\n']' = RBr.\n'}' = RBrace.\ns = A [ '[' [ B ] ']' '}' ] C .",
+                   {"A C", "A [ ] } C", "A [ B ] } C"},
+                   {"A [ C", "A B C", "A [ ] C", "A [ B B ] } C"}},
         // A rule used outside the procedure of its first user.
         ParserCase{"UsedByAnEnclosingRule",
                    "s = a x .\na = P x .\nx = X .",
