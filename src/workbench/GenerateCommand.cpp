@@ -1,6 +1,8 @@
 // Generate: the pipeline run on the active grammar window, with the progress window, the error
 // boxes, the wait for the user and the refresh of the debug views.
 
+#include <algorithm>
+
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
@@ -84,6 +86,15 @@ void TGeneratingWindow::HandleEvent(TEvent& event) {
     TWindow::HandleEvent(event);
   else
     ClearEvent(event);
+}
+
+void TGeneratingWindow::ChangeBounds(const TRect& bounds) {
+  TWindow::ChangeBounds(Owner ? CentredIn(Size, Owner->Size) : bounds);
+}
+
+TRect CentredIn(TPoint size, TPoint within) {
+  const TPoint at{std::max(0, (within.x - size.x) / 2), std::max(0, (within.y - size.y) / 2)};
+  return TRect(at.x, at.y, at.x + size.x, at.y + size.y);
 }
 
 void TGrammarApp::GenerateCommand() {

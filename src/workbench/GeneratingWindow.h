@@ -15,7 +15,12 @@ public:
   // once.
   void ShowStage(const std::string& text, bool wait);
   void HandleEvent(platform::TEvent& event) override;
+  // A resized terminal leaves the window at its size, centred again.
+  void ChangeBounds(const platform::TRect& bounds) override;
 };
+
+// A rectangle of that size centred in a group of that size (at the top left when it is larger).
+platform::TRect CentredIn(platform::TPoint size, platform::TPoint within);
 
 // The stage texts, each 17 characters wide so that each covers the one before.
 inline constexpr const char* StageBuilding = "Building Tree ...";

@@ -21,6 +21,7 @@
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
 #include "workbench/DebugViews.h"
+#include "workbench/GeneratingWindow.h"
 #include "workbench/GrammarApp.h"
 
 extern char** environ;
@@ -349,6 +350,10 @@ public:
     Insert(std::make_unique<TStaticText>(TRect(3, 4, Size.x - 3, 5), "Esc stops the compiler"));
   }
   void HandleEvent(TEvent& Event) override { ClearEvent(Event); }
+  // A resized terminal leaves the window at its size, centred again.
+  void ChangeBounds(const TRect& Bounds) override {
+    TWindow::ChangeBounds(Owner ? CentredIn(Size, Owner->Size) : Bounds);
+  }
 };
 
 } // namespace

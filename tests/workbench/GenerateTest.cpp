@@ -180,6 +180,27 @@ TEST_F(GenerateTest, TheWaitDropsCommandsAndOtherClicksAndEndsOnAKeyOrALeftClick
   }
 }
 
+TEST_F(GenerateTest, TheProgressWindowKeepsItsSizeAndStaysCentredWhenTheTerminalIsResized) {
+  App();
+  OpenFile("CALC.GRM", CalcGrammar);
+  be->PushKey(kbF9);
+  for (const TPoint screen : {TPoint(100, 30), TPoint(80, 25), TPoint(60, 16)}) {
+    be->PushResize(screen.x, screen.y);
+    be->Then([&, screen] {
+      SCOPED_TRACE(screen.x);
+      TGeneratingWindow* p = Progress();
+      ASSERT_NE(p, nullptr);
+      const TPoint desk = TProgram::DeskTop->Size;
+      EXPECT_EQ(p->Size, TPoint(40, 11));
+      EXPECT_EQ(p->Origin, TPoint((desk.x - 40) / 2, (desk.y - 11) / 2));
+      EXPECT_TRUE(Shows("File: CALC.PAS"));
+      EXPECT_TRUE(Shows("Click Mouse or Press Key"));
+    });
+  }
+  be->PushKey(kbEnter);
+  Run();
+}
+
 TEST_F(GenerateTest, AFailedGenerationShowsTheErrorAndPutsTheCursorOnIt) {
   App();
   // An error of the reader: the last rule has no end.
