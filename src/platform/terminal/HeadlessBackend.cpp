@@ -74,9 +74,9 @@ std::string THeadlessBackend::Remaining() const {
   std::string out;
   for (const Step& step : Events) {
     if (const auto* check = std::get_if<TCheck>(&step)) {
-      std::string file = check->Where.file_name();
+      std::string file = check->File;
       file.erase(0, file.find_last_of('/') + 1);
-      out += "check at " + file + ":" + std::to_string(check->Where.line());
+      out += "check at " + file + ":" + std::to_string(check->Line);
     } else {
       out += DescribeEvent(std::get<TTermEvent>(step));
     }

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,9 +78,10 @@ public:
   // ---- Scripted events ----
   void Push(const TTermEvent& event) { push(event); }
   // A check run when the script reaches it (see above); it may push further events and checks.
-  void Then(std::function<void()> check,
-            std::source_location where = std::source_location::current()) {
-    push(TCheck{std::move(check), where});
+  // (Where it was called from is kept to name it when it is left over.)
+  void Then(std::function<void()> check, const char* file = __builtin_FILE(),
+            int line = __builtin_LINE()) {
+    push(TCheck{std::move(check), file, line});
   }
   void PushKey(TKeyCode code, std::uint8_t shift = 0);
   // Each code page 437 character as the key that types it ('a' -> 0x1E61, '\r' -> kbEnter).
@@ -114,7 +114,8 @@ public:
 private:
   struct TCheck {
     std::function<void()> Run;
-    std::source_location Where;
+    const char* File;
+    int Line;
   };
   using Step = std::variant<TTermEvent, TCheck>;
   void push(Step step);
