@@ -82,12 +82,15 @@ struct TFileSink::TImpl {
   bool Opened = false;
   std::string Pending;
 
+  void WriteChunk(std::string_view Text) {
+    if (!Utf8 || IsAscii(Text))
+      File.Write(Text);
+    else
+      File.Write(platform::EncodeChars(Text, platform::TEncoding::Utf8));
+  }
   void Flush() {
     if (Pending.empty()) return;
-    if (!Utf8 || IsAscii(Pending))
-      File.Write(Pending);
-    else
-      File.Write(platform::EncodeChars(Pending, platform::TEncoding::Utf8));
+    WriteChunk(Pending);
     Pending.clear();
   }
 };
@@ -115,6 +118,10 @@ bool TFileSink::Open(const std::string& Path) {
 
 void TFileSink::Write(std::string_view Text) {
   if (!Impl->Opened) return;
+  if (Impl->Pending.empty() && Text.size() >= TImpl::ChunkSize) {
+    Impl->WriteChunk(Text);
+    return;
+  }
   Impl->Pending.append(Text);
   if (Impl->Pending.size() >= TImpl::ChunkSize) Impl->Flush();
 }

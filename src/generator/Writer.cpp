@@ -33,24 +33,38 @@ bool Account(WriterContext& w, std::size_t Size) {
   return false;
 }
 
+constexpr std::size_t ChunkSize = std::size_t{64} << 10;
+
+void FlushOutput(WriterContext& w) {
+  if (w.Pending.empty()) return;
+  w.OutputFile->Write(w.Pending);
+  w.Pending.clear();
+}
+
 void Emit(WriterContext& w, std::string_view Text) {
-  if (Account(w, Text.size())) w.OutputFile->Write(Text);
+  if (!Account(w, Text.size())) return;
+  w.Pending += Text;
+  if (!w.Chunked || w.Pending.size() >= ChunkSize) FlushOutput(w);
 }
 
 // The first line, "Program NAME;" or "Unit NAME;".
 void WriteNameLine(WriterContext& w, std::string_view Keyword) {
   Emit(w, Keyword);
-  if (Account(w, w.ProgramName.size())) w.OutputFile->WriteEncoded(w.ProgramName.view());
+  if (Account(w, w.ProgramName.size())) {
+    FlushOutput(w);
+    w.OutputFile->WriteEncoded(w.ProgramName.view());
+  }
   Emit(w, ";\n");
 }
 
-// A skeleton line made of pieces, put together in the line buffer.
+// A skeleton line made of pieces.
 void WriteRawPieces(WriterContext& w, std::initializer_list<std::string_view> Pieces) {
-  std::string& text = w.LineText;
-  text.clear();
-  for (const std::string_view piece : Pieces) text += piece;
-  text += '\n';
-  Emit(w, text);
+  std::size_t size = 1;
+  for (const std::string_view piece : Pieces) size += piece.size();
+  if (!Account(w, size)) return;
+  for (const std::string_view piece : Pieces) w.Pending += piece;
+  w.Pending += '\n';
+  if (!w.Chunked || w.Pending.size() >= ChunkSize) FlushOutput(w);
 }
 
 } // namespace
@@ -63,14 +77,16 @@ void WriteRaw(WriterContext& Writer, std::string_view Line) {
 void WriteLine(const RuleContext& Rule, std::string_view Line) {
   WriterContext& w = Rule.Writer;
   const int indent = 2 * Rule.OpenTests + Rule.Level + Rule.AltIndent + Rule.CaseIndent;
-  std::string& text = w.LineText;
-  text.clear();
-  if (w.BlankLinePending) text += '\n';
-  if (indent > 0) text.append(static_cast<std::size_t>(indent), ' ');
-  text += Line;
-  text += '\n';
-  Emit(w, text);
+  const std::size_t spaces = indent > 0 ? static_cast<std::size_t>(indent) : 0;
+  const bool blank = w.BlankLinePending;
   w.BlankLinePending = false;
+  if (!Account(w, (blank ? 1 : 0) + spaces + Line.size() + 1)) return;
+  std::string& out = w.Pending;
+  if (blank) out += '\n';
+  out.append(spaces, ' ');
+  out += Line;
+  out += '\n';
+  if (!w.Chunked || out.size() >= ChunkSize) FlushOutput(w);
 }
 
 String255 CapitalizeFirst(std::string_view S) {
@@ -207,6 +223,7 @@ void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
   context.Document = &Document;
   context.OutputFile = &OutputFile;
   context.ProgramName = ProgramName;
+  context.Chunked = true;
   RunWithDeepStack([&] {
     try {
       if (!Document.PunctTable) Document.PunctTable = std::make_shared<TPunctTable>(30, 10);
@@ -220,6 +237,12 @@ void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
       WriteStartRule(context, start);
       if (!GenState().GenError) WriteUnitEnd(context);
     } catch (const TOutputFull&) {
+    } catch (const std::bad_alloc&) {
+      SetGenError(NotEnoughMemoryText);
+    }
+    // What was written before any failure reaches the output.
+    try {
+      FlushOutput(context);
     } catch (const std::bad_alloc&) {
       SetGenError(NotEnoughMemoryText);
     }

@@ -64,9 +64,10 @@ struct WriterContext {
 
   // What went to OutputFile so far: at its size limit the whole walk stops.
   std::uint64_t BytesWritten = 0;
-  // The line being put together, kept from one line to the next so that a line costs no memory
-  // of its own.
-  std::string LineText;
+  // Lines on their way to OutputFile. WriteParser sends them in chunks, so that a line costs
+  // neither memory of its own nor a call of the sink; otherwise each goes as it is written.
+  std::string Pending;
+  bool Chunked = false;
 
   // Whether while conditions may use a Pascal set: a set holds at most 256 members.
   bool SetsHoldSymbols = true;

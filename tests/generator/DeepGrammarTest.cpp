@@ -15,8 +15,14 @@ class TMeasuringSink : public TOutputSink {
 public:
   void Write(std::string_view Text) override {
     Size += Text.size();
-    const std::size_t spaces = Text.find_first_not_of(' ');
-    if (spaces != std::string_view::npos && spaces > Deepest) Deepest = spaces;
+    for (std::size_t start = 0; start < Text.size();) {
+      std::size_t end = Text.find('\n', start);
+      if (end == std::string_view::npos) end = Text.size();
+      const std::string_view line = Text.substr(start, end - start);
+      const std::size_t spaces = line.find_first_not_of(' ');
+      if (spaces != std::string_view::npos && spaces > Deepest) Deepest = spaces;
+      start = end + 1;
+    }
   }
   bool Failed() const override { return false; }
   std::string Error() const override { return {}; }
