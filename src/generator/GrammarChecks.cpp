@@ -1,5 +1,6 @@
-// Grammar checks: LL(1) conflicts, Pascal names that clash or are no identifiers, terminals
-// without a symbol, rules defined twice or never used, procedures nested too deep.
+// Grammar checks: LL(1) conflicts and left recursion, Pascal names that clash or are no
+// identifiers, terminals without a symbol, rules defined twice or never used, procedures
+// nested too deep.
 //
 // The rule tree is first flattened into choices, sequences and elements, so that every
 // analysis runs in loops over arrays and no grammar, however deep, exhausts the stack.
@@ -12,8 +13,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
