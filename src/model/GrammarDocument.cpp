@@ -37,10 +37,10 @@ void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
   // The walk keeps the Alt links still to visit on a stack of its own, so a long rule body
   // or a deep nesting of groups costs no call depth.
   std::vector<TRuleNode*> pending;
-  std::vector<std::string_view> words;
+  std::vector<const String80*> words; // the names in the tree, 8 bytes a use
   for (TRuleNode* node = First;;) {
     for (; node; node = node->Next) {
-      if (IsKeyWordNode(*node)) words.push_back(node->Name.view());
+      if (IsKeyWordNode(*node)) words.push_back(&node->Name);
       if (node->Alt) pending.push_back(node->Alt);
     }
     if (pending.empty()) break;
@@ -48,15 +48,17 @@ void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
     pending.pop_back();
   }
   if (table.Count() != 0) {
-    for (const std::string_view word : words) AddKeyWord(Document, word);
+    for (const String80* word : words) AddKeyWord(Document, word->view());
     return;
   }
   // Into an empty table each key word goes once, in order, at the end: the byte order of
   // CompareKeyWords is the order of string_view.
-  std::sort(words.begin(), words.end());
-  words.erase(std::unique(words.begin(), words.end()), words.end());
-  for (const std::string_view word : words)
-    table.AtInsert(table.Count(), std::make_unique<TKeyWordEntry>(word));
+  const auto before = [](const String80* a, const String80* b) { return a->view() < b->view(); };
+  const auto same = [](const String80* a, const String80* b) { return a->view() == b->view(); };
+  std::sort(words.begin(), words.end(), before);
+  words.erase(std::unique(words.begin(), words.end(), same), words.end());
+  for (const String80* word : words)
+    table.AtInsert(table.Count(), std::make_unique<TKeyWordEntry>(word->view()));
 }
 
 void AddKeyWord(TGrammarDocument& Document, std::string_view Text) {
