@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/StandardMenuBar.h"
 #include "platform/terminal/HeadlessBackend.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
@@ -52,15 +53,7 @@ public:
             nullptr, false)));
     InsertWindow(std::move(tree));
   }
-  std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r0) override {
-    TRect r = r0;
-    r.b.y = r.a.y + 1;
-    return std::make_unique<TMenuBar>(
-        r, NewMenu(NewSubMenu(
-               "~F~ile", 8, NewMenu(StdFileMenuItems()),
-               NewSubMenu("~E~dit", 9, NewMenu(StdEditMenuItems()),
-                          NewSubMenu("~W~indow", 1060, NewMenu(StdWindowMenuItems()))))));
-  }
+  std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r) override { return StandardMenuBar(r); }
   void HandleEvent(TEvent& e) override {
     TApplication::HandleEvent(e);
     if (e.What != evCommand) return;
