@@ -1,6 +1,5 @@
 #include "workbench/SymbolViews.h"
 
-#include "model/GenerationState.h"
 #include "workbench/Commands.h"
 
 namespace bramol {
@@ -50,8 +49,7 @@ TPunctWindow::TPunctWindow(const TGrammarDocument& Grammar)
 }
 
 void TPunctWindow::Refresh() {
-  const TGrammarDocument* Current = GenState().CurrentGrammar;
-  Viewer->ShowTable(Current ? Current->PunctTable : Viewer->Shown());
+  Viewer->ShowTable(Viewer->Shown());
 }
 
 TKeyWordWindow::TKeyWordWindow(const TGrammarDocument& Grammar)
@@ -62,8 +60,7 @@ TKeyWordWindow::TKeyWordWindow(const TGrammarDocument& Grammar)
 }
 
 void TKeyWordWindow::Refresh() {
-  const TGrammarDocument* Current = GenState().CurrentGrammar;
-  Viewer->ShowTable(Current ? Current->KeyWordTable : Viewer->Shown());
+  Viewer->ShowTable(Viewer->Shown());
 }
 
 } // namespace bramol

@@ -1,9 +1,11 @@
 #pragma once
 // The punctuation and key word views: one line per entry of a grammar's table.
 //
-// A list holds its table (the tables are shared with their grammar), so it never reaches through
-// a grammar that has gone; Refresh takes the current grammar's table again. A row past the end
-// of a table that shrank since (a later build emptied it) stays blank until the next Refresh.
+// A list holds the table of the grammar it was opened for (the tables are shared with their
+// grammar, which empties and refills them at each build), so it never reaches through a grammar
+// that has gone; Refresh reads that table again, whichever grammar of the same name was built. A
+// row past the end of a table that shrank since (a later build emptied it) stays blank until the
+// next Refresh.
 
 #include <memory>
 
@@ -60,7 +62,7 @@ public:
   // Named after Grammar, showing its punctuation table.
   explicit TPunctWindow(const TGrammarDocument& Grammar);
   TPunctList* Viewer = nullptr; // a subview
-  // Shows the current grammar's punctuation table again.
+  // Shows its grammar's punctuation table again, as the last build left it.
   void Refresh();
 };
 
@@ -69,7 +71,7 @@ public:
   // Named after Grammar, showing its key word table.
   explicit TKeyWordWindow(const TGrammarDocument& Grammar);
   TKeyWordList* Viewer = nullptr; // a subview
-  // Shows the current grammar's key word table again.
+  // Shows its grammar's key word table again, as the last build left it.
   void Refresh();
 };
 

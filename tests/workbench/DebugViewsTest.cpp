@@ -528,6 +528,28 @@ TEST_F(DebugCommandsTest, HandlersOpenTheViewsAndGenerateRefreshesThem) {
   EXPECT_EQ(GenState().RuleList->Alt->Name, "top");
 }
 
+TEST_F(DebugCommandsTest, ListsStayWithTheirGrammarWhenOneOfTheSameNameIsGenerated) {
+  App();
+  TGrammarWindow* First = OpenFile("a/CALC.GRM", Calc);
+  Generate();
+  app->OpenPunctuationView();
+  app->OpenKeyWordView();
+  auto* Punct = dynamic_cast<TPunctWindow*>(
+      Message(TProgram::DeskTop, evBroadcast, cmFindPunctWindow, nullptr));
+  auto* KeyWords = dynamic_cast<TKeyWordWindow*>(
+      Message(TProgram::DeskTop, evBroadcast, cmFindKeyWordWindow, nullptr));
+  ASSERT_TRUE(Punct && KeyWords);
+  // Another CALC.GRM, elsewhere: its generation refreshes the lists named CALC, which go on
+  // showing the tables of the grammar they were opened for.
+  OpenFile("b/CALC.GRM", "'-' = Minus.\ntop = ALPHA.\n");
+  Generate();
+  ASSERT_NE(GenState().CurrentGrammar, First);
+  EXPECT_EQ(Punct->Viewer->Shown(), First->PunctTable);
+  EXPECT_EQ(Punct->Viewer->Range, 3);
+  EXPECT_EQ(Punct->Viewer->GetText(0, 255), "+     as Plus               ");
+  EXPECT_EQ(KeyWords->Viewer->Shown(), First->KeyWordTable);
+}
+
 TEST_F(DebugCommandsTest, ListsOfAGrammarSavedUnderAnotherNameOutliveItsWindow) {
   App();
   TGrammarWindow* Grammar = OpenFile("CALC.GRM", Calc);
