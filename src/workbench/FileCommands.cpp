@@ -11,6 +11,7 @@
 #include "workbench/Commands.h"
 #include "workbench/GrammarApp.h"
 #include "workbench/GrammarWindow.h"
+#include "workbench/MessagesWindow.h"
 
 namespace bramol {
 
@@ -32,6 +33,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 TRect TGrammarApp::NewWindowPlace(TView& window) {
   const TRect whole = DeskTop->GetExtent();
   TView* current = DeskTop->Current;
+  // The Messages window's strip is no place for a text: the window behind it counts instead.
+  if (dynamic_cast<TMessagesWindow*>(current))
+    current = DeskTop->FirstThat([](TView* v) {
+      return v->GetState(sfVisible) && (v->Options & ofSelectable) &&
+             !dynamic_cast<TMessagesWindow*>(v);
+    });
   if (!current) return whole;
   TRect r = current->GetBounds();
   r.a.x += 1;

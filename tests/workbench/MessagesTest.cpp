@@ -3,6 +3,9 @@
 
 #include "Fixture.h"
 
+#include <functional>
+#include <vector>
+
 #include "platform/dos/Dos.h"
 #include "platform/editor/EditBuffer.h"
 #include "workbench/Commands.h"
@@ -187,6 +190,48 @@ TEST_F(MessagesTest, ALineOfAnotherFileOpensItOnceAndPlacesItFreely) {
   TProgram::DeskTop->ForEach(
       [&](TView* v) { Windows += dynamic_cast<TGrammarWindow*>(v) != nullptr; });
   EXPECT_EQ(Windows, 2);
+}
+
+TEST_F(MessagesTest, NewAndOpenFromTheMessagesWindowArePlacedFromTheWindowBehindIt) {
+  struct TCase {
+    const char* What;
+    bool Behind; // a grammar window behind the Messages window
+    std::function<TView*(TGrammarApp&, test::TTempDir&)> Add;
+  };
+  const std::vector<TCase> Cases = {
+      {"New over a grammar", true,
+       [](TGrammarApp& A, test::TTempDir&) {
+         A.NewGrammar();
+         return TProgram::DeskTop->Current;
+       }},
+      {"Open over a grammar", true,
+       [](TGrammarApp& A, test::TTempDir& D) -> TView* {
+         return A.OpenGrammarFile(D.Write("X.GRM", "x = A.\n"));
+       }},
+      {"New alone", false,
+       [](TGrammarApp& A, test::TTempDir&) {
+         A.NewGrammar();
+         return TProgram::DeskTop->Current;
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    App();
+    TGrammarWindow* Grammar = C.Behind ? OpenFile("W.GRM", Warned) : nullptr;
+    ShowMessages(*app, {Place("", 0, 0, "a line")});
+    ASSERT_EQ(TProgram::DeskTop->Current, FindMessagesWindow());
+    TView* Added = C.Add(*app, Dir);
+    ASSERT_NE(Added, nullptr);
+    TRect From = TProgram::DeskTop->GetExtent();
+    if (Grammar) {
+      From = Grammar->GetBounds();
+      From.a.x += 1;
+      From.a.y += 1;
+    }
+    EXPECT_EQ(Added->GetBounds(), From);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(MessagesTest, AFileThatCannotBeOpenedLeavesTheMessagesInFront) {
