@@ -220,8 +220,9 @@ for sig in INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM STKFLT XCPU X
   start_ready
   kill -"$sig" "$(cat "$WORK/pid")"
   code=$((128 + $(kill -l "$sig")))
-  # A sanitizer's handler of a fault (under ASan) reports it and exits with status 1.
-  case $sig in SEGV | BUS | FPE | ILL | ABRT) code="$code|1" ;; esac
+  # A sanitizer's handler of a fault (under ASan) reports it and exits with status 1, or aborts
+  # (134) when ASAN_OPTIONS has abort_on_error=1, as CI runs it.
+  case $sig in SEGV | BUS | FPE | ILL | ABRT) code="$code|1|134" ;; esac
   expect_restored "$code"
   drv_stop "$N"
 done
