@@ -157,6 +157,14 @@ wait_rows 6
 drv__t "$N" resize-window -t "$N" -x 80 -y 25
 wait_rows 25
 see "≡  File  Demo  Window"
+# Down to two rows (no room for a window at all) and back: every window comes back.
+drv__t "$N" resize-window -t "$N" -x 80 -y 2
+wait_rows 2
+drv__t "$N" resize-window -t "$N" -x 80 -y 25
+wait_rows 25
+see "─ Words ─"
+see "═ Tree ═"
+see "Words ─────3"
 
 # ---- After a menu the mouse still works: a click brings the window behind to the front --------
 see "═ Tree ═"
