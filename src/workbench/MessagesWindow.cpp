@@ -46,14 +46,32 @@ std::vector<TMessageLine> GenerationMessages(const TGrammarDocument& Grammar,
 
 // ---- TMessageList ----
 
-TMessageList::TMessageList(const TRect& Bounds, TScrollBar* VScrollBar, TGoToPlace GoTo)
-    : TListViewer(Bounds, 1, nullptr, VScrollBar), GoTo(std::move(GoTo)) {
+TMessageList::TMessageList(const TRect& Bounds, TScrollBar* HScrollBar, TScrollBar* VScrollBar,
+                           TGoToPlace GoTo)
+    : TListViewer(Bounds, 1, HScrollBar, VScrollBar), GoTo(std::move(GoTo)) {
   GrowMode = gfGrowHiX | gfGrowHiY;
+}
+
+void TMessageList::SetWidthRange() {
+  if (!HScrollBar) return;
+  int Widest = 0;
+  for (const TMessageLine& Line : Shown)
+    Widest = std::max(Widest, static_cast<int>(Line.Shown().size()));
+  // A line is drawn from its second column on, and one column stays free at its end.
+  const int Max = std::max(0, Widest - (Size.x - 2));
+  HScrollBar->SetParams(std::min(HScrollBar->Value, Max), 0, Max, std::max(1, Size.x - 1), 1);
+}
+
+void TMessageList::ChangeBounds(const TRect& Bounds) {
+  TListViewer::ChangeBounds(Bounds);
+  SetWidthRange();
 }
 
 void TMessageList::SetLines(std::vector<TMessageLine> NewLines) {
   Shown = std::move(NewLines);
   SetRange(static_cast<int>(Shown.size()));
+  if (HScrollBar) HScrollBar->SetValue(0);
+  SetWidthRange();
   int First = 0;
   while (First < Range && !Shown[static_cast<std::size_t>(First)].HasPosition()) ++First;
   FocusItemNum(First < Range ? First : 0);
@@ -97,10 +115,11 @@ TRect BottomThird(const TRect& DeskTop) {
 TMessagesWindow::TMessagesWindow(const TRect& DeskTopExtent, TGoToPlace GoTo)
     : TWindow(BottomThird(DeskTopExtent), "Messages", wnNoNumber) {
   Options |= ofTileable;
+  TScrollBar* HBar = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
   TScrollBar* VBar = StandardScrollBar(sbVertical | sbHandleKeyboard);
   TRect Interior = GetExtent();
   Interior.Grow(-1, -1);
-  List = Insert(std::make_unique<TMessageList>(Interior, VBar, std::move(GoTo)));
+  List = Insert(std::make_unique<TMessageList>(Interior, HBar, VBar, std::move(GoTo)));
 }
 
 void TMessagesWindow::Close() {

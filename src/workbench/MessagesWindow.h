@@ -35,16 +35,20 @@ using TGoToPlace = std::function<void(const TMessageLine&)>;
 
 class TMessageList : public platform::TListViewer {
 public:
-  TMessageList(const platform::TRect& Bounds, platform::TScrollBar* VScrollBar, TGoToPlace GoTo);
+  TMessageList(const platform::TRect& Bounds, platform::TScrollBar* HScrollBar,
+               platform::TScrollBar* VScrollBar, TGoToPlace GoTo);
   const std::vector<TMessageLine>& Lines() const { return Shown; }
   // Shows these lines, the first that names a place focused (else the first).
   void SetLines(std::vector<TMessageLine> NewLines);
   std::string GetText(int Item, int MaxLen) override;
   void HandleEvent(platform::TEvent& Event) override; // Enter selects the focused line
+  void ChangeBounds(const platform::TRect& Bounds) override;
   // Goes to the line's place; a line without one does nothing.
   void SelectItem(int Item) override;
 
 private:
+  // The horizontal bar reaches the end of the widest line.
+  void SetWidthRange();
   std::vector<TMessageLine> Shown;
   TGoToPlace GoTo;
 };

@@ -234,6 +234,27 @@ TEST_F(MessagesTest, NewAndOpenFromTheMessagesWindowArePlacedFromTheWindowBehind
   }
 }
 
+TEST_F(MessagesTest, ALineWiderThanTheWindowCanBeScrolledToItsEnd) {
+  App();
+  const std::string Long = "Warning: " + std::string(100, '-') + " the-end-of-it";
+  ShowMessages(*app, {Place("", 0, 0, "short"), Place("", 0, 0, Long)});
+  TMessagesWindow* Messages = FindMessagesWindow();
+  ASSERT_NE(Messages, nullptr);
+  ASSERT_NE(Messages->List->HScrollBar, nullptr);
+  be->Then([&] {
+    EXPECT_TRUE(Shows("Warning: ---"));
+    EXPECT_FALSE(Shows("the-end-of-it"));
+  });
+  be->PushKey(kbCtrlRight);
+  be->PushKey(kbCtrlRight);
+  be->Then([&] { EXPECT_TRUE(Shows("-- the-end-of-it")); });
+  // Back to the start of the lines.
+  be->PushKey(kbCtrlLeft);
+  be->PushKey(kbCtrlLeft);
+  be->Then([&] { EXPECT_TRUE(Shows("Warning: ---")); });
+  Run();
+}
+
 TEST_F(MessagesTest, AFileThatCannotBeOpenedLeavesTheMessagesInFront) {
   const std::string Big = Dir.Write("BIG.PAS", std::string(MaxBufLength + 1, 'a'));
   App();
