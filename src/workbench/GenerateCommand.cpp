@@ -121,7 +121,7 @@ void TGrammarApp::GenerateCommand() {
     const TSourcePos at = GenState().ErrorPos;
     if (grammar)
       ShowMessages(*this, GenerationMessages(*grammar, GenState().GenErrorText, at, warnings));
-    MessageBox("\x03" + GenState().GenErrorText.str(), mfError | mfOKButton);
+    MessageBox("\x03" + VisibleText(GenState().GenErrorText.str()), mfError | mfOKButton);
     // The grammar window comes to the front with the cursor where the reading stopped.
     if (grammar && at != NoSourcePos && DeskTop->IndexOf(grammar) >= 0) {
       grammar->Select();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/GenerationState.h"
 #include "model/GrammarDocument.h"
 #include "platform/dos/Dos.h"
 #include "platform/text/TextCodec.h"
@@ -36,7 +37,7 @@ std::vector<TMessageLine> GenerationMessages(const TGrammarDocument& Grammar,
       Line.Line = At.Line;
       Line.Column = At.Column;
     }
-    Line.Text = std::string(Text);
+    Line.Text = VisibleText(Text);
     Lines.push_back(std::move(Line));
   };
   if (!Error.empty()) Add(ErrorPos, Error);

@@ -252,6 +252,23 @@ TEST_F(GenerateTest, TheCursorGoesToAWriterErrorScrolledIntoView) {
   Run();
 }
 
+TEST_F(GenerateTest, ControlCharactersInAnErrorShowInCaretNotation) {
+  App();
+  // A NUL where a symbol is expected: the box and the Messages window show it as ^@, and the
+  // message goes on past it.
+  OpenFile("CTL.GRM", std::string("prog = BEGIN \x00 END.\n", 23));
+  be->PushKey(kbF9);
+  be->Then([&] { EXPECT_TRUE(Shows(">^@< is not a metasymbol")); });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    TMessagesWindow* Messages = FindMessagesWindow();
+    ASSERT_NE(Messages, nullptr);
+    ASSERT_FALSE(Messages->List->Lines().empty());
+    EXPECT_EQ(Messages->List->Lines()[0].Shown(), "CTL.GRM:1:14: >^@< is not a metasymbol");
+  });
+  Run();
+}
+
 TEST_F(GenerateTest, ResultCommandsStayEnabledAfterALaterFailure) {
   App();
   TGrammarWindow* w = OpenFile("CALC.GRM", CalcGrammar);
