@@ -1,8 +1,6 @@
 // Generate: the pipeline run on the active grammar window, with the progress window, the error
 // boxes, the wait for the user and the refresh of the debug views.
 
-#include <algorithm>
-
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
@@ -93,7 +91,7 @@ void TGeneratingWindow::ChangeBounds(const TRect& bounds) {
 }
 
 TRect CentredIn(TPoint size, TPoint within) {
-  const TPoint at{std::max(0, (within.x - size.x) / 2), std::max(0, (within.y - size.y) / 2)};
+  const TPoint at{(within.x - size.x) / 2, (within.y - size.y) / 2};
   return TRect(at.x, at.y, at.x + size.x, at.y + size.y);
 }
 

@@ -19,7 +19,7 @@ public:
   void ChangeBounds(const platform::TRect& bounds) override;
 };
 
-// A rectangle of that size centred in a group of that size (at the top left when it is larger).
+// A rectangle of that size centred in a group of that size, as the desktop centres a window.
 platform::TRect CentredIn(platform::TPoint size, platform::TPoint within);
 
 // The stage texts, each 17 characters wide so that each covers the one before.
