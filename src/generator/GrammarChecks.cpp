@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <string>
@@ -55,6 +56,84 @@ int FirstCommon(const TSymbolSet& A, const TSymbolSet& B) {
   }
   return -1;
 }
+
+// ---- Tables of names ----
+
+// Names to numbers in one array, probed in place: no allocation per name, and the names are
+// views of texts that outlive the table. With FoldCase, letters of either case are one name.
+template <bool FoldCase> class TNameTable {
+public:
+  explicit TNameTable(std::size_t Expected = 0) { Resize(Expected); }
+
+  // The number of Name, or -1.
+  int Find(std::string_view Name) const {
+    const std::size_t h = Hash(Name);
+    for (std::size_t i = h & Mask;; i = (i + 1) & Mask) {
+      const TSlot& slot = Slots[i];
+      if (slot.Value < 0) return -1;
+      if (slot.Hash == h && Same(slot.Name, Name)) return slot.Value;
+    }
+  }
+
+  // The number of Name, Value when it was new (then true).
+  std::pair<int, bool> Insert(std::string_view Name, int Value) {
+    if ((Count + 1) * 2 > Slots.size()) Resize(Slots.size());
+    const std::size_t h = Hash(Name);
+    for (std::size_t i = h & Mask;; i = (i + 1) & Mask) {
+      TSlot& slot = Slots[i];
+      if (slot.Value < 0) {
+        slot = {Name, h, Value};
+        ++Count;
+        return {Value, true};
+      }
+      if (slot.Hash == h && Same(slot.Name, Name)) return {slot.Value, false};
+    }
+  }
+
+private:
+  struct TSlot {
+    std::string_view Name;
+    std::size_t Hash = 0;
+    int Value = -1;
+  };
+
+  static unsigned char Fold(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return FoldCase && u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 32) : u;
+  }
+  static std::size_t Hash(std::string_view Text) {
+    std::uint64_t h = 14695981039346656037u;
+    for (char c : Text) h = (h ^ Fold(c)) * 1099511628211u;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+  static bool Same(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    if constexpr (!FoldCase) return A == B;
+    for (std::size_t i = 0; i < A.size(); ++i)
+      if (Fold(A[i]) != Fold(B[i])) return false;
+    return true;
+  }
+
+  // Room for at least twice Wanted names, the present ones placed anew.
+  void Resize(std::size_t Wanted) {
+    std::size_t size = 16;
+    while (size < 2 * Wanted + 2) size *= 2;
+    std::vector<TSlot> old = std::exchange(Slots, std::vector<TSlot>(size));
+    Mask = size - 1;
+    Count = 0;
+    for (const TSlot& slot : old)
+      if (slot.Value >= 0) {
+        std::size_t i = slot.Hash & Mask;
+        while (Slots[i].Value >= 0) i = (i + 1) & Mask;
+        Slots[i] = slot;
+        ++Count;
+      }
+  }
+
+  std::vector<TSlot> Slots;
+  std::size_t Mask = 0;
+  std::size_t Count = 0;
+};
 
 // ---- Pascal names ----
 
@@ -191,6 +270,12 @@ struct TRuleInfo {
   bool Reachable = false;
 };
 
+struct TTerminal {
+  std::string_view Name;
+  int Symbol = -1;
+  TSourcePos First = NoSourcePos;
+};
+
 class TChecker {
 public:
   TChecker(const TGrammarDocument& Document, const TRuleNode* RuleList,
@@ -245,8 +330,7 @@ private:
   void CollectRules() {
     for (const TRuleNode* r = RuleList; r; r = r->Alt) {
       if (!r->IsRule) continue;
-      auto [it, added] = RuleByName.try_emplace(r->Name.view(), static_cast<int>(Rules.size()));
-      if (!added) {
+      if (!RuleByName.Insert(r->Name.view(), static_cast<int>(Rules.size())).second) {
         Duplicates.push_back(r);
         continue;
       }
@@ -254,10 +338,7 @@ private:
     }
   }
 
-  int FindRule(std::string_view Name) const {
-    auto it = RuleByName.find(Name);
-    return it == RuleByName.end() ? -1 : it->second;
-  }
+  int FindRule(std::string_view Name) const { return RuleByName.Find(Name); }
 
   // The punctuation entry that names a punctuation text: the first whose text contains it.
   const TPunctEntry* PunctFor(const String80& Name) const {
@@ -269,11 +350,8 @@ private:
 
   // The symbol the generated parser tests for a terminal: its member of TSymbol.
   int SymbolOf(const TRuleNode& Node) {
-    auto [known, fresh] = SymbolByName.try_emplace(Node.Name.view(), TTerminal{-1, Node.SourcePos});
-    if (!fresh) {
-      known->second.First = std::min(known->second.First, Node.SourcePos);
-      return known->second.Symbol;
-    }
+    TTerminal& known = TerminalNamed(Node.Name.view(), Node.SourcePos);
+    if (known.Symbol >= 0) return known.Symbol;
     std::string member;
     if (IsPunctuation(Node.Name)) {
       const TPunctEntry* entry = PunctFor(Node.Name);
@@ -281,10 +359,28 @@ private:
     } else {
       member = "Symb" + Capitalized(Node.Name);
     }
-    auto [it, added] = SymbolByMember.try_emplace(member, static_cast<int>(SymbolTexts.size()));
-    if (added) SymbolTexts.push_back(Shown(Node.Name));
-    known->second.Symbol = it->second;
-    return it->second;
+    // the table keeps a view of the text: it gets a home that never moves
+    MemberTexts.push_back(std::move(member));
+    const auto [symbol, added] =
+        SymbolByMember.Insert(MemberTexts.back(), static_cast<int>(SymbolTexts.size()));
+    if (added)
+      SymbolTexts.push_back(Shown(Node.Name));
+    else
+      MemberTexts.pop_back();
+    known.Symbol = symbol;
+    return symbol;
+  }
+
+  // The terminal of a name, made when new; its first place is the smallest of those given.
+  TTerminal& TerminalNamed(std::string_view Name, TSourcePos Pos) {
+    const auto [index, added] = TerminalByName.Insert(Name, static_cast<int>(Terminals.size()));
+    if (added) {
+      Terminals.push_back({Name, -1, Pos});
+      return Terminals.back();
+    }
+    TTerminal& known = Terminals[static_cast<std::size_t>(index)];
+    known.First = std::min(known.First, Pos);
+    return known;
   }
 
   // ---- Flattening ----
@@ -314,7 +410,6 @@ private:
     std::size_t nodes = 0;
     ForEachNode([&](const TRuleNode&) { ++nodes; });
     Elements.reserve(nodes);
-    SymbolByName.reserve(nodes / 4);
     Sequences.reserve(nodes / 2 + Rules.size());
     Choices.reserve(nodes / 4 + Rules.size());
     std::deque<TTask> tasks;
@@ -353,6 +448,7 @@ private:
         } else {
           e.Kind = TElementKind::RuleUse;
           e.Rule = FindRule(n->Name);
+          StartUsed |= e.Rule == 0;
         }
         AddElement(open.back(), e);
       }
@@ -486,10 +582,10 @@ private:
                               ", defined before it: define " + Shown(text) + " first");
     });
     // Terminals that have no definition of their own but one that contains them.
-    std::unordered_set<std::string_view> seen;
+    TNameTable<false> seen;
     ForEachNode([&](const TRuleNode& n) {
       if (!n.IsTerminal || n.IsMeta || n.IsRule || !IsPunctuation(n.Name)) return;
-      if (!seen.insert(n.Name.view()).second) return;
+      if (!seen.Insert(n.Name.view(), 0).second) return;
       const std::string text = n.Name.str();
       if (byText.count(text)) return;
       const TPunctEntry* named = PunctFor(n.Name);
@@ -525,10 +621,10 @@ private:
 
   // Quoted terminals that are neither key words nor punctuation get no member of TSymbol.
   void CheckTerminals() {
-    std::unordered_set<std::string_view> seen;
+    TNameTable<false> seen;
     ForEachNode([&](const TRuleNode& n) {
       if (!n.IsTerminal || n.IsMeta || n.IsRule || IsPunctuation(n.Name) || IsKeyWord(n)) return;
-      if (!seen.insert(n.Name.view()).second) return;
+      if (!seen.Insert(n.Name.view(), 0).second) return;
       Warn(n.SourcePos, "Terminal " + Shown(n.Name) +
                             " gets no symbol: only key words (a capital first letter) and "
                             "ponctuation have one");
@@ -556,19 +652,6 @@ private:
     }
   };
 
-  // Pascal's view of names: letters of either case are one.
-  struct TCaseFold {
-    std::size_t operator()(std::string_view Text) const {
-      std::size_t h = 14695981039346656037u;
-      for (char c : Text)
-        h = (h ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) * 1099511628211u;
-      return h;
-    }
-    bool operator()(std::string_view A, std::string_view B) const {
-      return A.size() == B.size() && Upper(A) == Upper(B);
-    }
-  };
-
   // The members of TSymbol in the order of the enumeration: punctuation, then key words.
   const std::vector<TName>& Members() {
     if (MembersKnown) return MemberNames;
@@ -581,23 +664,22 @@ private:
       });
     // rules with a capital initial are key words too, though only their uses were met
     for (const TRuleInfo& r : Rules)
-      if (IsKeyWord(*r.Node)) {
-        auto [it, added] =
-            SymbolByName.try_emplace(r.Node->Name.view(), TTerminal{-1, r.Node->SourcePos});
-        if (!added) it->second.First = std::min(it->second.First, r.Node->SourcePos);
-      }
+      if (IsKeyWord(*r.Node)) TerminalNamed(r.Node->Name.view(), r.Node->SourcePos);
     // and so are those of a rule's second definition, which is never flattened
     for (const TRuleNode* d : Duplicates)
       ForEachNodeFrom(d, [&](const TRuleNode& n) {
-        if (IsKeyWord(n)) SymbolByName.try_emplace(n.Name.view(), TTerminal{-1, n.SourcePos});
+        if (IsKeyWord(n) && TerminalByName.Find(n.Name.view()) < 0)
+          TerminalNamed(n.Name.view(), n.SourcePos);
       });
     std::vector<std::pair<std::string_view, TSourcePos>> order;
-    for (const auto& [name, terminal] : SymbolByName) {
+    for (const TTerminal& terminal : Terminals) {
+      const std::string_view name = terminal.Name;
       const unsigned char c = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
       if (c >= 'A' && c <= 'Z') order.emplace_back(name, terminal.First);
     }
+    // the order of CompareKeyWords: byte by byte, unsigned, a prefix first
     std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return CompareKeyWords(a.first, b.first) < 0; });
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     members.reserve(members.size() + order.size());
     for (const auto& [k, first] : order)
       members.push_back({"Symb" + Capitalized(k), TNameKind::KeyWord, k, first});
@@ -608,14 +690,17 @@ private:
   void CheckClashes(std::vector<const TName*> Names, const char* Kind) {
     std::stable_sort(Names.begin(), Names.end(),
                      [](const TName* a, const TName* b) { return a->Pos < b->Pos; });
-    std::unordered_map<std::string_view, const TName*, TCaseFold, TCaseFold> byName;
-    for (const std::string_view fixed : FixedIdentifiers) byName.try_emplace(fixed, nullptr);
-    for (const TName* n : Names) {
-      auto [it, added] = byName.try_emplace(n->Pascal, n);
+    // the number of each name: 0 for the fixed identifiers, the place in Names + 1 for others
+    TNameTable<true> byName(FixedIdentifiers.size() + Names.size());
+    for (const std::string_view fixed : FixedIdentifiers) byName.Insert(fixed, 0);
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+      const TName* n = Names[i];
+      const auto [known, added] = byName.Insert(n->Pascal, static_cast<int>(i) + 1);
       if (added) continue;
-      if (it->second)
+      if (known > 0)
         Warn(n->Pos, n->What() + " gives the " + Kind + " " + n->Pascal + ", like " +
-                         it->second->What() + ": Pascal ignores case");
+                         Names[static_cast<std::size_t>(known) - 1]->What() +
+                         ": Pascal ignores case");
       else
         Warn(n->Pos, n->What() + " gives the " + Kind + " " + n->Pascal +
                          ", a name the generated code uses already");
@@ -629,11 +714,12 @@ private:
         Warn(m.Pos,
              m.What() + " gives the symbol " + m.Pascal + ", which is not a Pascal identifier");
     // a punctuation defined twice is reported as such
-    std::unordered_set<std::string_view> texts;
+    TNameTable<false> texts;
     std::vector<const TName*> distinct;
     distinct.reserve(members.size());
     for (const TName& m : members)
-      if (m.Kind != TNameKind::Punctuation || texts.insert(m.Source).second) distinct.push_back(&m);
+      if (m.Kind != TNameKind::Punctuation || texts.Insert(m.Source, 0).second)
+        distinct.push_back(&m);
     CheckClashes(std::move(distinct), "symbol");
   }
 
@@ -641,11 +727,7 @@ private:
   // when another rule uses it).
   bool HasProcedure(std::size_t R) const { return R == 0 ? StartRuleUsed() : Rules[R].Reachable; }
 
-  bool StartRuleUsed() const {
-    for (const TElement& e : Elements)
-      if (e.Kind == TElementKind::RuleUse && e.Rule == 0) return true;
-    return false;
-  }
+  bool StartRuleUsed() const { return StartUsed; }
 
   static std::string ProcedureName(const TRuleNode& Rule) {
     return "Process" + Capitalized(Rule.Name);
@@ -1029,20 +1111,20 @@ private:
   TCheckedOutput Output;
 
   std::vector<TRuleInfo> Rules;
-  std::unordered_map<std::string_view, int> RuleByName; // views of the rule nodes' names
+  TNameTable<false> RuleByName; // views of the rule nodes' names
   std::vector<const TRuleNode*> Duplicates;
   bool MembersKnown = false;
+  bool StartUsed = false; // another rule (or the start rule itself) uses the start rule
   // the symbols met in the choice being checked: those marked with its stamp
   std::vector<unsigned> SeenIn;
   unsigned ChoiceStamp = 0;
   std::vector<TName> MemberNames;
-  std::unordered_map<std::string, int> SymbolByMember;
-  // The terminals by views of their names: their symbol, and where the first of them stands.
-  struct TTerminal {
-    int Symbol;
-    TSourcePos First;
-  };
-  std::unordered_map<std::string_view, TTerminal> SymbolByName;
+  // the members of TSymbol the terminals give, by their texts (those of MemberTexts)
+  TNameTable<false> SymbolByMember;
+  std::deque<std::string> MemberTexts;
+  // The terminals, by views of their names: their symbol, and where the first of them stands.
+  TNameTable<false> TerminalByName;
+  std::vector<TTerminal> Terminals;
   std::vector<std::string> SymbolTexts;
   std::vector<TElement> Elements;
   std::vector<TSequence> Sequences;

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -36,16 +35,48 @@ inline TCommandRun RunShell(const std::string& command) {
   return run;
 }
 
-// The punctuation definitions of a grammar text, in order: (text, symbol name).
+// The punctuation definitions of a grammar text, in order: (text, symbol name). A definition is
+// `'text' = Name .` at the start of a line (blanks before it allowed), '' standing for a quote.
 inline std::vector<std::pair<std::string, std::string>> PunctuationOf(const std::string& grammar) {
   std::vector<std::pair<std::string, std::string>> found;
-  static const std::regex definition(R"((?:^|\n)\s*'((?:[^']|'')+)'\s*=\s*([A-Za-z_]\w*)\s*\.)");
-  for (auto it = std::sregex_iterator(grammar.begin(), grammar.end(), definition);
-       it != std::sregex_iterator(); ++it) {
-    std::string text = (*it)[1];
-    for (std::size_t q = text.find("''"); q != std::string::npos; q = text.find("''", q + 1))
-      text.erase(q, 1);
-    found.emplace_back(text, (*it)[2]);
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
+  const auto letter = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  };
+  const auto word = [&](char c) { return letter(c) || (c >= '0' && c <= '9'); };
+  const std::size_t n = grammar.size();
+  std::size_t seen = std::string::npos;
+  for (std::size_t line = 0; line < n; ++line) {
+    if (line > 0 && grammar[line - 1] != '\n') continue;
+    std::size_t i = line;
+    while (i < n && blank(grammar[i])) ++i;
+    // blank lines before a definition lead to it from each of their starts: it counts once
+    if (i >= n || grammar[i] != '\'' || i == seen) continue;
+    seen = i;
+    std::string text;
+    for (++i; i < n; ++i) {
+      if (grammar[i] != '\'') {
+        text += grammar[i];
+      } else if (i + 1 < n && grammar[i + 1] == '\'') {
+        text += '\'';
+        ++i;
+      } else {
+        break;
+      }
+    }
+    if (i >= n || text.empty()) continue;
+    for (++i; i < n && blank(grammar[i]);) ++i;
+    if (i >= n || grammar[i] != '=') continue;
+    for (++i; i < n && blank(grammar[i]);) ++i;
+    const std::size_t name = i;
+    if (i >= n || !letter(grammar[i])) continue;
+    while (i < n && word(grammar[i])) ++i;
+    const std::size_t nameEnd = i;
+    while (i < n && blank(grammar[i])) ++i;
+    if (i >= n || grammar[i] != '.') continue;
+    found.emplace_back(std::move(text), grammar.substr(name, nameEnd - name));
   }
   return found;
 }
@@ -59,6 +90,23 @@ inline std::vector<std::string> SymbolMembers(const std::string& source) {
     members.push_back(line.substr(at, line.size() - at - 1));
   }
   return members;
+}
+
+// A generated program with Scanner in place of its ReadSymbol stub, an error printer that stops
+// the run, and symbols left after the start rule reported as an error.
+inline std::string WithScanner(std::string source, const std::string& Scanner) {
+  const std::string stub = "procedure ReadSymbol;\nbegin\nend;\n";
+  source.replace(source.find(stub), stub.size(), Scanner);
+  const std::string error = "procedure PrintError(PError : string);\nbegin\nend;\n";
+  source.replace(source.find(error), error.size(),
+                 "procedure PrintError(PError : string);\nbegin\n  Writeln('error: ', PError);\n"
+                 "  Halt(1);\nend;\n");
+  const std::string end = "  End.\n";
+  source.replace(source.rfind(end), end.size(),
+                 "  if TypeSymbole <> EndSymbol then begin Writeln('error: trailing symbols'); "
+                 "Halt(2) end;\n" +
+                     end);
+  return source;
 }
 
 // The program with its stubs completed. The scanner reads words separated by blanks from standard
@@ -94,18 +142,7 @@ inline std::string CompletedParser(std::string source, const std::string& gramma
     scanner += "  else if W[1] in ['a'..'z', 'A'..'Z'] then TypeSymbole := SymbIDENT\n";
   scanner += "  else TypeSymbole := UnknownSymbol;\nend;\n";
 
-  const std::string stub = "procedure ReadSymbol;\nbegin\nend;\n";
-  source.replace(source.find(stub), stub.size(), scanner);
-  const std::string error = "procedure PrintError(PError : string);\nbegin\nend;\n";
-  source.replace(source.find(error), error.size(),
-                 "procedure PrintError(PError : string);\nbegin\n  Writeln('error: ', PError);\n"
-                 "  Halt(1);\nend;\n");
-  const std::string end = "  End.\n";
-  source.replace(source.rfind(end), end.size(),
-                 "  if TypeSymbole <> EndSymbol then begin Writeln('error: trailing symbols'); "
-                 "Halt(2) end;\n" +
-                     end);
-  return source;
+  return WithScanner(std::move(source), scanner);
 }
 
 // A temporary directory for one test, and Free Pascal to build programs in it.

@@ -1,6 +1,7 @@
 // Generated parsers compile with Free Pascal, and a completed one parses.
 
 #include "../support/GrammarFixture.h"
+#include "FreePascalParser.h"
 
 #include <gtest/gtest.h>
 
@@ -147,18 +148,7 @@ std::string CompletedCalc(std::string source) {
     scanner += std::string("  else if W = '") + key + "' then TypeSymbole := Symb" + key + "\n";
   scanner += "  else if W[1] in ['0'..'9'] then TypeSymbole := SymbNUMBER\n"
              "  else TypeSymbole := SymbIDENT;\nend;\n";
-  const std::string stub = "procedure ReadSymbol;\nbegin\nend;\n";
-  source.replace(source.find(stub), stub.size(), scanner);
-  const std::string error = "procedure PrintError(PError : string);\nbegin\nend;\n";
-  source.replace(source.find(error), error.size(),
-                 "procedure PrintError(PError : string);\nbegin\n  Writeln('error: ', PError);\n  "
-                 "Halt(1);\nend;\n");
-  const std::string end = "  End.\n";
-  source.replace(source.rfind(end), end.size(),
-                 "  if TypeSymbole <> EndSymbol then begin Writeln('error: trailing symbols'); "
-                 "Halt(2) end;\n" +
-                     end);
-  return source;
+  return test::WithScanner(std::move(source), scanner);
 }
 
 TEST_F(FreePascal, CompletedParserAcceptsAndRejects) {
