@@ -256,7 +256,7 @@ TEST_F(GenerateTest, ControlCharactersInAnErrorShowInCaretNotation) {
   App();
   // A NUL where a symbol is expected: the box and the Messages window show it as ^@, and the
   // message goes on past it.
-  OpenFile("CTL.GRM", std::string("prog = BEGIN \x00 END.\n", 23));
+  OpenFile("CTL.GRM", std::string("prog = BEGIN ") + '\0' + " END.\n");
   be->PushKey(kbF9);
   be->Then([&] { EXPECT_TRUE(Shows(">^@< is not a metasymbol")); });
   be->PushKey(kbEnter);
