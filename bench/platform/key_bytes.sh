@@ -74,6 +74,8 @@ downs=(Down Down Down Down Down Down)
 rights=(Right Right Right Right Right Right Right Right Right Right Right Right)
 measure letter-line-start "${downs[@]}" y Left -- x
 measure letter-mid-line "${downs[@]}" "${rights[@]}" y -- x
+measure letter-line-end "${downs[@]}" End y -- x
+measure first-letter-mid-line "${downs[@]}" "${rights[@]}" -- x
 measure backspace-mid-line "${downs[@]}" "${rights[@]}" -- BSpace
 measure enter-line-start "${downs[@]}" -- Enter
 measure enter-mid-line "${downs[@]}" "${rights[@]}" -- Enter

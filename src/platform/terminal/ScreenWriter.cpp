@@ -327,20 +327,33 @@ void TScreenWriter::UpdateRow(int y, const TCell* want, std::string& out) {
       deleteBy = -k;
     }
   }
+  // The shifts fill with the colours set: those of the pen, or first those of the cells that
+  // stay blank after the shift (a deleted character's tail then needs no blank written).
+  const auto fillAttr = [&](int by, bool own) {
+    const int end = b + 1;
+    const int blank = by > 0 ? a : end < cols ? end + by : cols + by;
+    return own || Pen.Attr < 0 ? static_cast<int>(want[blank].Attr) : Pen.Attr;
+  };
+  int bestAttr = -1;
   for (const int by : {insertBy, deleteBy}) {
     if (by == 0) continue;
-    std::string trial;
-    if (Pen.Attr < 0) SetAttr(want[a].Attr, trial); // the shifts fill with the colours set
-    ShiftCells(y, a, b + 1, by, trial);
-    PaintRow(y, want, false, trial);
-    restore();
-    if (trial.size() < best.size()) {
-      best.swap(trial);
-      bestShift = by;
+    for (const bool own : {false, true}) {
+      const int attr = fillAttr(by, own);
+      if (own && attr == fillAttr(by, false)) continue;
+      std::string trial;
+      SetAttr(attr, trial);
+      ShiftCells(y, a, b + 1, by, trial);
+      PaintRow(y, want, false, trial);
+      restore();
+      if (trial.size() < best.size()) {
+        best.swap(trial);
+        bestShift = by;
+        bestAttr = attr;
+      }
     }
   }
   if (bestShift != 0) {
-    if (Pen.Attr < 0) SetAttr(want[a].Attr, out);
+    SetAttr(bestAttr, out);
     ShiftCells(y, a, b + 1, bestShift, out);
   }
   PaintRow(y, want, false, out);

@@ -550,6 +550,10 @@ TEST(ScreenWriter, MovedRowsAndCellsAreShiftedNotRewritten) {
   line(5, "");
   // The last rows move: one inserted line does it, the new line opens in the text's colours.
   check("rows down", "\n\x1b[L\r\x1b[97m\xe2\x95\x91\x1b[38C\x1b[34;46m\xe2\x96\x92");
+  // A character deleted mid-line while the pen holds the scroll bar's colours: the text's
+  // colours are set before the shifts, so the blank the tail leaves needs no writing.
+  line(7, "line 6 o some text, long enough");
+  check("delete, colours first", "\x1b[93;44m\x1b[8;10H\x1b[P\x1b[23C\x1b[@");
 }
 
 } // namespace
