@@ -20,17 +20,28 @@ bool Failed() {
 // comments, all of them in the error texts.
 struct TChoice {
   std::vector<String80> Symbols;
-  std::string Test;
-  std::string Names;
   String80 First() const { return Symbols.empty() ? String80() : Symbols.front(); }
 };
 
 TChoice Choice(WriterContext& Writer, TRuleNode* Alternative) {
-  TChoice c;
-  c.Symbols = LeadingTerminals(Writer, Alternative);
-  c.Test = SymbolTest(Writer, c.Symbols);
-  for (const String80& s : c.Symbols) c.Names += (c.Names.empty() ? "" : " ou ") + s.str();
-  return c;
+  return {LeadingTerminals(Writer, Alternative)};
+}
+
+// "if <test> then"
+void WriteIfTest(RuleContext& Rule, const TChoice& Choice) {
+  TLine line(Rule);
+  AppendSymbolTest(line.Add("if ").Buffer(), Rule.Writer, Choice.Symbols);
+  line.Add(" then").End();
+}
+
+// The names of the symbols for an error text, "A ou B".
+void QuoteNames(TLine& Line, const TChoice& Choice) {
+  bool first = true;
+  for (const String80& s : Choice.Symbols) {
+    if (!first) Line.Add(" ou ");
+    first = false;
+    Line.Quoted({s});
+  }
 }
 
 // WriteTwoAlternatives: if <first> then ... else if <second> then ... [else PrintError].
@@ -38,27 +49,31 @@ void WriteTwoAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKin
   const auto& id = GeneratedIdentifiers;
   const TChoice c1 = Choice(Rule.Writer, First);
   if (Failed()) return;
-  WriteLine(Rule, "if " + c1.Test + " then");
+  WriteIfTest(Rule, c1);
   WriteLine(Rule, "begin");
   Rule.AltIndent += 2;
   WriteSequence(Rule, First, false, BodyKind);
   Rule.AltIndent -= 2;
-  WriteLine(Rule, "end " + PascalComment(c1.First()));
+  TLine(Rule).Add("end ").Comment({c1.First()}).End();
   TRuleNode* second = First->Alt;
   const TChoice c2 = Choice(Rule.Writer, second);
   if (Failed()) return;
   WriteLine(Rule, "else");
-  WriteLine(Rule, "if " + c2.Test + " then");
+  WriteIfTest(Rule, c2);
   WriteLine(Rule, "begin");
   Rule.AltIndent += 2;
   WriteSequence(Rule, second, false, BodyKind);
   Rule.AltIndent -= 2;
   if (IsGroupContent(BodyKind)) {
-    WriteLine(Rule, "end; " + PascalComment(c2.First()));
+    TLine(Rule).Add("end; ").Comment({c2.First()}).End();
   } else {
-    WriteLine(Rule, "end " + PascalComment(c2.First()));
-    WriteLine(Rule, std::string("else ") + id.PrintError + "('" +
-                        PascalString(c1.Names + " ou " + c2.Names + " " + id.Expected) + "');");
+    TLine(Rule).Add("end ").Comment({c2.First()}).End();
+    TLine line(Rule);
+    line.Add({"else ", id.PrintError, "('"});
+    QuoteNames(line, c1);
+    line.Add(" ou ");
+    QuoteNames(line, c2);
+    line.Quoted({" ", id.Expected}).Add("');").End();
   }
 }
 
@@ -69,20 +84,27 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKi
   for (TRuleNode* a = First; a;) {
     const TChoice c = Choice(Rule.Writer, a);
     if (Failed()) return;
-    std::string labels;
-    for (const String80& s : c.Symbols) labels += (labels.empty() ? "Symb" : ",Symb") + s.str();
-    WriteLine(Rule, labels + ": ");
-    list += c.Names;
+    {
+      TLine line(Rule);
+      bool first = true;
+      for (const String80& s : c.Symbols) {
+        line.Add({first ? "Symb" : ",Symb", s});
+        if (!first) list += " ou ";
+        list += s;
+        first = false;
+      }
+      line.Add(": ").End();
+    }
     WriteLine(Rule, "begin");
     Rule.CaseIndent = 2;
     WriteSequence(Rule, a, false, BodyKind);
     Rule.CaseIndent = 0;
-    WriteLine(Rule, "end; " + PascalComment(c.First()));
+    TLine(Rule).Add("end; ").Comment({c.First()}).End();
     a = a->Alt;
     if (a) list += " ou ";
   }
   if (!IsGroupContent(BodyKind))
-    WriteLine(Rule, "else Writeln('" + PascalString(list.str() + " attendu") + "');");
+    TLine(Rule).Add("else Writeln('").Quoted({list, " attendu"}).Add("');").End();
   WriteLine(Rule, "end; {Case}");
 }
 
@@ -132,7 +154,7 @@ bool SequenceFirst(WriterContext& w, TRuleNode* Node, TTerminals& Out) {
     if (n->IsMeta) {
       if (n->Name.First() == ']' || n->Name.First() == '}') return true; // the group ends here
       ChainFirst(w, n->Next, Out);
-      n = PairingCloser(n);
+      n = PairingCloser(w, n);
       if (Failed() || !n) return false;
       continue; // a group may be left out
     }
@@ -174,26 +196,44 @@ void LoopFirstSymbols(WriterContext& Writer, TRuleNode* Content) {
   TTerminals terminals;
   for (TRuleNode* a = Content; a && !Failed(); a = a->Alt) SequenceFirst(Writer, a, terminals);
   if (Failed()) return;
-  std::string text;
+  std::string& text = Writer.LoopSetText;
+  text.clear();
   for (const TRuleNode* t : terminals) {
-    const std::string x = "Symb" + ResolveSymbolName(Writer, t->Name, t).str();
+    const String80 name = ResolveSymbolName(Writer, t->Name, t);
     if (Failed()) return;
-    text += text.empty() ? x : "," + x;
+    text.append(text.empty() ? "Symb" : ",Symb").append(name);
   }
-  Writer.FirstSetText = std::move(text);
+  // The text built here becomes the first set; the one it replaces keeps its room for the next.
+  std::swap(Writer.FirstSetText, text);
   Writer.FirstSetCount = static_cast<int>(terminals.size());
 }
 
-std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols) {
-  const std::string symbol = GeneratedIdentifiers.SymbolType;
-  if (Symbols.size() == 1) return symbol + " = Symb" + Symbols.front().str();
-  std::string test;
-  if (Writer.SetsHoldSymbols || Symbols.empty()) {
-    for (const String80& s : Symbols) test += (test.empty() ? "Symb" : ",Symb") + s.str();
-    return symbol + " in [" + test + "]";
+void AppendSymbolTest(std::string& Out, const WriterContext& Writer,
+                      const std::vector<String80>& Symbols) {
+  const std::string_view symbol = GeneratedIdentifiers.SymbolType;
+  if (Symbols.size() == 1) {
+    Out.append(symbol).append(" = Symb").append(Symbols.front());
+    return;
   }
-  for (const String80& s : Symbols)
-    test += (test.empty() ? "(" : " or (") + symbol + "=Symb" + s.str() + ")";
+  bool first = true;
+  if (Writer.SetsHoldSymbols || Symbols.empty()) {
+    Out.append(symbol).append(" in [");
+    for (const String80& s : Symbols) {
+      Out.append(first ? "Symb" : ",Symb").append(s);
+      first = false;
+    }
+    Out.append("]");
+    return;
+  }
+  for (const String80& s : Symbols) {
+    Out.append(first ? "(" : " or (").append(symbol).append("=Symb").append(s).append(")");
+    first = false;
+  }
+}
+
+std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols) {
+  std::string test;
+  AppendSymbolTest(test, Writer, Symbols);
   return test;
 }
 
@@ -223,11 +263,8 @@ void FirstSymbols(WriterContext& w, TRuleNode* Node) {
     if (Node->IsMeta) {
       // a group begins this alternative: nothing is collected for it
     } else if (Node->IsTerminal) {
-      const std::string x = "Symb" + ResolveSymbolName(w, n, Node).str();
-      if (w.FirstSetText.empty())
-        w.FirstSetText = x;
-      else
-        w.FirstSetText += "," + x;
+      const String80 name = ResolveSymbolName(w, n, Node);
+      w.FirstSetText.append(w.FirstSetText.empty() ? "Symb" : ",Symb").append(name);
       if (Failed()) return;
       ++w.FirstSetCount;
     } else {
@@ -242,26 +279,43 @@ void FirstSymbols(WriterContext& w, TRuleNode* Node) {
 }
 
 // FirstSetTest: "=Symb<X>" for one symbol, " in [...]" for several.
+void AppendFirstSetTest(std::string& Out, const WriterContext& w) {
+  if (w.FirstSetCount == 1)
+    Out.append("=").append(w.FirstSetText);
+  else
+    Out.append(" in [").append(w.FirstSetText).append("]");
+}
+
 std::string FirstSetTest(const WriterContext& w) {
-  if (w.FirstSetCount == 1) return "=" + w.FirstSetText;
-  return " in [" + w.FirstSetText + "]";
+  std::string test;
+  AppendFirstSetTest(test, w);
+  return test;
 }
 
 // The condition of a while line. A Pascal set holds at most 256 members, so for a larger symbol
 // type several symbols are tested one by one instead.
-std::string WhileCondition(const WriterContext& w) {
-  const std::string symbol = GeneratedIdentifiers.SymbolType;
-  if (w.SetsHoldSymbols || w.FirstSetCount == 1 || w.FirstSetText.empty())
-    return symbol + FirstSetTest(w);
-  std::string chain;
+void AppendWhileCondition(std::string& Out, const WriterContext& w) {
+  const std::string_view symbol = GeneratedIdentifiers.SymbolType;
+  if (w.SetsHoldSymbols || w.FirstSetCount == 1 || w.FirstSetText.empty()) {
+    Out.append(symbol);
+    AppendFirstSetTest(Out, w);
+    return;
+  }
+  bool first = true;
   std::string_view rest = w.FirstSetText;
   while (!rest.empty()) {
     const std::size_t comma = rest.find(',');
-    chain += chain.empty() ? "(" : " or (";
-    chain += symbol + "=" + std::string(rest.substr(0, comma)) + ")";
+    Out.append(first ? "(" : " or (").append(symbol).append("=").append(rest.substr(0, comma));
+    Out.append(")");
+    first = false;
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
   }
-  return chain;
+}
+
+std::string WhileCondition(const WriterContext& w) {
+  std::string condition;
+  AppendWhileCondition(condition, w);
+  return condition;
 }
 
 } // namespace bramol

@@ -18,8 +18,11 @@ bool Failed() {
   return GenState().GenError != 0;
 }
 
-std::string ProcessName(std::string_view Name) {
-  return GeneratedIdentifiers.Process + CapitalizeFirst(Name).str();
+// "Process<Name>", with the name's first letter made upper case.
+String255 ProcessName(std::string_view Name) {
+  String255 process = GeneratedIdentifiers.Process;
+  process += CapitalizeFirst(Name);
+  return process;
 }
 
 // Calls Use for every rule use of the body at Node in the order of the walk (a node, everything
@@ -233,13 +236,17 @@ void DeclareSubRule(RuleContext& Rule, int Id) {
     if (ahead->Written) continue;
     if (first) Rule.Writer.BlankLinePending = true;
     first = false;
-    WriteLine(Rule, "procedure " + ProcessName(ResolveSymbolName(Rule.Writer, ahead->Name, ahead)) +
-                        "; forward;");
+    const String80 name = ResolveSymbolName(Rule.Writer, ahead->Name, ahead);
+    TLine(Rule)
+        .Add({"procedure ", GeneratedIdentifiers.Process})
+        .Capitalized(name)
+        .Add("; forward;")
+        .End();
   }
   TRuleNode* found = planned.Rule;
   Rule.Writer.BlankLinePending = true;
-  WriteLine(Rule,
-            "procedure " + ProcessName(ResolveSymbolName(Rule.Writer, found->Name, found)) + ";");
+  const String80 name = ResolveSymbolName(Rule.Writer, found->Name, found);
+  TLine(Rule).Add({"procedure ", GeneratedIdentifiers.Process}).Capitalized(name).Add(";").End();
   if (Failed()) return;
   WriteRuleProcedure(Rule.Writer, found, static_cast<std::int32_t>(Rule.Level + 2));
 }
@@ -289,16 +296,16 @@ void WriteStartRule(WriterContext& Writer, TRuleNode* Start) {
   RuleContext main(Writer);
   main.Level = 2;
   Writer.BlankLinePending = true;
-  const std::string process = ProcessName(Start->Name);
-  WriteLine(main, "procedure " + process + ";");
+  const String255 process = ProcessName(Start->Name);
+  TLine(main).Add({"procedure ", process, ";"}).End();
   WriteRuleProcedure(Writer, Start, 4);
-  WriteLine(main, "begin " + PascalComment(process));
-  WriteLine(main, std::string(GeneratedIdentifiers.ReadSymbol) + ";");
-  WriteLine(main, process + ";");
+  TLine(main).Add("begin ").Comment({process}).End();
+  TLine(main).Add({GeneratedIdentifiers.ReadSymbol, ";"}).End();
+  TLine(main).Add({process, ";"}).End();
   if (GenState().OutputStyle == OutputProgram)
     WriteLine(main, "End.");
   else
-    WriteLine(main, "end; " + PascalComment(process));
+    TLine(main).Add("end; ").Comment({process}).End();
   Writer.BlankLinePending = true;
 }
 
@@ -314,15 +321,15 @@ void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Lev
   Head->Written = 1;
   const auto planned = Writer.Procedures.Ids.find(Head);
   if (planned != Writer.Procedures.Ids.end()) DeclareSubRules(rule, planned->second);
-  const std::string process = ProcessName(Head->Name);
-  WriteLine(rule, "begin " + PascalComment(process));
+  const String255 process = ProcessName(Head->Name);
+  TLine(rule).Add("begin ").Comment({process}).End();
   const bool mainBlock = Level == 2;
-  if (mainBlock) WriteLine(rule, std::string(GeneratedIdentifiers.ReadSymbol) + ";");
+  if (mainBlock) TLine(rule).Add({GeneratedIdentifiers.ReadSymbol, ";"}).End();
   WriteAlternatives(rule, Head->Next, TBodyKind::RuleBody);
   if (mainBlock && GenState().OutputStyle == OutputProgram)
     WriteLine(rule, "End.");
   else
-    WriteLine(rule, "end; " + PascalComment(process));
+    TLine(rule).Add("end; ").Comment({process}).End();
   Writer.BlankLinePending = true;
 }
 

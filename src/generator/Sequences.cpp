@@ -24,12 +24,11 @@ void CloseTests(RuleContext& Rule, std::int32_t SavedTests, std::int32_t SavedOp
   const auto& id = GeneratedIdentifiers;
   while ((Rule.OptionalTests - SavedOptional) + SavedTests < Rule.OpenTests) {
     --Rule.OpenTests;
-    const std::string t =
-        CapitalizeFirst(Rule.OpenTestNames[static_cast<std::size_t>(Rule.OpenTests)]).str();
+    const String255 t =
+        CapitalizeFirst(Rule.OpenTestNames[static_cast<std::size_t>(Rule.OpenTests)]);
     Rule.OpenTestNames.pop_back();
-    WriteLine(Rule, "end " + PascalComment(id.Process + t));
-    WriteLine(Rule, std::string("else ") + id.PrintError + "('" +
-                        PascalString(t + " " + id.Expected) + "');");
+    TLine(Rule).Add("end ").Comment({id.Process, t}).End();
+    TLine(Rule).Add({"else ", id.PrintError, "('"}).Quoted({t, " ", id.Expected}).Add("');").End();
   }
 }
 
@@ -37,10 +36,10 @@ void CloseTests(RuleContext& Rule, std::int32_t SavedTests, std::int32_t SavedOp
 void CloseOptionalTests(RuleContext& Rule, std::int32_t SavedOptional) {
   while (Rule.OptionalTests > SavedOptional) {
     --Rule.OpenTests;
-    const std::string t =
-        CapitalizeFirst(Rule.OpenTestNames[static_cast<std::size_t>(Rule.OpenTests)]).str();
+    const String255 t =
+        CapitalizeFirst(Rule.OpenTestNames[static_cast<std::size_t>(Rule.OpenTests)]);
     Rule.OpenTestNames.pop_back();
-    WriteLine(Rule, "end; " + PascalComment(GeneratedIdentifiers.Process + t));
+    TLine(Rule).Add("end; ").Comment({GeneratedIdentifiers.Process, t}).End();
     --Rule.OptionalTests;
   }
 }
@@ -67,7 +66,11 @@ void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
   const TBodyKind kind = g.First() == '{' ? TBodyKind::RepeatedGroup : TBodyKind::OptionalGroup;
   if (kind == TBodyKind::RepeatedGroup) {
     if (!Failed()) LoopFirstSymbols(w, content);
-    WriteLine(Rule, "while " + WhileCondition(w) + " do");
+    {
+      TLine line(Rule);
+      AppendWhileCondition(line.Add("while ").Buffer(), w);
+      line.Add(" do").End();
+    }
     WriteLine(Rule, "begin");
     Rule.Level += 2;
     WriteAlternatives(Rule, content, kind);
@@ -95,7 +98,11 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
     if (TestTerminals && BodyKind == TBodyKind::OptionalGroup && Count == 1) {
       const std::vector<String80> symbols = LeadingTerminals(Rule.Writer, node);
       if (Failed()) return;
-      WriteLine(Rule, "if " + SymbolTest(Rule.Writer, symbols) + " then");
+      {
+        TLine line(Rule);
+        AppendSymbolTest(line.Add("if ").Buffer(), Rule.Writer, symbols);
+        line.Add(" then").End();
+      }
       WriteLine(Rule, "begin");
       Rule.OpenTestNames.push_back(node->IsMeta && !symbols.empty() ? symbols.front() : n);
       ++Rule.OpenTests;
@@ -107,21 +114,21 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
     return;
   }
   if (node->IsTerminal == 0) {
-    WriteLine(Rule,
-              id.Process + CapitalizeFirst(ResolveSymbolName(Rule.Writer, n, node)).str() + ";");
+    const String80 name = ResolveSymbolName(Rule.Writer, n, node);
+    TLine(Rule).Add(id.Process).Capitalized(name).Add(";").End();
     return;
   }
   if (TestTerminals) {
-    WriteLine(Rule, std::string("if ") + id.SymbolType + " = Symb" +
-                        CapitalizeFirst(ResolveSymbolName(Rule.Writer, n, node)).str() + " then");
+    const String80 name = ResolveSymbolName(Rule.Writer, n, node);
+    TLine(Rule).Add({"if ", id.SymbolType, " = Symb"}).Capitalized(name).Add(" then").End();
     if (Failed()) return;
     WriteLine(Rule, "begin");
     Rule.OpenTestNames.push_back(n);
     ++Rule.OpenTests;
     if (BodyKind == TBodyKind::OptionalGroup && Count == 1) ++Rule.OptionalTests;
   }
-  WriteLine(Rule, PascalComment(std::string(id.ReadSymbolAfter) + " " + CapitalizeFirst(n).str()));
-  WriteLine(Rule, std::string(id.ReadSymbol) + ";");
+  TLine(Rule).Comment({id.ReadSymbolAfter, " ", CapitalizeFirst(n)}).End();
+  TLine(Rule).Add({id.ReadSymbol, ";"}).End();
 }
 
 } // namespace
@@ -134,6 +141,36 @@ TRuleNode* PairingCloser(TRuleNode* Opener) {
       ++depth;
     else if (depth-- == 0)
       return n;
+  }
+  return nullptr;
+}
+
+TRuleNode* PairingCloser(WriterContext& Writer, TRuleNode* Opener) {
+  // A group of fewer nodes than this is walked again when asked for, rather than remembered.
+  constexpr std::size_t LongGroup = 16;
+  const auto known = [&](const TRuleNode* Node) {
+    const auto it = Writer.CloserByOpener.find(Node);
+    return it == Writer.CloserByOpener.end() ? nullptr : it->second;
+  };
+  if (TRuleNode* closer = known(Opener)) return closer;
+  auto& open = Writer.OpenGroups;
+  open.clear();
+  open.emplace_back(Opener, 0);
+  std::size_t steps = 0;
+  for (TRuleNode* n = Opener->Next; n; n = n->Next) {
+    ++steps;
+    if (!n->IsMeta) continue;
+    if (!IsCloser(n)) {
+      if (TRuleNode* closer = known(n))
+        n = closer; // a group already searched is passed over whole
+      else
+        open.emplace_back(n, steps);
+      continue;
+    }
+    if (steps - open.back().second >= LongGroup)
+      Writer.CloserByOpener.emplace(open.back().first, n);
+    open.pop_back();
+    if (open.empty()) return n;
   }
   return nullptr;
 }

@@ -73,20 +73,62 @@ void WriteRaw(WriterContext& Writer, std::string_view Line) {
   WriteRawPieces(Writer, {Line});
 }
 
-// WriteLine: [empty line] + 2 * OpenTests + Level + AltIndent + CaseIndent spaces + Line.
-void WriteLine(const RuleContext& Rule, std::string_view Line) {
-  WriterContext& w = Rule.Writer;
+// A line: [empty line] + 2 * OpenTests + Level + AltIndent + CaseIndent spaces + its text.
+TLine::TLine(const RuleContext& Rule)
+    : Writer(Rule.Writer), Out(Rule.Writer.Pending), Start(Rule.Writer.Pending.size()) {
   const int indent = 2 * Rule.OpenTests + Rule.Level + Rule.AltIndent + Rule.CaseIndent;
-  const std::size_t spaces = indent > 0 ? static_cast<std::size_t>(indent) : 0;
-  const bool blank = w.BlankLinePending;
-  w.BlankLinePending = false;
-  if (!Account(w, (blank ? 1 : 0) + spaces + Line.size() + 1)) return;
-  std::string& out = w.Pending;
-  if (blank) out += '\n';
-  out.append(spaces, ' ');
-  out += Line;
-  out += '\n';
-  if (!w.Chunked || out.size() >= ChunkSize) FlushOutput(w);
+  if (Writer.BlankLinePending) Out += '\n';
+  Writer.BlankLinePending = false;
+  if (indent > 0) Out.append(static_cast<std::size_t>(indent), ' ');
+}
+
+TLine::~TLine() {
+  if (!Ended) Out.resize(Start);
+}
+
+TLine& TLine::Capitalized(std::string_view Name) {
+  const std::size_t at = Out.size();
+  Out.append(Name);
+  if (!Name.empty() && Name[0] >= 'a' && Name[0] <= 'z')
+    Out[at] = static_cast<char>(Name[0] - 'a' + 'A');
+  return *this;
+}
+
+TLine& TLine::Quoted(std::initializer_list<std::string_view> Pieces) {
+  for (const std::string_view piece : Pieces) AppendPascalString(Out, piece);
+  return *this;
+}
+
+TLine& TLine::Comment(std::initializer_list<std::string_view> Pieces) {
+  bool plain = true;
+  for (const std::string_view piece : Pieces) plain = plain && piece.find('}') == piece.npos;
+  if (plain) {
+    Out += '{';
+    Add(Pieces);
+    Out += '}';
+    return *this;
+  }
+  std::string& text = Writer.CommentText;
+  text.clear();
+  for (const std::string_view piece : Pieces) text.append(piece);
+  AppendPascalComment(Out, text);
+  return *this;
+}
+
+void TLine::End() {
+  Out += '\n';
+  // Past the size limit the line is taken back: by the destructor when Account throws.
+  if (!Account(Writer, Out.size() - Start)) {
+    Ended = true;
+    Out.resize(Start);
+    return;
+  }
+  Ended = true;
+  if (!Writer.Chunked || Out.size() >= ChunkSize) FlushOutput(Writer);
+}
+
+void WriteLine(const RuleContext& Rule, std::string_view Line) {
+  TLine(Rule).Add(Line).End();
 }
 
 String255 CapitalizeFirst(std::string_view S) {
@@ -115,39 +157,45 @@ String80 ResolveSymbolName(WriterContext& w, std::string_view Symbol, const TRul
   return n;
 }
 
+void AppendPascalString(std::string& Out, std::string_view Text) {
+  for (std::size_t quote = Text.find('\''); quote != Text.npos; quote = Text.find('\'')) {
+    Out.append(Text.substr(0, quote + 1)).append(1, '\'');
+    Text.remove_prefix(quote + 1);
+  }
+  Out.append(Text);
+}
+
 std::string PascalString(std::string_view Text) {
   std::string out;
   out.reserve(Text.size());
-  for (char c : Text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
+  AppendPascalString(out, Text);
   return out;
 }
 
 // A comment in braces; in (* *) when the text holds a brace that would end it early, and as
 // several comments in a row when it holds both closers.
-std::string PascalComment(std::string_view Text) {
-  const auto enclosed = [&](std::string_view Open, std::string_view Close) {
-    std::string out;
-    out.reserve(Open.size() + Text.size() + Close.size());
-    out.append(Open).append(Text).append(Close);
-    return out;
-  };
-  if (Text.find('}') == std::string_view::npos) return enclosed("{", "}");
-  if (Text.find("*)") == std::string_view::npos) return enclosed("(*", "*)");
-  std::string out;
-  std::string piece;
-  for (char c : Text) {
-    if (c == '}') {
-      if (!piece.empty()) out += "{" + piece + "}";
-      piece.clear();
-      out += "(*}*)";
-    } else {
-      piece += c;
-    }
+void AppendPascalComment(std::string& Out, std::string_view Text) {
+  if (Text.find('}') == Text.npos) {
+    Out.append("{").append(Text).append("}");
+    return;
   }
-  if (!piece.empty()) out += "{" + piece + "}";
+  if (Text.find("*)") == Text.npos) {
+    Out.append("(*").append(Text).append("*)");
+    return;
+  }
+  while (!Text.empty()) {
+    const std::size_t brace = Text.find('}');
+    const std::string_view piece = Text.substr(0, brace);
+    if (!piece.empty()) Out.append("{").append(piece).append("}");
+    if (brace == Text.npos) break;
+    Out.append("(*}*)");
+    Text.remove_prefix(brace + 1);
+  }
+}
+
+std::string PascalComment(std::string_view Text) {
+  std::string out;
+  AppendPascalComment(out, Text);
   return out;
 }
 

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace bramol {
@@ -68,6 +70,8 @@ struct WriterContext {
   // neither memory of its own nor a call of the sink; otherwise each goes as it is written.
   std::string Pending;
   bool Chunked = false;
+  // The text of a comment that needs more than one pair of braces, while it is written.
+  std::string CommentText;
 
   // Whether while conditions may use a Pascal set: a set holds at most 256 members.
   bool SetsHoldSymbols = true;
@@ -75,6 +79,7 @@ struct WriterContext {
   std::unordered_set<std::string> VisitedNames;
   std::string FirstSetText;
   int FirstSetCount = 0;
+  std::string LoopSetText; // the room in which a repeated group's first set is built
   // Punctuation found by text, and the first terminals of rules, remembered for the run.
   struct TTextHash {
     using is_transparent = void;
@@ -90,6 +95,9 @@ struct WriterContext {
     bool Done = false; // false while the rule's own first terminals are being collected
   };
   std::unordered_map<const TRuleNode*, TRuleFirst> FirstByRule;
+  // The closers of the long groups found so far, and the groups open during such a search.
+  std::unordered_map<const TRuleNode*, TRuleNode*> CloserByOpener;
+  std::vector<std::pair<const TRuleNode*, std::size_t>> OpenGroups;
   TProcedurePlan Procedures;
 };
 
@@ -131,6 +139,40 @@ struct RuleContext {
 
 // WriteLine: one line, indented by the rule context, after a pending empty line.
 void WriteLine(const RuleContext& Rule, std::string_view Line);
+
+// A line as WriteLine writes it, built in place at the end of the pending output from pieces,
+// so that it costs no string of its own. End sends it; a line left without End (an exception on
+// the way) is taken back. Nothing else may be written while a line is open.
+class TLine {
+public:
+  explicit TLine(const RuleContext& Rule);
+  ~TLine();
+  TLine(const TLine&) = delete;
+  TLine& operator=(const TLine&) = delete;
+
+  TLine& Add(std::string_view Text) {
+    Out.append(Text);
+    return *this;
+  }
+  TLine& Add(std::initializer_list<std::string_view> Pieces) {
+    for (const std::string_view piece : Pieces) Out.append(piece);
+    return *this;
+  }
+  // Name with a first 'a'..'z' made upper case.
+  TLine& Capitalized(std::string_view Name);
+  // The pieces as one Pascal string literal's content, and as one Pascal comment.
+  TLine& Quoted(std::initializer_list<std::string_view> Pieces);
+  TLine& Comment(std::initializer_list<std::string_view> Pieces);
+  // The text written so far, for the helpers that append a piece of their own to it.
+  std::string& Buffer() { return Out; }
+  void End();
+
+private:
+  WriterContext& Writer;
+  std::string& Out;
+  std::size_t Start;
+  bool Ended = false;
+};
 // A skeleton line: column 1, no pending empty line.
 void WriteRaw(WriterContext& Writer, std::string_view Line);
 
@@ -141,9 +183,11 @@ String80 ResolveSymbolName(WriterContext& Writer, std::string_view Symbol,
                            const TRuleNode* Where = nullptr);
 
 // Pascal texts: a string literal's content with its quotes doubled, and a comment that
-// holds Text whatever characters it has.
+// holds Text whatever characters it has; the Append forms add them to Out.
 std::string PascalString(std::string_view Text);
 std::string PascalComment(std::string_view Text);
+void AppendPascalString(std::string& Out, std::string_view Text);
+void AppendPascalComment(std::string& Out, std::string_view Text);
 
 // PlanProcedures: where the procedure of each rule the start rule reaches is declared.
 TProcedurePlan PlanProcedures(TRuleNode* Start);
@@ -161,14 +205,20 @@ void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind);
 std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node);
 // The condition that the symbol is one of Symbols: "SymbolType = Symb<X>" for one.
 std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols);
+void AppendSymbolTest(std::string& Out, const WriterContext& Writer,
+                      const std::vector<String80>& Symbols);
 // The closer that pairs with the group opener, past nested groups; null if the chain has none.
 TRuleNode* PairingCloser(TRuleNode* Opener);
+// The same, remembering for the run the closers of the long groups it passes, so that a walk
+// over groups nested deep in each other does not go through the inner ones again and again.
+TRuleNode* PairingCloser(WriterContext& Writer, TRuleNode* Opener);
 void FirstSymbols(WriterContext& Writer, TRuleNode* Node);
 // The first set of a repeated group's content from every terminal its alternatives can begin
 // with, as LeadingTerminals finds them; left as FirstSymbols made it after a failure.
 void LoopFirstSymbols(WriterContext& Writer, TRuleNode* Content);
 std::string FirstSetTest(const WriterContext& Writer);
 std::string WhileCondition(const WriterContext& Writer);
+void AppendWhileCondition(std::string& Out, const WriterContext& Writer);
 void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind BodyKind);
 
 } // namespace bramol

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace bramol {
 namespace {
 
@@ -65,6 +69,35 @@ TEST_F(WriterFixture, ResolveSymbolNameLooksPunctuationUp) {
     EXPECT_EQ(ResolveSymbolName(w, "1"), "1"); // a digit begins a punctuation symbol
     EXPECT_EQ(GenState().GenErrorText, "Undefined ponctuation: 1");
   });
+}
+
+// The closers of groups nested in each other, asked for outer first and inner first, with the
+// long groups remembered on the way: always those that a plain walk finds.
+TEST(PairingCloser, RemembersLongGroupsRight) {
+  std::string text = "s = ";
+  for (int i = 0; i < 12; ++i) text += "{ A [ ";
+  text += "B";
+  for (int i = 0; i < 12; ++i) text += " ] }";
+  TTextGrammar doc(test::Dos(text + " C { D | [ E ] } [ F ] .\n"), "T.GRM");
+  ResetGenerationState();
+  BuildGrammar(doc);
+  ASSERT_EQ(GenState().GenError, 0);
+  std::vector<TRuleNode*> openers;
+  for (TRuleNode* n = GenState().RuleList->Next; n; n = n->Next)
+    if (n->IsMeta && n->Name.First() != ']' && n->Name.First() != '}') openers.push_back(n);
+  ASSERT_EQ(openers.size(), 26u);
+  for (const bool innerFirst : {false, true}) {
+    WriterContext context;
+    context.Document = &doc;
+    std::vector<TRuleNode*> order = openers;
+    if (innerFirst) std::reverse(order.begin(), order.end());
+    for (TRuleNode* opener : order) {
+      TRuleNode* closer = PairingCloser(opener);
+      ASSERT_NE(closer, nullptr);
+      EXPECT_EQ(PairingCloser(context, opener), closer) << opener->SourcePos;
+      EXPECT_EQ(PairingCloser(context, opener), closer) << opener->SourcePos; // when remembered
+    }
+  }
 }
 
 TEST(PascalTexts, QuotesAndComments) {
