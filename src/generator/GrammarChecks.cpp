@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -31,15 +32,31 @@ namespace {
 
 using TSymbolSet = std::vector<int>;
 
-// Adds From to Into; true when Into grew.
+// Adds From to Into; true when Into grew. The union is merged in place, from the back.
 bool Unite(TSymbolSet& Into, const TSymbolSet& From) {
-  if (From.empty() || std::includes(Into.begin(), Into.end(), From.begin(), From.end()))
-    return false;
-  TSymbolSet merged;
-  merged.reserve(Into.size() + From.size());
-  std::set_union(Into.begin(), Into.end(), From.begin(), From.end(), std::back_inserter(merged));
-  if (merged.size() == Into.size()) return false;
-  Into.swap(merged);
+  std::size_t fresh = 0;
+  for (auto a = Into.cbegin(), b = From.cbegin(); b != From.cend();) {
+    if (a == Into.cend() || *b < *a) {
+      ++fresh;
+      ++b;
+    } else if (*a < *b) {
+      ++a;
+    } else {
+      ++a;
+      ++b;
+    }
+  }
+  if (fresh == 0) return false;
+  std::size_t i = Into.size(), j = From.size(), w = Into.size() + fresh;
+  Into.resize(w);
+  while (j > 0) {
+    if (i > 0 && Into[i - 1] >= From[j - 1]) {
+      if (Into[i - 1] == From[j - 1]) --j;
+      Into[--w] = Into[--i];
+    } else {
+      Into[--w] = From[--j];
+    }
+  }
   return true;
 }
 
@@ -67,7 +84,7 @@ public:
 
   // The number of Name, or -1.
   int Find(std::string_view Name) const {
-    const std::size_t h = Hash(Name);
+    const std::uint32_t h = Hash(Name);
     for (std::size_t i = h & Mask;; i = (i + 1) & Mask) {
       const TSlot& slot = Slots[i];
       if (slot.Value < 0) return -1;
@@ -77,8 +94,8 @@ public:
 
   // The number of Name, Value when it was new (then true).
   std::pair<int, bool> Insert(std::string_view Name, int Value) {
-    if ((Count + 1) * 2 > Slots.size()) Resize(Slots.size());
-    const std::size_t h = Hash(Name);
+    if ((Count + 1) * 2 > Slots.size()) Resize(Count + 1);
+    const std::uint32_t h = Hash(Name);
     for (std::size_t i = h & Mask;; i = (i + 1) & Mask) {
       TSlot& slot = Slots[i];
       if (slot.Value < 0) {
@@ -93,7 +110,7 @@ public:
 private:
   struct TSlot {
     std::string_view Name;
-    std::size_t Hash = 0;
+    std::uint32_t Hash = 0;
     int Value = -1;
   };
 
@@ -101,10 +118,10 @@ private:
     const auto u = static_cast<unsigned char>(c);
     return FoldCase && u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 32) : u;
   }
-  static std::size_t Hash(std::string_view Text) {
+  static std::uint32_t Hash(std::string_view Text) {
     std::uint64_t h = 14695981039346656037u;
     for (char c : Text) h = (h ^ Fold(c)) * 1099511628211u;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
   static bool Same(std::string_view A, std::string_view B) {
     if (A.size() != B.size()) return false;
@@ -239,26 +256,29 @@ std::string Shown(std::string_view Name) {
 
 // ---- The flattened grammar ----
 
-enum class TElementKind { Terminal, RuleUse, Group };
+enum class TElementKind : std::uint8_t { Terminal, RuleUse, Group };
 
 struct TElement {
-  TElementKind Kind = TElementKind::Terminal;
+  const TRuleNode* Node = nullptr;
   int Symbol = -1; // Terminal
   int Rule = -1;   // RuleUse: the rule's number, -1 when no rule has the name
   int Choice = -1; // Group: its content
+  TElementKind Kind = TElementKind::Terminal;
   bool Repeated = false;
-  const TRuleNode* Node = nullptr;
 };
 
+// The elements of a sequence and the sequences of a choice are numbers kept in one array
+// each, a run of it per sequence or choice.
 struct TSequence {
-  std::vector<int> Elements;
+  std::span<const int> Elements;
+  int Choice = -1;
   const TRuleNode* Head = nullptr;
   bool Nullable = false;
   TSymbolSet First;
 };
 
 struct TChoice {
-  std::vector<int> Sequences;
+  std::span<const int> Sequences;
   int Rule = -1;
   bool Nullable = false;
   TSymbolSet First;
@@ -285,6 +305,7 @@ public:
   std::vector<TGrammarWarning> Run() {
     CollectRules();
     Flatten();
+    LayOutRuns();
     ComputeFirstSets();
     MarkReachable();
     CheckRuleDefinitions();
@@ -395,7 +416,7 @@ private:
     Sequences.push_back({});
     Sequences.back().Head = Head;
     const int s = static_cast<int>(Sequences.size()) - 1;
-    Choices[static_cast<std::size_t>(Choice)].Sequences.push_back(s);
+    Sequences.back().Choice = Choice;
     return s;
   }
 
@@ -407,11 +428,6 @@ private:
       int Choice;
       const TRuleNode* Start;
     };
-    std::size_t nodes = 0;
-    ForEachNode([&](const TRuleNode&) { ++nodes; });
-    Elements.reserve(nodes);
-    Sequences.reserve(nodes / 2 + Rules.size());
-    Choices.reserve(nodes / 4 + Rules.size());
     std::deque<TTask> tasks;
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       Rules[r].Choice = NewChoice(static_cast<int>(r));
@@ -457,8 +473,38 @@ private:
 
   void AddElement(int Sequence, const TElement& E) {
     Elements.push_back(E);
-    Sequences[static_cast<std::size_t>(Sequence)].Elements.push_back(
-        static_cast<int>(Elements.size()) - 1);
+    ElementSequence.push_back(Sequence);
+  }
+
+  // The runs of ElementOrder and SequenceOrder, made once everything is flattened: the elements
+  // of each sequence and the sequences of each choice, in the order they were met.
+  void LayOutRuns() {
+    const auto layOut = [](const std::vector<int>& Owner, std::size_t Owners,
+                           std::vector<int>& Order) {
+      std::vector<int> start(Owners + 1, 0);
+      for (int o : Owner) ++start[static_cast<std::size_t>(o) + 1];
+      for (std::size_t o = 0; o < Owners; ++o) start[o + 1] += start[o];
+      Order.resize(Owner.size());
+      std::vector<int> fill(start.begin(), start.end() - 1);
+      for (std::size_t i = 0; i < Owner.size(); ++i)
+        Order[static_cast<std::size_t>(fill[static_cast<std::size_t>(Owner[i])]++)] =
+            static_cast<int>(i);
+      return start;
+    };
+    const std::vector<int> elements = layOut(ElementSequence, Sequences.size(), ElementOrder);
+    for (std::size_t q = 0; q < Sequences.size(); ++q)
+      Sequences[q].Elements = std::span<const int>(ElementOrder)
+                                  .subspan(static_cast<std::size_t>(elements[q]),
+                                           static_cast<std::size_t>(elements[q + 1] - elements[q]));
+    std::vector<int> owner(Sequences.size());
+    for (std::size_t q = 0; q < Sequences.size(); ++q) owner[q] = Sequences[q].Choice;
+    const std::vector<int> sequences = layOut(owner, Choices.size(), SequenceOrder);
+    for (std::size_t c = 0; c < Choices.size(); ++c)
+      Choices[c].Sequences =
+          std::span<const int>(SequenceOrder)
+              .subspan(static_cast<std::size_t>(sequences[c]),
+                       static_cast<std::size_t>(sequences[c + 1] - sequences[c]));
+    ElementSequence = std::vector<int>();
   }
 
   // ---- First sets and empty derivations ----
@@ -562,15 +608,15 @@ private:
 
   // ---- Punctuation ----
 
+  // The definitions of the punctuation table; what they define is kept in DefinedPunctuation.
   void CheckPunctuation() {
     if (!Document.PunctTable) return;
-    std::unordered_map<std::string, const TPunctEntry*> byText;
     Document.PunctTable->ForEach([&](const TPunctEntry& e) {
       const std::string text = e.Punct.str();
       if (!IsPascalIdentifier("Symb" + e.Name.str()))
         Warn(e.SourcePos, "Ponctuation " + Shown(text) + " is named " + e.Name.str() + ": Symb" +
                               e.Name.str() + " is not a Pascal identifier");
-      if (!byText.try_emplace(text, &e).second) {
+      if (!DefinedPunctuation.Insert(e.Punct.view(), 0).second) {
         Warn(e.SourcePos, "Ponctuation " + Shown(text) + " defined twice: the first is used");
         return;
       }
@@ -581,19 +627,34 @@ private:
                               named->Name.str() + " of " + Shown(named->Punct.view()) +
                               ", defined before it: define " + Shown(text) + " first");
     });
-    // Terminals that have no definition of their own but one that contains them.
+  }
+
+  // The quoted terminals, each at its first place in one walk of the tree: those that are
+  // neither key words nor punctuation get no member of TSymbol; a punctuation that has no
+  // definition of its own but one that contains it takes that one's symbol.
+  void CheckTerminals() {
     TNameTable<false> seen;
     ForEachNode([&](const TRuleNode& n) {
-      if (!n.IsTerminal || n.IsMeta || n.IsRule || !IsPunctuation(n.Name)) return;
-      if (!seen.Insert(n.Name.view(), 0).second) return;
-      const std::string text = n.Name.str();
-      if (byText.count(text)) return;
-      const TPunctEntry* named = PunctFor(n.Name);
-      if (named)
-        Warn(n.SourcePos, "Terminal " + Shown(text) + " takes the symbol Symb" + named->Name.str() +
-                              " of " + Shown(named->Punct.view()) + ", which contains it: define " +
-                              Shown(text) + " before it");
+      if (!n.IsTerminal || n.IsMeta || n.IsRule) return;
+      if (IsPunctuation(n.Name)) {
+        if (Document.PunctTable) CheckUndefinedPunctuation(n, seen);
+        return;
+      }
+      if (IsKeyWord(n) || !seen.Insert(n.Name.view(), 0).second) return;
+      Warn(n.SourcePos, "Terminal " + Shown(n.Name) +
+                            " gets no symbol: only key words (a capital first letter) and "
+                            "ponctuation have one");
     });
+  }
+
+  void CheckUndefinedPunctuation(const TRuleNode& Node, TNameTable<false>& Seen) {
+    if (!Seen.Insert(Node.Name.view(), 0).second) return;
+    if (DefinedPunctuation.Find(Node.Name.view()) >= 0) return;
+    const TPunctEntry* named = PunctFor(Node.Name);
+    if (named)
+      Warn(Node.SourcePos, "Terminal " + Shown(Node.Name) + " takes the symbol Symb" +
+                               named->Name.str() + " of " + Shown(named->Punct.view()) +
+                               ", which contains it: define " + Shown(Node.Name) + " before it");
   }
 
   // Every node of the tree, in no particular order.
@@ -617,18 +678,6 @@ private:
       node = pending.back();
       pending.pop_back();
     }
-  }
-
-  // Quoted terminals that are neither key words nor punctuation get no member of TSymbol.
-  void CheckTerminals() {
-    TNameTable<false> seen;
-    ForEachNode([&](const TRuleNode& n) {
-      if (!n.IsTerminal || n.IsMeta || n.IsRule || IsPunctuation(n.Name) || IsKeyWord(n)) return;
-      if (!seen.Insert(n.Name.view(), 0).second) return;
-      Warn(n.SourcePos, "Terminal " + Shown(n.Name) +
-                            " gets no symbol: only key words (a capital first letter) and "
-                            "ponctuation have one");
-    });
   }
 
   // ---- Names of the enumeration, the procedures and the program ----
@@ -980,6 +1029,7 @@ private:
     bool grew = false;
     std::vector<TItem> pending;
     TSymbolSet scratch;
+    TSymbolSet after; // what can follow the element being looked at
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       if (!Rules[r].Reachable) continue;
       pending.push_back({Rules[r].Choice, Follow[r]});
@@ -991,7 +1041,7 @@ private:
           (*Visit)(-1, choice, item.Choice == Rules[r].Choice, item.Follow);
         for (int s : choice.Sequences) {
           const TSequence& seq = Sequences[static_cast<std::size_t>(s)];
-          TSymbolSet after = item.Follow; // what can follow the element being looked at
+          after.assign(item.Follow.begin(), item.Follow.end());
           for (std::size_t i = seq.Elements.size(); i-- > 0;) {
             const int index = seq.Elements[i];
             const TElement& e = Elements[static_cast<std::size_t>(index)];
@@ -1121,12 +1171,16 @@ private:
   std::vector<TName> MemberNames;
   // the members of TSymbol the terminals give, by their texts (those of MemberTexts)
   TNameTable<false> SymbolByMember;
+  TNameTable<false> DefinedPunctuation; // the texts of the punctuation table
   std::deque<std::string> MemberTexts;
   // The terminals, by views of their names: their symbol, and where the first of them stands.
   TNameTable<false> TerminalByName;
   std::vector<TTerminal> Terminals;
   std::vector<std::string> SymbolTexts;
   std::vector<TElement> Elements;
+  std::vector<int> ElementSequence; // while flattening: the sequence of each element
+  std::vector<int> ElementOrder;    // the elements of each sequence, a run per sequence
+  std::vector<int> SequenceOrder;   // the sequences of each choice, a run per choice
   std::vector<TSequence> Sequences;
   std::vector<TChoice> Choices;
   std::vector<TGrammarWarning> Warnings;
