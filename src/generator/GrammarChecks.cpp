@@ -1030,9 +1030,20 @@ private:
     std::vector<TItem> pending;
     TSymbolSet scratch;
     TSymbolSet after; // what can follow the element being looked at
+    // sets of items done, whose storage the next items take
+    std::vector<TSymbolSet> spare;
+    const auto copied = [&](const TSymbolSet& From) {
+      TSymbolSet set;
+      if (!spare.empty()) {
+        set = std::move(spare.back());
+        spare.pop_back();
+      }
+      set.assign(From.begin(), From.end());
+      return set;
+    };
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       if (!Rules[r].Reachable) continue;
-      pending.push_back({Rules[r].Choice, Follow[r]});
+      pending.push_back({Rules[r].Choice, copied(Follow[r])});
       while (!pending.empty()) {
         TItem item = std::move(pending.back());
         pending.pop_back();
@@ -1051,7 +1062,7 @@ private:
               const TChoice& content = Choices[static_cast<std::size_t>(e.Choice)];
               if constexpr (!std::is_same_v<Fn, std::nullptr_t>)
                 (*Visit)(index, content, false, after);
-              TSymbolSet inner = after;
+              TSymbolSet inner = copied(after);
               if (e.Repeated && index != Excluded) Unite(inner, content.First);
               pending.push_back({e.Choice, std::move(inner)});
             }
@@ -1064,6 +1075,7 @@ private:
               after = first;
           }
         }
+        spare.push_back(std::move(item.Follow));
       }
     }
     return grew;
