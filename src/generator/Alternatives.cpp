@@ -178,10 +178,12 @@ bool SequenceFirst(WriterContext& w, TRuleNode* Node, TTerminals& Out) {
 } // namespace
 
 std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node) {
-  TTerminals terminals;
+  TTerminals& terminals = Writer.FoundTerminals;
+  terminals.clear();
   SequenceFirst(Writer, Node, terminals);
   std::vector<String80> symbols;
   if (Failed()) return symbols;
+  symbols.reserve(terminals.size());
   for (const TRuleNode* t : terminals) {
     const String80 s = ResolveSymbolName(Writer, t->Name, t);
     if (Failed()) return {};
@@ -193,7 +195,8 @@ std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node) {
 }
 
 void LoopFirstSymbols(WriterContext& Writer, TRuleNode* Content) {
-  TTerminals terminals;
+  TTerminals& terminals = Writer.FoundTerminals;
+  terminals.clear();
   for (TRuleNode* a = Content; a && !Failed(); a = a->Alt) SequenceFirst(Writer, a, terminals);
   if (Failed()) return;
   std::string& text = Writer.LoopSetText;

@@ -95,6 +95,8 @@ struct WriterContext {
     bool Done = false; // false while the rule's own first terminals are being collected
   };
   std::unordered_map<const TRuleNode*, TRuleFirst> FirstByRule;
+  // The first terminals found by the search under way for a sequence or a repeated group.
+  std::vector<const TRuleNode*> FoundTerminals;
   // The closers of the long groups found so far, and the groups open during such a search.
   std::unordered_map<const TRuleNode*, TRuleNode*> CloserByOpener;
   std::vector<std::pair<const TRuleNode*, std::size_t>> OpenGroups;
