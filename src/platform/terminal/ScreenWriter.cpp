@@ -173,6 +173,7 @@ void TScreenWriter::MoveTo(int x, int y, const TCell* want, std::string& out) {
   // Horizontal part: CR, BS, CUF, CUB, CHA, or the cells in between written again when they
   // already show what they should and in the current colours.
   std::string horizontal;
+  bool rewrite = false; // the cells in between are written again
   if (x != Pen.X) {
     std::string cha;
     AppendCsi(cha, x + 1, 'G');
@@ -201,14 +202,23 @@ void TScreenWriter::MoveTo(int x, int y, const TCell* want, std::string& out) {
           again += Glyphs[want[i].Ch];
           ok = ok && again.size() < horizontal.size();
         }
-        if (ok) horizontal = again;
+        if (ok) {
+          horizontal = again;
+          rewrite = true;
+        }
       }
     }
   }
   // A pending wrap ends with CR or CHA before anything else moves; cells written again must be
   // on their own row.
   const std::string relative = Pen.X < 0 ? horizontal + vertical : vertical + horizontal;
-  out += relative.size() < best.size() ? relative : best;
+  if (relative.size() < best.size()) {
+    out += relative;
+    // What they show now, to the colour (a blank may have had another foreground).
+    if (rewrite) std::copy(want + Pen.X, want + x, &Last.At(Pen.X, y));
+  } else {
+    out += best;
+  }
   Pen.X = x;
   Pen.Y = y;
 }
@@ -578,6 +588,17 @@ void TScreenWriter::Update(const TScreenBuffer& next, std::string& out) {
   if (next.CursorVisible && next.Cols > 0 && next.Rows > 0) {
     const int cx = next.CursorX < 0 ? 0 : next.CursorX >= next.Cols ? next.Cols - 1 : next.CursorX;
     const int cy = next.CursorY < 0 ? 0 : next.CursorY >= next.Rows ? next.Rows - 1 : next.CursorY;
+    // A cursor shows its cell's foreground (a block in xterm, the console's underline): a blank
+    // there is written in its own colours.
+    TCell& under = Last.At(cx, cy);
+    const TCell& want = next.At(cx, cy);
+    if (under.Attr != want.Attr) {
+      MoveTo(cx, cy, &next.At(0, cy), out);
+      SetAttr(want.Attr, out);
+      out += Glyphs[want.Ch];
+      under = want;
+      Pen.X = cx + 1 < next.Cols ? cx + 1 : -1;
+    }
     MoveTo(cx, cy, &next.At(0, cy), out);
     const int shape = next.CursorInsert ? 0 : 1;
     if (full || shape != CursorShape) {
@@ -593,7 +614,11 @@ void TScreenWriter::Update(const TScreenBuffer& next, std::string& out) {
     CursorShown = 0;
   }
 
-  if (&next != &Last) Last = next;
+  // The cells stay as the terminal shows them (blanks in the foreground they were written in).
+  Last.CursorX = next.CursorX;
+  Last.CursorY = next.CursorY;
+  Last.CursorVisible = next.CursorVisible;
+  Last.CursorInsert = next.CursorInsert;
   Valid = true;
 }
 

@@ -50,8 +50,11 @@ private:
     int X = -1, Y = -1, Attr = -1;
   };
 
+  // Blanks show only their background: two that differ in the foreground alone look the same
+  // (except under the cursor, see Update).
   bool Looks(const TCell& a, const TCell& b) const {
-    return a.Attr == b.Attr && Canon[a.Ch] == Canon[b.Ch];
+    return Canon[a.Ch] == Canon[b.Ch] &&
+           (a.Attr == b.Attr || (Canon[a.Ch] == Canon[' '] && ((a.Attr ^ b.Attr) & 0xF0) == 0));
   }
   bool RowLooks(const TCell* a, const TCell* b, int n) const;
   void MoveTo(int x, int y, const TCell* want, std::string& out);

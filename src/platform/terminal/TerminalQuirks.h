@@ -264,6 +264,11 @@ inline constexpr std::uint8_t kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // erase, in all three): the writer sets its colours before it blanks cells and counts the cells
 // so blanked as spaces in those colours.
 
+// A blank shows only its background colour: the writer leaves a blank whose foreground alone
+// differs, except under the cursor, whose block (xterm, tmux) or underline (the console) takes
+// the cell's foreground. Only a terminal's own reverse video (a mouse selection, the console's
+// mouse pointer) would show that foreground for a moment.
+
 // After IL and DL xterm puts the cursor in the first column, tmux and the console keep it: the
 // writer forgets the column.
 inline constexpr bool kLineShiftKeepsColumn = false;

@@ -240,7 +240,13 @@ struct TMiniTerminal {
         const TCell& got = Cells[static_cast<std::size_t>(y * Cols + x)];
         // Bytes with the same glyph (0x00 and the space) look the same: compare what shows.
         ASSERT_EQ(W.Glyph(got.Ch), W.Glyph(b.At(x, y).Ch)) << "cell " << x << "," << y;
-        ASSERT_EQ(got.Attr, b.At(x, y).Attr) << "cell " << x << "," << y;
+        // A blank shows only its background, except under the cursor.
+        const bool blank = W.Glyph(got.Ch) == " ";
+        const bool cursor = b.CursorVisible && x == b.CursorX && y == b.CursorY;
+        if (blank && !cursor)
+          ASSERT_EQ(got.Attr >> 4, b.At(x, y).Attr >> 4) << "cell " << x << "," << y;
+        else
+          ASSERT_EQ(got.Attr, b.At(x, y).Attr) << "cell " << x << "," << y;
       }
     }
     ASSERT_EQ(CursorVisible, b.CursorVisible);
@@ -516,6 +522,32 @@ TEST(ScreenWriter, RandomScrollsAndShiftsKeepTheTerminalEqualToTheBuffer) {
       if (::testing::Test::HasFatalFailure()) FAIL() << "run " << run << " step " << step;
     }
   }
+}
+
+// A blank shows only its background: one whose foreground alone changed is left as it is, until
+// the cursor stands on it (a block cursor shows the foreground).
+TEST(ScreenWriter, BlanksInAnotherForegroundAreRewrittenOnlyUnderTheCursor) {
+  TScreenBuffer b = Blank(20, 3);
+  for (TCell& c : b.Cells) c = {' ', 0x1E};
+  TScreenWriter w = Shown(b);
+  TMiniTerminal t(20, 3, w);
+  t.Run(w.Redraw());
+  for (int x = 4; x < 9; ++x) b.At(x, 1) = {' ', 0x17};
+  EXPECT_EQ(w.Update(b), "");
+  b.CursorVisible = true;
+  b.CursorInsert = false;
+  b.CursorX = 6;
+  b.CursorY = 1;
+  const std::string out = w.Update(b);
+  EXPECT_EQ(out, "\x1b[2;7H\x1b[37m \b\x1b[1 q\x1b[?25h");
+  t.Run(out);
+  t.ExpectShows(b);
+  // The cursor leaves: its old cell stays right, the new one is written in its colours.
+  b.CursorX = 7;
+  const std::string next = w.Update(b);
+  EXPECT_EQ(next, "  \b");
+  t.Run(next);
+  t.ExpectShows(b);
 }
 
 TEST(ScreenWriter, MovedRowsAndCellsAreShiftedNotRewritten) {
