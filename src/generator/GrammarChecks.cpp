@@ -94,7 +94,7 @@ public:
 
   // The number of Name, Value when it was new (then true).
   std::pair<int, bool> Insert(std::string_view Name, int Value) {
-    if ((Count + 1) * 2 > Slots.size()) Resize(Count + 1);
+    if ((Count + 1) * 4 > Slots.size() * 3) Resize(Count + 1);
     const std::uint32_t h = Hash(Name);
     for (std::size_t i = h & Mask;; i = (i + 1) & Mask) {
       TSlot& slot = Slots[i];
@@ -131,10 +131,10 @@ private:
     return true;
   }
 
-  // Room for at least twice Wanted names, the present ones placed anew.
+  // Room for Wanted names with a quarter of the slots free, the present ones placed anew.
   void Resize(std::size_t Wanted) {
     std::size_t size = 16;
-    while (size < 2 * Wanted + 2) size *= 2;
+    while (size * 3 < Wanted * 4 + 4) size *= 2;
     std::vector<TSlot> old = std::exchange(Slots, std::vector<TSlot>(size));
     Mask = size - 1;
     Count = 0;
@@ -304,13 +304,14 @@ public:
 
   std::vector<TGrammarWarning> Run() {
     CollectRules();
-    Flatten();
+    // the one walk of every node, which tells how many there are to flatten
+    CheckPunctuation();
+    const std::size_t nodes = CheckTerminals();
+    Flatten(nodes);
     LayOutRuns();
     ComputeFirstSets();
     MarkReachable();
     CheckRuleDefinitions();
-    CheckPunctuation();
-    CheckTerminals();
     CheckSymbolNames();
     CheckProcedureNames();
     CheckProgramName();
@@ -423,11 +424,15 @@ private:
   // Every alternative is one chain of Next links running through the first alternatives of
   // its groups; a closer ends the innermost group's first alternative. The other alternatives
   // of a choice hang from the head of the one before and are read as chains of their own.
-  void Flatten() {
+  void Flatten(std::size_t Nodes) {
     struct TTask {
       int Choice;
       const TRuleNode* Start;
     };
+    Elements.reserve(Nodes);
+    ElementSequence.reserve(Nodes);
+    Sequences.reserve(Nodes / 2 + Rules.size());
+    Choices.reserve(Nodes / 4 + Rules.size());
     std::deque<TTask> tasks;
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       Rules[r].Choice = NewChoice(static_cast<int>(r));
@@ -632,9 +637,12 @@ private:
   // The quoted terminals, each at its first place in one walk of the tree: those that are
   // neither key words nor punctuation get no member of TSymbol; a punctuation that has no
   // definition of its own but one that contains it takes that one's symbol.
-  void CheckTerminals() {
+  // The number of nodes of the tree.
+  std::size_t CheckTerminals() {
     TNameTable<false> seen;
+    std::size_t nodes = 0;
     ForEachNode([&](const TRuleNode& n) {
+      ++nodes;
       if (!n.IsTerminal || n.IsMeta || n.IsRule) return;
       if (IsPunctuation(n.Name)) {
         if (Document.PunctTable) CheckUndefinedPunctuation(n, seen);
@@ -645,6 +653,7 @@ private:
                             " gets no symbol: only key words (a capital first letter) and "
                             "ponctuation have one");
     });
+    return nodes;
   }
 
   void CheckUndefinedPunctuation(const TRuleNode& Node, TNameTable<false>& Seen) {
