@@ -6,6 +6,7 @@
 // changed, which an independent recognizer decides.
 
 #include "../support/GrammarFixture.h"
+#include "FreePascalParser.h"
 
 #include <gtest/gtest.h>
 
@@ -285,22 +286,8 @@ private:
 
 // ---- Running a generated parser ----
 
-struct TRun {
-  int Status = -1;
-  std::string Output;
-};
-
-TRun RunCommand(const std::string& command) {
-  TRun run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.Output.append(buf, n);
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using TRun = test::TCommandRun;
+using test::RunShell;
 
 // The parser with a scanner over its first argument (tokens separated by spaces), an error
 // printer that stops, and a test that the whole input was read.
@@ -340,7 +327,7 @@ std::string Words(const std::vector<int>& Tokens) {
 }
 
 TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
-  if (RunCommand("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
+  if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
   const fs::path dir = fs::temp_directory_path() / ("bramol-property-" + std::to_string(getpid()));
   fs::create_directories(dir);
 
@@ -371,9 +358,8 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
 
     const std::string name = "P" + std::to_string(compiled);
     std::ofstream(dir / (name + ".pas"), std::ios::binary) << Completed(sink.Text());
-    const TRun build =
-        RunCommand("cd " + test::ShellQuote(dir.string()) +
-                   " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " + name + ".pas");
+    const TRun build = RunShell("cd " + test::ShellQuote(dir.string()) +
+                                " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " + name + ".pas");
     if (build.Status != 0) {
       ADD_FAILURE() << build.Output << "\n" << sink.Text();
       continue;
@@ -398,8 +384,8 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
       }
       for (const std::vector<int>& input : {sentence, changed}) {
         const bool member = recognizer.Accepts(input);
-        const TRun run = RunCommand(test::ShellQuote((dir / name).string()) + " " +
-                                    test::ShellQuote(Words(input)));
+        const TRun run = RunShell(test::ShellQuote((dir / name).string()) + " " +
+                                  test::ShellQuote(Words(input)));
         const bool accepted = run.Status == 0 && run.Output.empty();
         EXPECT_EQ(accepted, member) << "sentence: " << Words(input) << "\n" << run.Output;
       }
@@ -417,7 +403,7 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
 // first by the one before it, reaches 31 levels and compiles, one more level gets the warning
 // and does not compile; the same chain whose rules the start rule uses too stands flat.
 TEST(GrammarProperty, NestingWarnedWhereFreePascalRefusesIt) {
-  if (RunCommand("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
+  if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
   const fs::path dir = fs::temp_directory_path() / ("bramol-nesting-" + std::to_string(getpid()));
   fs::create_directories(dir);
   auto name = [](int i) { return "r" + std::string(1, char('a' + i / 26)) + char('a' + i % 26); };
@@ -451,8 +437,8 @@ TEST(GrammarProperty, NestingWarnedWhereFreePascalRefusesIt) {
     WriteParser(doc, sink, "N");
     ASSERT_EQ(GenState().GenError, 0);
     std::ofstream(dir / "N.pas", std::ios::binary) << sink.Text();
-    const TRun build = RunCommand("cd " + test::ShellQuote(dir.string()) +
-                                  " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 N.pas");
+    const TRun build = RunShell("cd " + test::ShellQuote(dir.string()) +
+                                " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 N.pas");
     EXPECT_EQ(build.Status == 0, c.Compiles) << build.Output;
   }
   fs::remove_all(dir);

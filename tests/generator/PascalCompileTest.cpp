@@ -16,29 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int Status = -1;
-  std::string Output;
-};
-
-TRun RunCommand(const std::string& command) {
-  TRun run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.Output.append(buf, n);
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using TRun = test::TCommandRun;
+using test::RunShell;
 
 using test::ShellQuote;
 
 class FreePascal : public testing::Test {
 protected:
   void SetUp() override {
-    if (RunCommand("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
+    if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
     Dir =
         fs::temp_directory_path() / ("bramol-fpc-" + std::to_string(getpid()) + "-" +
                                      testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -52,9 +38,9 @@ protected:
   TRun Compile(const std::string& name, const std::string& source) {
     const fs::path file = Dir / (name + ".pas");
     std::ofstream(file, std::ios::binary) << source;
-    return RunCommand("cd " + ShellQuote(Dir.string()) +
-                      " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " +
-                      ShellQuote(file.filename().string()));
+    return RunShell("cd " + ShellQuote(Dir.string()) +
+                    " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " +
+                    ShellQuote(file.filename().string()));
   }
 
   void ExpectCompiles(const std::string& grammar, int style, const std::string& name = "T") {
@@ -161,7 +147,7 @@ TEST_F(FreePascal, CompletedParserAcceptsAndRejects) {
   for (const char* sentence : {"BEGIN x := 1 END", "BEGIN PRINT ( a + 2 ) - b ; x := 3 END",
                                "BEGIN IF a THEN PRINT 1 ELSE IF b THEN x := 2 END",
                                "BEGIN PRINT 1 ; PRINT 2 ; PRINT ( ( 3 ) ) END"}) {
-    const TRun run = RunCommand(ShellQuote(program) + " " + ShellQuote(sentence));
+    const TRun run = RunShell(ShellQuote(program) + " " + ShellQuote(sentence));
     EXPECT_EQ(run.Status, 0) << sentence << "\n" << run.Output;
     EXPECT_EQ(run.Output, "") << sentence;
   }
@@ -174,7 +160,7 @@ TEST_F(FreePascal, CompletedParserAcceptsAndRejects) {
       {"BEGIN x := 1 END END", "error: trailing symbols"},
   };
   for (const auto& [sentence, message] : rejected) {
-    const TRun run = RunCommand(ShellQuote(program) + " " + ShellQuote(sentence));
+    const TRun run = RunShell(ShellQuote(program) + " " + ShellQuote(sentence));
     EXPECT_NE(run.Status, 0) << sentence;
     EXPECT_NE(run.Output.find(message), std::string::npos) << sentence << "\n" << run.Output;
   }
