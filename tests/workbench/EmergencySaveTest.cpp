@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -62,11 +63,12 @@ TEST_F(EmergencySaveTest, EachModifiedTextArrivesBesideItsFileInItsFileForm) {
 }
 
 TEST_F(EmergencySaveTest, ASaveThatCannotBeWrittenIsToldAndTheFileIsLeftAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   App();
   const std::string file = Dir.Write("ro/A.GRM", "prog = BEGIN END.\n");
   TGrammarWindow* w = app->OpenGrammarFile(file);
   w->Editor->TypeChar('x');
+  // A read-only folder stops any other user; a folder where the .save file would go stops root.
+  std::filesystem::create_directory(file + ".save");
   ::chmod((Dir / "ro").c_str(), 0555);
   const std::vector<TEmergencySaved> saved = EmergencySave(*TProgram::DeskTop);
   ASSERT_EQ(saved.size(), 1u);
