@@ -81,6 +81,18 @@ inline std::vector<std::pair<std::string, std::string>> PunctuationOf(const std:
   return found;
 }
 
+// The start of a ReadSymbol over the program's first argument (words separated by blanks): it
+// reads the next word into W and gives EndSymbol at the end; the caller adds the tests of W.
+inline const std::string ArgumentScannerHead =
+    "const Started : boolean = false;\n      InPos : integer = 1;\n"
+    "var Input : string;\n\nprocedure ReadSymbol;\nvar W : string;\nbegin\n"
+    "  if not Started then begin Input := ParamStr(1); Started := true end;\n"
+    "  while (InPos <= Length(Input)) and (Input[InPos] = ' ') do Inc(InPos);\n"
+    "  W := '';\n"
+    "  while (InPos <= Length(Input)) and (Input[InPos] <> ' ') do\n"
+    "  begin W := W + Input[InPos]; Inc(InPos) end;\n"
+    "  if W = '' then TypeSymbole := EndSymbol\n";
+
 // The members of the generated symbol type, without the first and the last.
 inline std::vector<std::string> SymbolMembers(const std::string& source) {
   std::vector<std::string> members;

@@ -292,14 +292,7 @@ using test::RunShell;
 // The parser with a scanner over its first argument (tokens separated by spaces), an error
 // printer that stops, and a test that the whole input was read.
 std::string Completed(std::string Source) {
-  std::string scanner = "const Started : boolean = false;\n      InPos : integer = 1;\n"
-                        "var Input : string;\n\nprocedure ReadSymbol;\nvar W : string;\nbegin\n"
-                        "  if not Started then begin Input := ParamStr(1); Started := true end;\n"
-                        "  while (InPos <= Length(Input)) and (Input[InPos] = ' ') do Inc(InPos);\n"
-                        "  W := '';\n"
-                        "  while (InPos <= Length(Input)) and (Input[InPos] <> ' ') do\n"
-                        "  begin W := W + Input[InPos]; Inc(InPos) end;\n"
-                        "  if W = '' then TypeSymbole := EndSymbol\n";
+  std::string scanner = test::ArgumentScannerHead;
   // a terminal the grammar does not use has no member
   for (const auto& [text, member] : Terminals)
     if (Source.find(std::string(19, ' ') + member + ",\n") != std::string::npos)

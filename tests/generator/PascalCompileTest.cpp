@@ -120,14 +120,7 @@ std::string CompletedCalc(std::string source) {
   const std::map<std::string, std::string> punct = {{"+", "SymbPlus"},   {"-", "SymbMinus"},
                                                     {"(", "SymbLParen"}, {")", "SymbRParen"},
                                                     {";", "SymbSemi"},   {":=", "SymbBecomes"}};
-  std::string scanner = "const Started : boolean = false;\n      InPos : integer = 1;\n"
-                        "var Input : string;\n\nprocedure ReadSymbol;\nvar W : string;\nbegin\n"
-                        "  if not Started then begin Input := ParamStr(1); Started := true end;\n"
-                        "  while (InPos <= Length(Input)) and (Input[InPos] = ' ') do Inc(InPos);\n"
-                        "  W := '';\n"
-                        "  while (InPos <= Length(Input)) and (Input[InPos] <> ' ') do\n"
-                        "  begin W := W + Input[InPos]; Inc(InPos) end;\n"
-                        "  if W = '' then TypeSymbole := EndSymbol\n";
+  std::string scanner = test::ArgumentScannerHead;
   for (const auto& [text, member] : punct)
     scanner += "  else if W = '" + text + "' then TypeSymbole := " + member + "\n";
   for (const char* key : {"BEGIN", "ELSE", "END", "IF", "PRINT", "THEN"})

@@ -9,26 +9,13 @@
 #include "platform/terminal/TermBackend.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
+#include "workbench/Commands.h"
 #include "workbench/HelpContexts.h"
 
 using namespace platform;
 using namespace bramol;
 
 namespace {
-
-enum : std::uint16_t {
-  cmAbout = 100,
-  cmGenerate = 101,
-  cmSyntaxTree = 102,
-  cmPunctuation = 103,
-  cmShowClipboard = 104,
-  cmVideoMode = 105,
-  cmSaveDesktop = 106,
-  cmLoadDesktop = 107,
-  cmOptions = 108,
-  cmKeyWords = 109,
-  cmMake = 110,
-};
 
 class THelpDemo : public TApplication {
 public:
