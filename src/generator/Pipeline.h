@@ -20,6 +20,9 @@ public:
   // Building: OutputName is the name of the file to be written, GrammarDir the grammar's folder.
   virtual void Building(const std::string& /*OutputName*/, const std::string& /*GrammarDir*/) {}
   virtual void Writing() {}
+  // Asked now and then while the grammar is read, checked and written: true stops the generation
+  // with the message "Generation stopped", and the older output stays as it was.
+  virtual bool StopRequested() { return false; }
 };
 
 struct TGenerationOptions {
