@@ -327,7 +327,8 @@ TEST_F(MessagesTest, TheWindowMenuShowsAndSelectsTheWindowWhateverItsState) {
   EXPECT_EQ(FindMessagesWindow(), Messages);
 }
 
-TEST_F(MessagesTest, TheEntryEndsTheWindowMenuWithItsHint) {
+TEST_F(MessagesTest, TheEntryEndsTheWindowMenuWithItsHintAndHelp) {
+  WithHelpFile();
   App();
   OpenFile("W.GRM", Warned);
   Message(app.get(), evCommand, cmMessages, nullptr);
@@ -339,6 +340,9 @@ TEST_F(MessagesTest, TheEntryEndsTheWindowMenuWithItsHint) {
     EXPECT_TRUE(Shows("Show the messages of the last generation or Make"));
     EXPECT_EQ(app->GetHelpCtx(), hcMessages);
   });
+  be->PushKey(kbF1);
+  be->Then([&] { EXPECT_TRUE(Shows("Messages brings the")); });
+  be->PushKey(kbEsc);
   be->PushKey(kbEnter);
   be->Then([&] {
     ASSERT_NE(FindMessagesWindow(), nullptr);
