@@ -21,6 +21,7 @@ enum : std::uint16_t {
   cmOptions = 108,
   cmKeyWords = 109,
   cmMake = 110,
+  cmMessages = 120, // Window Messages
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.

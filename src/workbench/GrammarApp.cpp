@@ -7,6 +7,7 @@
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpWindow.h"
 #include "workbench/Commands.h"
+#include "workbench/MessagesWindow.h"
 
 namespace bramol {
 
@@ -61,6 +62,13 @@ const TPalette* TGrammarApp::GetPalette() const {
 
 void TGrammarApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
+  // Alt+F8 and Alt+F7, from any window: the next and previous message's place.
+  if (event.What == evKeyDown &&
+      (event.KeyDown.KeyCode == kbAltF8 || event.KeyDown.KeyCode == kbAltF7)) {
+    GoToNextMessage(event.KeyDown.KeyCode == kbAltF8 ? 1 : -1);
+    ClearEvent(event);
+    return;
+  }
   if (event.What != evCommand) return;
   switch (event.Message.Command) {
   case cmNew:
@@ -110,6 +118,9 @@ void TGrammarApp::HandleEvent(TEvent& event) {
     break;
   case cmMake:
     MakeGrammar();
+    break;
+  case cmMessages:
+    SelectMessages(*this);
     break;
   default:
     break;

@@ -30,6 +30,7 @@ enum : std::uint16_t {
   hcVideoMode = 2051,
   hcSaveDesktop = 2052,
   hcLoadDesktop = 2053,
+  hcMessages = 2061,
 };
 
 struct THelpContextName {
@@ -38,7 +39,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 39> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 40> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -78,6 +79,7 @@ inline constexpr std::array<THelpContextName, 39> WorkbenchHelpContexts{{
     {platform::hcNext, "hcNext"},
     {platform::hcPrev, "hcPrev"},
     {platform::hcClose, "hcClose"},
+    {hcMessages, "hcMessages"},
 }};
 
 } // namespace bramol

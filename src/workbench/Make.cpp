@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
 #include "platform/dos/Dos.h"
+#include "platform/editor/EditWindow.h"
 #include "platform/text/TextCodec.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
@@ -64,6 +66,51 @@ bool StartsWith(std::string_view Text, std::string_view Head) {
   return Text.substr(0, Head.size()) == Head;
 }
 
+// The kind a compiler's message begins with ("Error: text"), and where its text begins; 0 for a
+// line that begins with none.
+std::size_t KindOf(std::string_view Text, TMessageKind& Kind) {
+  static constexpr struct {
+    std::string_view Word;
+    TMessageKind Kind;
+  } Kinds[] = {{"Error:", TMessageKind::Error},
+               {"Fatal:", TMessageKind::Error},
+               {"Warning:", TMessageKind::Warning},
+               {"Note:", TMessageKind::Note},
+               {"Hint:", TMessageKind::Hint}};
+  for (const auto& K : Kinds)
+    if (StartsWith(Text, K.Word)) {
+      Kind = K.Kind;
+      const std::size_t At = K.Word.size();
+      return At < Text.size() && Text[At] == ' ' ? At + 1 : At;
+    }
+  return 0;
+}
+
+// What Free Pascal says about itself and its progress, and the totals it ends with, none of
+// which names a place: its banner ("Free Pascal Compiler version ...", "Copyright (c) ...",
+// "Target OS: ..."), "Compiling FILE", "Assembling ...", "Linking FILE", "N lines compiled, ...",
+// "N warning(s) issued" (notes, hints), and after a failure that it has reported already,
+// "Fatal: Compilation aborted" and "Error: ... returned an error exitcode".
+bool IsCompilerChatter(std::string_view Line) {
+  for (std::string_view Head : {"Free Pascal Compiler version ", "Copyright (c) ",
+                                "Target OS: ", "Compiling ", "Assembling ", "Linking "})
+    if (StartsWith(Line, Head)) return true;
+  if (Line == "Fatal: Compilation aborted") return true;
+  static constexpr std::string_view Exitcode = " returned an error exitcode";
+  if (StartsWith(Line, "Error: ") && Line.size() >= Exitcode.size() &&
+      Line.substr(Line.size() - Exitcode.size()) == Exitcode)
+    return true;
+  // N lines compiled, ... / N note(s) issued
+  std::size_t Count = 0;
+  while (Count < Line.size() && Line[Count] >= '0' && Line[Count] <= '9') ++Count;
+  if (Count == 0) return false;
+  const std::string_view Rest = Line.substr(Count);
+  static constexpr std::string_view Issued = "(s) issued";
+  return StartsWith(Rest, " lines compiled, ") ||
+         (StartsWith(Rest, " ") && Rest.size() > Issued.size() &&
+          Rest.substr(Rest.size() - Issued.size()) == Issued);
+}
+
 // The compiler writes UTF-8 (it quotes the source); the screen shows code page 437.
 std::string ShownText(std::string_view Text) {
   std::string Cp437;
@@ -99,26 +146,33 @@ TCompilerCommand CompilerCommand() {
 TMessageLine CompilerMessage(std::string_view Line, const std::string& Dir) {
   TMessageLine Message;
   Message.Text = ShownText(Line);
+  // Kind: text, a message about no place in particular.
+  auto Unplaced = [&] {
+    if (const std::size_t At = KindOf(Line, Message.Kind))
+      Message.Text = ShownText(Line.substr(At));
+    return Message;
+  };
   // FILE(LINE[,COLUMN]) Kind: text
   const std::size_t Open = Line.find('(');
   const std::size_t Close = Line.find(") ", Open == std::string_view::npos ? 0 : Open);
   if (Open == 0 || Open == std::string_view::npos || Close == std::string_view::npos)
-    return Message;
+    return Unplaced();
   const std::string_view Place = Line.substr(Open + 1, Close - Open - 1);
   const std::string_view Rest = Line.substr(Close + 2);
   const std::size_t Comma = Place.find(',');
   std::uint32_t Row = 0, Column = 1;
-  if (!Digits(Place.substr(0, Comma), Row) || Row == 0) return Message;
-  if (Comma != std::string_view::npos && !Digits(Place.substr(Comma + 1), Column)) return Message;
-  bool Known = false;
-  for (std::string_view Kind : {"Error:", "Warning:", "Note:", "Hint:", "Fatal:"})
-    Known = Known || StartsWith(Rest, Kind);
-  if (!Known) return Message;
+  if (!Digits(Place.substr(0, Comma), Row) || Row == 0) return Unplaced();
+  if (Comma != std::string_view::npos && !Digits(Place.substr(Comma + 1), Column))
+    return Unplaced();
+  TMessageKind Kind = TMessageKind::Plain;
+  const std::size_t At = KindOf(Rest, Kind);
+  if (At == 0) return Unplaced();
   const std::string File(Line.substr(0, Open));
   Message.File = File.front() == '/' ? File : FExpand(Dir + "/" + File);
   Message.Line = Row;
   Message.Column = Column == 0 ? 1 : Column;
-  Message.Text = ShownText(Rest);
+  Message.Kind = Kind;
+  Message.Text = ShownText(Rest.substr(At));
   return Message;
 }
 
@@ -303,10 +357,11 @@ TMakeResult RunMake(const TCompilerCommand& Compiler, const std::string& Source,
       [&](std::string_view Line) {
         TMessageLine Message = CompilerMessage(Line, Cwd);
         if (Message.HasPosition()) {
-          Errors += StartsWith(Message.Text, "Error:");
-          Fatals += StartsWith(Message.Text, "Fatal:");
-        } else if (StartsWith(Line, "Linking ")) {
-          Linked = std::string(Line.substr(8));
+          if (Message.Kind == TMessageKind::Error)
+            (Line.find(") Fatal:") != std::string_view::npos ? Fatals : Errors) += 1;
+        } else {
+          if (StartsWith(Line, "Linking ")) Linked = std::string(Line.substr(8));
+          if (IsCompilerChatter(Line)) return;
         }
         Make.Lines.push_back(std::move(Message));
       },
@@ -320,6 +375,7 @@ TMakeResult RunMake(const TCompilerCommand& Compiler, const std::string& Source,
     Outcome("Cannot run " + Compiler.Program + ": " + Run.Reason);
     Outcome("Make failed: 1 errors");
   } else if (Run.Stopped) {
+    Make.Stopped = true;
     Outcome("Make stopped");
   } else if (Run.Status == 0) {
     Make.Done = true;
@@ -356,6 +412,31 @@ public:
   }
 };
 
+bool SameFile(const std::string& A, const std::string& B) {
+  if (A == B) return true;
+  std::error_code Error;
+  return std::filesystem::equivalent(A, B, Error) && !Error;
+}
+
+// The modified windows that hold the file to compile are saved first, as F2 saves them, so
+// that what is compiled is what they show. False when one could not be saved (the editor's box
+// has said why).
+bool SaveWindowsOf(const std::string& Source) {
+  const std::string Path = FExpand(Source);
+  std::vector<TEditWindow*> Holding;
+  TProgram::DeskTop->ForEach([&](TView* View) {
+    auto* Window = dynamic_cast<TEditWindow*>(View);
+    if (Window && Window->Editor->Modified && !Window->Editor->FileName.empty() &&
+        SameFile(Window->Editor->FileName, Path))
+      Holding.push_back(Window);
+  });
+  for (TEditWindow* Window : Holding) {
+    Message(Window->Editor, evCommand, cmSave, nullptr);
+    if (Window->Editor->Modified) return false;
+  }
+  return true;
+}
+
 } // namespace
 
 void TGrammarApp::MakeGrammar() {
@@ -373,6 +454,7 @@ void TGrammarApp::MakeGrammar() {
     return;
   }
   const std::string Source = OutputFileName(Grammar->DocumentTitle());
+  if (!SaveWindowsOf(Source)) return;
   std::string Shown = "Compiling " + Source + " ...";
   if (std::string Cp437; Utf8ToCp437(Shown, Cp437)) Shown = std::move(Cp437);
   TWindow* Window = InsertWindow(std::make_unique<TCompilingWindow>(Shown));
@@ -400,7 +482,8 @@ void TGrammarApp::MakeGrammar() {
     TProgram::HangUp(HungUp);
   }
   if (Window) Destroy(Window);
-  ShowMessages(*this, Make.Lines);
+  ShowMessages(*this, Make.Lines,
+               Make.Done || Make.Stopped ? TMessageFocus::Last : TMessageFocus::FirstError);
 }
 
 } // namespace bramol

@@ -24,7 +24,9 @@ TCompilerCommand CompilerCommand();
 std::string FindProgram(const std::string& Name, const std::string& Path);
 
 // A line of compiler output as a message: "FILE(LINE,COLUMN) Kind: text" (or "FILE(LINE)")
-// names that place, FILE taken against Dir when it is relative; any other line is plain.
+// names that place, FILE taken against Dir when it is relative; "Kind: text" names none. Error
+// and Fatal are errors; Warning, Note and Hint what they say; the text follows the kind. Any
+// other line is plain, as it stands.
 TMessageLine CompilerMessage(std::string_view Line, const std::string& Dir);
 
 struct TProcessResult {
@@ -41,11 +43,12 @@ TProcessResult RunProcess(const std::vector<std::string>& Argv,
                           const std::function<void(std::string_view)>& OnLine,
                           const std::function<bool()>& ShouldStop);
 
-// The lines of one Make of Source: the compiler's, then the outcome ("Make done: FILE",
-// "Make failed: N errors" or "Make stopped").
+// The lines of one Make of Source: the compiler's, but for its banner, progress and totals,
+// then the outcome ("Make done: FILE", "Make failed: N errors" or "Make stopped").
 struct TMakeResult {
   std::vector<TMessageLine> Lines;
   bool Done = false;
+  bool Stopped = false;
 };
 TMakeResult RunMake(const TCompilerCommand& Compiler, const std::string& Source,
                     const std::function<bool()>& ShouldStop);

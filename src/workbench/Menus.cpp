@@ -30,7 +30,8 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
       NewItem("~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
               NewItem("~S~ave desktop", "", kbNoKey, cmSaveDesktop, hcSaveDesktop,
                       NewItem("~L~oad desktop", "", kbNoKey, cmLoadDesktop, hcLoadDesktop))));
-  auto window = NewMenu(StdWindowMenuItems());
+  auto window = NewMenu(
+      StdWindowMenuItems(NewLine(NewItem("~M~essages", "", kbNoKey, cmMessages, hcMessages))));
   // Built from the right, each submenu in front of the ones after it.
   auto items = NewSubMenu("~W~indow", hcWindowMenu, std::move(window));
   items = NewSubMenu("~O~ptions", hcOptionsMenu, std::move(options), std::move(items));
@@ -63,7 +64,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 37> Hints{{
+constexpr std::array<THintText, 38> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -101,6 +102,7 @@ constexpr std::array<THintText, 37> Hints{{
     {hcNext, "Select Next Window"},
     {hcPrev, "Select Previous Window"},
     {hcClose, "Close Active Window"},
+    {hcMessages, "Show the messages of the last generation or Make"},
 }};
 
 } // namespace

@@ -14,23 +14,43 @@ namespace bramol {
 
 using namespace platform;
 
+namespace {
+std::string_view KindWord(TMessageKind Kind) {
+  switch (Kind) {
+  case TMessageKind::Error:
+    return "error: ";
+  case TMessageKind::Warning:
+    return "warning: ";
+  case TMessageKind::Note:
+    return "note: ";
+  case TMessageKind::Hint:
+    return "hint: ";
+  case TMessageKind::Plain:
+    break;
+  }
+  return {};
+}
+} // namespace
+
 std::string TMessageLine::Shown() const {
-  if (File.empty()) return Text;
+  const std::string Said = std::string(KindWord(Kind)) + Text;
+  if (File.empty()) return Said;
   std::string Dir, Name, Ext;
   FSplit(File, Dir, Name, Ext);
   // File names are UTF-8; the screen shows code page 437.
   std::string Shown = Name + Ext;
   if (std::string Cp437; Utf8ToCp437(Shown, Cp437)) Shown = std::move(Cp437);
-  if (!HasPosition()) return Shown + ": " + Text;
-  return Shown + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + Text;
+  if (!HasPosition()) return Shown + ": " + Said;
+  return Shown + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + Said;
 }
 
 std::vector<TMessageLine> GenerationMessages(const TGrammarDocument& Grammar,
                                              std::string_view Error, TSourcePos ErrorPos,
                                              const std::vector<TGrammarWarning>& Warnings) {
   std::vector<TMessageLine> Lines;
-  auto Add = [&](TSourcePos Pos, std::string_view Text) {
+  auto Add = [&](TSourcePos Pos, std::string_view Text, TMessageKind Kind) {
     TMessageLine Line;
+    Line.Kind = Kind;
     Line.File = Grammar.DocumentTitle();
     if (Pos != NoSourcePos) {
       const TLineColumn At = LineColumnOf(Grammar, Pos);
@@ -40,8 +60,9 @@ std::vector<TMessageLine> GenerationMessages(const TGrammarDocument& Grammar,
     Line.Text = VisibleText(Text);
     Lines.push_back(std::move(Line));
   };
-  if (!Error.empty()) Add(ErrorPos, Error);
-  for (const TGrammarWarning& Warning : Warnings) Add(Warning.Pos, Warning.Text);
+  if (!Error.empty()) Add(ErrorPos, Error, TMessageKind::Error);
+  for (const TGrammarWarning& Warning : Warnings)
+    Add(Warning.Pos, Warning.Text, TMessageKind::Warning);
   return Lines;
 }
 
@@ -68,15 +89,50 @@ void TMessageList::ChangeBounds(const TRect& Bounds) {
   SetWidthRange();
 }
 
-void TMessageList::SetLines(std::vector<TMessageLine> NewLines) {
+void TMessageList::SetLines(std::vector<TMessageLine> NewLines, TMessageFocus Focus) {
   Shown = std::move(NewLines);
+  GoneTo = -1;
   SetRange(static_cast<int>(Shown.size()));
   if (HScrollBar) HScrollBar->SetValue(0);
   SetWidthRange();
-  int First = 0;
-  while (First < Range && !Shown[static_cast<std::size_t>(First)].HasPosition()) ++First;
-  FocusItemNum(First < Range ? First : 0);
+  auto FirstThat = [&](auto Test) {
+    for (int I = 0; I < Range; ++I)
+      if (Test(Shown[static_cast<std::size_t>(I)])) return I;
+    return -1;
+  };
+  int Item = Range - 1;
+  if (Focus == TMessageFocus::FirstError) {
+    Item = FirstThat(
+        [](const TMessageLine& L) { return L.HasPosition() && L.Kind == TMessageKind::Error; });
+    if (Item < 0) Item = FirstThat([](const TMessageLine& L) { return L.HasPosition(); });
+    if (Item < 0) Item = 0;
+  }
+  FocusItemNum(Item);
+  // The last line in view with the focused one when both fit, else the focused one on top.
+  if (Range > 0) TopItem = Range - Focused <= Size.y ? std::max(0, Range - Size.y) : Focused;
   DrawView();
+}
+
+void TMessageList::AddLine(TMessageLine Line) {
+  Shown.push_back(std::move(Line));
+  const int Keep = Focused;
+  SetRange(static_cast<int>(Shown.size()));
+  SetWidthRange();
+  FocusItemNum(Keep);
+}
+
+int TMessageList::NextPlaced(int Direction) const {
+  auto Placed = [&](int I) {
+    return I >= 0 && I < Range && Shown[static_cast<std::size_t>(I)].HasPosition();
+  };
+  if (Range == 0) return -1;
+  if (Placed(Focused) && Focused != GoneTo) return Focused;
+  for (int I = Focused + Direction; I >= 0 && I < Range; I += Direction)
+    if (Placed(I)) return I;
+  // Past the last one: it stays.
+  for (int I = Focused; I >= 0 && I < Range; I -= Direction)
+    if (Placed(I)) return I;
+  return -1;
 }
 
 std::string TMessageList::GetText(int Item, int MaxLen) {
@@ -100,7 +156,9 @@ void TMessageList::SelectItem(int Item) {
   if (Item < 0 || Item >= static_cast<int>(Shown.size())) return;
   // A copy: going there may open windows and fill this list again.
   const TMessageLine Line = Shown[static_cast<std::size_t>(Item)];
-  if (Line.HasPosition() && GoTo) GoTo(Line);
+  if (!Line.HasPosition()) return;
+  GoneTo = Item;
+  if (GoTo) GoTo(Line);
 }
 
 // ---- TMessagesWindow ----
@@ -127,8 +185,12 @@ void TMessagesWindow::Close() {
   Hide();
 }
 
-void TMessagesWindow::Fill(std::vector<TMessageLine> Lines) {
-  List->SetLines(std::move(Lines));
+void TMessagesWindow::Fill(std::vector<TMessageLine> Lines, TMessageFocus Focus) {
+  List->SetLines(std::move(Lines), Focus);
+  Present();
+}
+
+void TMessagesWindow::Present() {
   Show();
   Select();
   List->Select();
@@ -166,28 +228,51 @@ void GoToPlace(TGrammarApp& App, const TMessageLine& Line) {
   // Out of the way while the window opens, so that it is placed as if from the desktop's
   // other windows and not squeezed into the Messages window's strip.
   TMessagesWindow* Messages = FindMessagesWindow();
-  if (Messages) Messages->Hide();
+  const bool Shown = Messages && Messages->GetState(sfVisible);
+  if (Shown) Messages->Hide();
   TGrammarWindow* Window = App.OpenGrammarFile(Line.File);
-  if (Messages) Messages->Show();
+  if (Shown) Messages->Show();
   if (!Window) { // refused (its box has said why): back to the line
-    if (Messages) Messages->Select();
+    if (Shown) Messages->Select();
     return;
   }
   Window->Select();
   Window->ShowPosition(PositionOf(*Window, Line.Line, Line.Column));
 }
 
+// The application's Messages window, made (and put in front) when there is none; null when
+// it could not be made.
+TMessagesWindow* MessagesWindow(TGrammarApp& App) {
+  if (TMessagesWindow* Window = FindMessagesWindow()) return Window;
+  return static_cast<TMessagesWindow*>(App.InsertWindow(std::make_unique<TMessagesWindow>(
+      TProgram::DeskTop->GetExtent(), [&App](const TMessageLine& Line) { GoToPlace(App, Line); })));
+}
+
 } // namespace
 
-void ShowMessages(TGrammarApp& App, std::vector<TMessageLine> Lines) {
+void ShowMessages(TGrammarApp& App, std::vector<TMessageLine> Lines, TMessageFocus Focus) {
+  if (TMessagesWindow* Window = MessagesWindow(App)) Window->Fill(std::move(Lines), Focus);
+}
+
+void AddMessageLine(TGrammarApp& App, TMessageLine Line) {
+  TMessagesWindow* Window = MessagesWindow(App);
+  if (!Window) return;
+  Window->List->AddLine(std::move(Line));
+  Window->Present();
+}
+
+void SelectMessages(TGrammarApp& App) {
+  if (TMessagesWindow* Window = MessagesWindow(App)) Window->Present();
+}
+
+void GoToNextMessage(int Direction) {
   TMessagesWindow* Window = FindMessagesWindow();
-  if (!Window) {
-    Window = static_cast<TMessagesWindow*>(App.InsertWindow(std::make_unique<TMessagesWindow>(
-        TProgram::DeskTop->GetExtent(),
-        [&App](const TMessageLine& Line) { GoToPlace(App, Line); })));
-    if (!Window) return;
-  }
-  Window->Fill(std::move(Lines));
+  if (!Window) return;
+  TMessageList* List = Window->List;
+  const int Item = List->NextPlaced(Direction < 0 ? -1 : 1);
+  if (Item < 0) return;
+  List->FocusItemNum(Item);
+  List->SelectItem(Item);
 }
 
 void ClearMessages() {

@@ -92,6 +92,8 @@ TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
       {w, "~N~ext", "F6", 0x4000, 7, 0xFF25},
       {w, "~P~revious", "Shift+F6", 0x5900, 8, 0xFF26},
       {w, "~C~lose", "Alt+F3", 0x6A00, 4, 0xFF27},
+      {w, "-", "", kbNoKey, 0, 0},
+      {w, "~M~essages", "", kbNoKey, 120, 2061},
   };
   EXPECT_EQ(MenuRows(*TProgram::MenuBar->Menu), expected);
   EXPECT_EQ(TProgram::MenuBar->GetBounds(), TRect(0, 0, 80, 1));
@@ -168,6 +170,7 @@ TEST_F(AppTest, EveryContextHasItsHint) {
       {0xFF25, "Select Next Window"},
       {0xFF26, "Select Previous Window"},
       {0xFF27, "Close Active Window"},
+      {2061, "Show the messages of the last generation or Make"},
       // Contexts without a hint.
       {2, ""},
       {12, ""},

@@ -264,7 +264,7 @@ TEST_F(GenerateTest, ControlCharactersInAnErrorShowInCaretNotation) {
     TMessagesWindow* Messages = FindMessagesWindow();
     ASSERT_NE(Messages, nullptr);
     ASSERT_FALSE(Messages->List->Lines().empty());
-    EXPECT_EQ(Messages->List->Lines()[0].Shown(), "CTL.GRM:1:14: >^@< is not a metasymbol");
+    EXPECT_EQ(Messages->List->Lines()[0].Shown(), "CTL.GRM:1:14: error: >^@< is not a metasymbol");
   });
   Run();
 }

@@ -34,35 +34,40 @@ std::string WriteScript(const TTempDir& Dir, const std::string& Name, const std:
 // ---- Compiler lines ----
 
 TEST(CompilerMessage, PlacedLinesAndPlainOnes) {
+  using K = TMessageKind;
   struct {
     const char* Line;
     std::string File;
     std::uint32_t Row, Column;
+    K Kind;
     std::string Text;
   } const Cases[] = {
       {"CALC.PAS(51,14) Error: Identifier not found \"SymbolType\"", "/w/CALC.PAS", 51, 14,
-       "Error: Identifier not found \"SymbolType\""},
-      {"CALC.PAS(28,5) Warning: Variable \"X\" read", "/w/CALC.PAS", 28, 5,
-       "Warning: Variable \"X\" read"},
-      {"calc.pas(3,1) Note: n", "/w/calc.pas", 3, 1, "Note: n"},
-      {"calc.pas(3,2) Hint: h", "/w/calc.pas", 3, 2, "Hint: h"},
-      {"CALC.PAS(152) Fatal: There were 10 errors", "/w/CALC.PAS", 152, 1,
-       "Fatal: There were 10 errors"},
-      {"sub/A B.PAS(7,9) Error: e", "/w/sub/A B.PAS", 7, 9, "Error: e"},
-      {"/abs/U.PAS(1,2) Error: e", "/abs/U.PAS", 1, 2, "Error: e"},
-      {"../up/U.PAS(1,2) Error: e", "/up/U.PAS", 1, 2, "Error: e"},
+       K::Error, "Identifier not found \"SymbolType\""},
+      {"CALC.PAS(28,5) Warning: Variable \"X\" read", "/w/CALC.PAS", 28, 5, K::Warning,
+       "Variable \"X\" read"},
+      {"calc.pas(3,1) Note: n", "/w/calc.pas", 3, 1, K::Note, "n"},
+      {"calc.pas(3,2) Hint: h", "/w/calc.pas", 3, 2, K::Hint, "h"},
+      {"CALC.PAS(152) Fatal: There were 10 errors", "/w/CALC.PAS", 152, 1, K::Error,
+       "There were 10 errors"},
+      {"sub/A B.PAS(7,9) Error: e", "/w/sub/A B.PAS", 7, 9, K::Error, "e"},
+      {"/abs/U.PAS(1,2) Error: e", "/abs/U.PAS", 1, 2, K::Error, "e"},
+      {"../up/U.PAS(1,2) Error: e", "/up/U.PAS", 1, 2, K::Error, "e"},
+      // Lines without a place say what they are too.
+      {"Fatal: Cannot open file \"CALC.PAS\"", "", 0, 0, K::Error, "Cannot open file \"CALC.PAS\""},
+      {"Error: /usr/bin/ppcx64 returned an error exitcode", "", 0, 0, K::Error,
+       "/usr/bin/ppcx64 returned an error exitcode"},
+      {"Warning: w", "", 0, 0, K::Warning, "w"},
       // Plain lines: no file, no number, no known kind, line 0.
-      {"Compiling CALC.PAS", "", 0, 0, "Compiling CALC.PAS"},
-      {"Fatal: Cannot open file \"CALC.PAS\"", "", 0, 0, "Fatal: Cannot open file \"CALC.PAS\""},
-      {"Error: /usr/bin/ppcx64 returned an error exitcode", "", 0, 0,
-       "Error: /usr/bin/ppcx64 returned an error exitcode"},
-      {"(3,4) Error: e", "", 0, 0, "(3,4) Error: e"},
-      {"A.PAS(x,4) Error: e", "", 0, 0, "A.PAS(x,4) Error: e"},
-      {"A.PAS(3,) Error: e", "", 0, 0, "A.PAS(3,) Error: e"},
-      {"A.PAS(0,4) Error: e", "", 0, 0, "A.PAS(0,4) Error: e"},
-      {"A.PAS(3,4) Linking: e", "", 0, 0, "A.PAS(3,4) Linking: e"},
-      {"A.PAS(3,4)Error: e", "", 0, 0, "A.PAS(3,4)Error: e"},
-      {"", "", 0, 0, ""},
+      {"Compiling CALC.PAS", "", 0, 0, K::Plain, "Compiling CALC.PAS"},
+      {"(3,4) Error: e", "", 0, 0, K::Plain, "(3,4) Error: e"},
+      {"A.PAS(x,4) Error: e", "", 0, 0, K::Plain, "A.PAS(x,4) Error: e"},
+      {"A.PAS(3,) Error: e", "", 0, 0, K::Plain, "A.PAS(3,) Error: e"},
+      {"A.PAS(0,4) Error: e", "", 0, 0, K::Plain, "A.PAS(0,4) Error: e"},
+      {"A.PAS(3,4) Linking: e", "", 0, 0, K::Plain, "A.PAS(3,4) Linking: e"},
+      {"A.PAS(3,4)Error: e", "", 0, 0, K::Plain, "A.PAS(3,4)Error: e"},
+      {"Errors: 3", "", 0, 0, K::Plain, "Errors: 3"},
+      {"", "", 0, 0, K::Plain, ""},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.Line);
@@ -70,14 +75,16 @@ TEST(CompilerMessage, PlacedLinesAndPlainOnes) {
     EXPECT_EQ(m.File, c.File);
     EXPECT_EQ(m.Line, c.Row);
     EXPECT_EQ(m.Column, c.Column);
+    EXPECT_EQ(m.Kind, c.Kind);
     EXPECT_EQ(m.Text, c.Text);
     EXPECT_EQ(m.HasPosition(), !c.File.empty());
   }
 }
 
-TEST(CompilerMessage, ShownWithTheNamePartOfItsFile) {
+TEST(CompilerMessage, ShownWithTheNamePartOfItsFileAndItsKind) {
   EXPECT_EQ(CompilerMessage("CALC.PAS(51,14) Error: e", "/a/b").Shown(),
-            "CALC.PAS:51:14: Error: e");
+            "CALC.PAS:51:14: error: e");
+  EXPECT_EQ(CompilerMessage("CALC.PAS(51) Fatal: f", "/a/b").Shown(), "CALC.PAS:51:1: error: f");
   EXPECT_EQ(CompilerMessage("Linking CALC", "/a/b").Shown(), "Linking CALC");
 }
 
@@ -211,6 +218,59 @@ TEST(RunMake, TheCompilerGetsItsOptionsThenTheFileAndStatusDecides) {
   EXPECT_EQ(Make.Lines.back().Text, "Make failed: 1 errors");
 }
 
+TEST(RunMake, TheCompilersBannerProgressAndTotalsAreLeftOut) {
+  // What Free Pascal 3.2 prints, around its messages and a line of the linker's.
+  const std::string Failed = "Free Pascal Compiler version 3.2.2+dfsg-20 [2023/03/30] for x86_64\n"
+                             "Copyright (c) 1993-2021 by Florian Klaempfl and others\n"
+                             "Target OS: Linux for x86-64\n"
+                             "Compiling E.PAS\n"
+                             "E.PAS(2,5) Note: Local variable \"y\" not used\n"
+                             "E.PAS(4,8) Error: Identifier not found \"z\"\n"
+                             "E.PAS(6) Fatal: There were 1 errors compiling module, stopping\n"
+                             "Fatal: Compilation aborted\n"
+                             "Error: /usr/bin/ppcx64 returned an error exitcode\n";
+  const std::string Done = "Free Pascal Compiler version 3.2.2+dfsg-20 [2023/03/30] for x86_64\n"
+                           "Copyright (c) 1993-2021 by Florian Klaempfl and others\n"
+                           "Target OS: Linux for x86-64\n"
+                           "Compiling T.PAS\n"
+                           "Compiling resource T.or\n"
+                           "Assembling t\n"
+                           "T.PAS(2,5) Note: Local variable \"x\" is assigned but never used\n"
+                           "Linking T\n"
+                           "/usr/bin/ld.bfd: warning: link.res contains output sections\n"
+                           "5 lines compiled, 0.1 sec, 1024 bytes code, 512 bytes data\n"
+                           "1 warning(s) issued\n"
+                           "1 note(s) issued\n"
+                           "2 hint(s) issued\n";
+  struct {
+    std::string Output;
+    int Status;
+    std::vector<std::string> Shown;
+  } const Cases[] = {
+      {Failed,
+       1,
+       {"E.PAS:2:5: note: Local variable \"y\" not used",
+        "E.PAS:4:8: error: Identifier not found \"z\"",
+        "E.PAS:6:1: error: There were 1 errors compiling module, stopping",
+        "Make failed: 1 errors"}},
+      {Done,
+       0,
+       {"T.PAS:2:5: note: Local variable \"x\" is assigned but never used",
+        "/usr/bin/ld.bfd: warning: link.res contains output sections", "Make done: T"}},
+  };
+  TTempDir Dir;
+  TInDir In(Dir.Path);
+  for (const auto& c : Cases) {
+    Dir.Write("out.txt", c.Output);
+    const std::string Pc =
+        WriteScript(Dir, "pc", "cat out.txt\nexit " + std::to_string(c.Status) + "\n");
+    const TMakeResult Make = RunMake({Pc, {}}, "T.PAS", nullptr);
+    std::vector<std::string> Shown;
+    for (const TMessageLine& l : Make.Lines) Shown.push_back(l.Shown());
+    EXPECT_EQ(Shown, c.Shown);
+  }
+}
+
 // ---- Make with Free Pascal ----
 
 class MakeWithFpc : public testing::Test {
@@ -241,7 +301,7 @@ TEST_F(MakeWithFpc, AFreshSkeletonFailsAtSymbolType) {
   int Errors = 0;
   const TMessageLine* First = nullptr;
   for (const TMessageLine& l : Make.Lines)
-    if (l.HasPosition() && l.Text.rfind("Error:", 0) == 0) {
+    if (l.HasPosition() && l.Kind == TMessageKind::Error && l.Text.rfind("There were", 0) != 0) {
       ++Errors;
       if (!First) First = &l;
     }
@@ -344,7 +404,91 @@ TEST_F(MakeCommandTest, EscStopsTheCompiler) {
   EXPECT_FALSE(Shows("Compiling CALC.PAS ..."));
   ASSERT_NE(FindMessagesWindow(), nullptr);
   EXPECT_EQ(Lines().back().Text, "Make stopped");
+  EXPECT_EQ(FindMessagesWindow()->List->Focused, static_cast<int>(Lines().size()) - 1);
   EXPECT_EQ(TProgram::DeskTop->Current, FindMessagesWindow());
+}
+
+TEST_F(MakeCommandTest, TheOutcomeLineIsSelectedAndInViewAfterASuccessOrAStop) {
+  App();
+  GeneratedCalc();
+  // Twelve warnings, more than the window shows, then success.
+  const std::string Pc = WriteScript(
+      Dir, "pc",
+      "i=1; while [ $i -le 12 ]; do echo \"CALC.PAS($i,1) Warning: w\"; i=$((i+1)); done\n");
+  TEnvVar UsePc("BRAMOL_PC", Pc), NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  Make();
+  TMessageList* List = FindMessagesWindow()->List;
+  ASSERT_EQ(Lines().size(), 13u);
+  EXPECT_EQ(Lines().back().Text, "Make done: CALC");
+  EXPECT_EQ(List->Focused, 12);
+  EXPECT_EQ(List->TopItem, 13 - List->Size.y);
+  app->Redraw();
+  EXPECT_TRUE(Shows("Make done: CALC"));
+}
+
+TEST_F(MakeCommandTest, AfterAFailureTheFirstErrorIsSelectedAndTheOutcomeInView) {
+  App();
+  GeneratedCalc();
+  const std::string Pc = WriteScript(Dir, "pc",
+                                     "echo 'CALC.PAS(1,1) Note: n'\n"
+                                     "echo 'CALC.PAS(2,1) Warning: w'\n"
+                                     "echo 'CALC.PAS(3,1) Error: e'\n"
+                                     "exit 1\n");
+  TEnvVar UsePc("BRAMOL_PC", Pc), NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  Make();
+  TMessageList* List = FindMessagesWindow()->List;
+  ASSERT_EQ(Lines().size(), 4u);
+  EXPECT_EQ(List->Focused, 2);
+  EXPECT_EQ(List->TopItem, 0);
+  app->Redraw();
+  EXPECT_TRUE(Shows("CALC.PAS:3:1: error: e"));
+  EXPECT_TRUE(Shows("Make failed: 1 errors"));
+}
+
+// A compiler that keeps what it was given to compile, as seen.txt.
+const char* const KeepingPc = "for a; do f=$a; done\ncat \"$f\" > seen.txt\n";
+
+TEST_F(MakeCommandTest, AModifiedWindowOfTheFileIsSavedBeforeTheCompilerRuns) {
+  App();
+  TGrammarWindow* Grammar = GeneratedCalc();
+  TGrammarWindow* Pas = app->OpenGrammarFile(Dir / "CALC.PAS");
+  ASSERT_NE(Pas, nullptr);
+  Pas->Editor->InsertText("{ mine }", false);
+  ASSERT_TRUE(Pas->Editor->Modified);
+  Grammar->Editor->InsertText("@ not saved @", false);
+  Grammar->Select(); // Make from the grammar's window, the Pascal one behind it
+  TEnvVar UsePc("BRAMOL_PC", WriteScript(Dir, "pc", KeepingPc)),
+      NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  Make();
+  EXPECT_EQ(test::ReadFile(Dir / "seen.txt").rfind("{ mine }Program CALC;", 0), 0u);
+  EXPECT_EQ(test::ReadFile(Dir / "CALC.PAS").rfind("{ mine }Program CALC;", 0), 0u);
+  EXPECT_FALSE(Pas->Editor->Modified);
+  app->Redraw();
+  EXPECT_FALSE(Pas->Indicator->Modified);
+  // Only the file to compile is saved.
+  EXPECT_TRUE(Grammar->Editor->Modified);
+  EXPECT_EQ(test::ReadFile(Dir / "CALC.GRM").find("not saved"), std::string::npos);
+  EXPECT_EQ(Lines().back().Text, "Make done: CALC");
+}
+
+TEST_F(MakeCommandTest, AFailedSaveShowsItsBoxAndNothingIsCompiled) {
+  App();
+  GeneratedCalc();
+  TGrammarWindow* Pas = app->OpenGrammarFile(Dir / "CALC.PAS");
+  ASSERT_NE(Pas, nullptr);
+  Pas->Editor->InsertText("{ mine }", false);
+  // A folder where the file was: it cannot be written, not even by root.
+  std::filesystem::remove(Dir / "CALC.PAS");
+  std::filesystem::create_directory(Dir / "CALC.PAS");
+  TEnvVar UsePc("BRAMOL_PC", WriteScript(Dir, "pc", KeepingPc)),
+      NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  be->Then([&] { EXPECT_TRUE(Shows("Error creating file") || Shows("Error writing file")); });
+  be->PushKey(kbEnter);
+  Make();
+  EXPECT_FALSE(std::filesystem::exists(Dir / "seen.txt"));
+  EXPECT_EQ(FindMessagesWindow(), nullptr);
+  EXPECT_TRUE(Pas->Editor->Modified);
+  EXPECT_EQ(Pas->Editor->Text().rfind("{ mine }Program CALC;", 0), 0u);
 }
 
 class MakeWithFpcCommand : public MakeCommandTest {
@@ -378,6 +522,30 @@ TEST_F(MakeWithFpcCommand, TheFirstErrorOfAFreshSkeletonLeadsToItsLine) {
     EXPECT_EQ(Pas->Editor->Text().substr(Pas->Editor->CurPtr, 10), "SymbolType");
   });
   Run();
+}
+
+TEST_F(MakeWithFpcCommand, TheCompletionTypedInItsWindowIsWhatIsCompiled) {
+  App();
+  GeneratedCalc();
+  TEnvVar NoPc("BRAMOL_PC", std::nullopt), NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  TGrammarWindow* Pas = app->OpenGrammarFile(Dir / "CALC.PAS");
+  ASSERT_NE(Pas, nullptr);
+  // The variable the fresh skeleton leaves to be declared, after "var TypeSymbole : TSymbol;".
+  const std::vector<std::string> Source = test::Lines(test::ReadFile(Dir / "CALC.PAS"));
+  ASSERT_GT(Source.size(), 19u);
+  ASSERT_EQ(Source[18], "var TypeSymbole : TSymbol;");
+  Pas->Editor->SetCurPtr(Pas->Editor->LinePtr(19), false);
+  Pas->Editor->InsertText("    SymbolType : TSymbol;\r\n", false);
+  Make();
+  EXPECT_EQ(Lines().back().Text, "Make done: CALC");
+  EXPECT_EQ(::access((Dir / "CALC").c_str(), X_OK), 0);
+  EXPECT_FALSE(Pas->Editor->Modified);
+  EXPECT_EQ(test::Lines(test::ReadFile(Dir / "CALC.PAS"))[19], "    SymbolType : TSymbol;");
+  // Nothing of the compiler's banner.
+  for (const TMessageLine& l : Lines())
+    for (const char* Banner : {"Free Pascal Compiler", "Copyright", "Target OS", "Compiling ",
+                               "Linking ", "lines compiled", "issued"})
+      EXPECT_EQ(l.Text.find(Banner), std::string::npos) << l.Text;
 }
 
 TEST_F(MakeWithFpcCommand, ACompletedProgramIsMade) {
