@@ -316,9 +316,17 @@ TEST_F(FileEditorTest, FailedSaveLosesNothing) {
     TRecordingHook childHook;
     TFileEditor child(Box(), nullptr, nullptr, nullptr, path);
     child.InsertText(std::string(5000, 'n'), false);
-    const bool ok = !child.Save() && childHook.Calls == std::vector<int>{edWriteError} &&
-                    childHook.Reasons == std::vector<std::string>{"File too large"} &&
-                    child.Modified && child.BufLen() == 6000;
+    bool ok = !child.Save() && childHook.Calls == std::vector<int>{edWriteError} &&
+              childHook.Reasons == std::vector<std::string>{"File too large"} && child.Modified &&
+              child.BufLen() == 6000;
+    // Save as a new name fails the same way: no file, the old name kept.
+    childHook.Answer = [&](int d, void* info) -> std::uint16_t {
+      if (d == edSaveAs) *static_cast<std::string*>(info) = dir / "B.GRM";
+      return cmOK;
+    };
+    ok = ok && !child.SaveAs() && childHook.Reasons.size() == 2 &&
+         childHook.Reasons[1] == "File too large" && child.FileName == path && child.Modified &&
+         child.BufLen() == 6000 && !fs::exists(dir / "B.GRM");
     _exit(ok ? 0 : 1);
   }
   int status = 0;
@@ -327,8 +335,7 @@ TEST_F(FileEditorTest, FailedSaveLosesNothing) {
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_FALSE(fs::exists(dir / "A.BAK"));
   for (const auto& e : fs::directory_iterator(dir.Path))
-    EXPECT_EQ(e.path().filename().string().rfind(".A.GRM", 0), std::string::npos)
-        << "a temporary file was left: " << e.path();
+    EXPECT_TRUE(e.path().filename() == "A.GRM") << "a file was left: " << e.path();
 }
 
 TEST_F(FileEditorTest, WritableFileInAReadOnlyDirectoryIsSavedInPlace) {
@@ -360,9 +367,13 @@ TEST_F(FileEditorTest, WritableFileInAReadOnlyDirectoryIsSavedInPlace) {
   chmod(ro.c_str(), 0555);
   chmod((ro + "/A.GRM").c_str(), 0666);
   chmod((ro + "/B.GRM").c_str(), 0644);
+  // The copy of the old text kept while the file is written in place goes here.
+  const std::string tmp = dir / "tmp";
+  fs::create_directory(tmp);
+  chmod(tmp.c_str(), 0777);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string cmd =
-      "BRAMOL_EDITOR_READONLY_CHILD='" + ro +
+      "TMPDIR='" + tmp + "' BRAMOL_EDITOR_READONLY_CHILD='" + ro +
       "' setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
       "' --gtest_filter=FileEditorTest.WritableFileInAReadOnlyDirectoryIsSavedInPlace "
       ">/dev/null 2>&1";
@@ -374,6 +385,7 @@ TEST_F(FileEditorTest, WritableFileInAReadOnlyDirectoryIsSavedInPlace) {
   for (const auto& e : fs::directory_iterator(ro)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"A.GRM", "B.GRM"})); // no backup, no temporary file
+  EXPECT_TRUE(fs::is_empty(tmp)) << "the copy of the old text was left";
 }
 
 TEST_F(FileEditorTest, ReadOnlyFileIsNotSavedOver) {
