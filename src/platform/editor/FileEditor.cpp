@@ -145,7 +145,10 @@ bool TFileEditor::SaveAs() {
   std::string name = FileName;
   if (EditorDialog(edSaveAs, &name) == cmCancel || name.empty()) return false;
   std::string path = FExpand(name);
-  if (!SameFile(path, FileName)) {
+  if (SameFile(path, FileName)) {
+    // Its own file: as Save.
+    if (!Modified && FileHoldsText()) return true;
+  } else {
     // Two windows on one file would overwrite each other's saves.
     if (OpenElsewhere(path)) {
       EditorDialog(edAlreadyOpen, &path);

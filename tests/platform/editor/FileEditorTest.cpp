@@ -163,6 +163,16 @@ TEST_F(FileEditorTest, SavingAnUnchangedWindowWritesNothing) {
   struct stat after {};
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+  // Save as under its own name, the same.
+  hook.Answer = [&](int d, void* info) -> std::uint16_t {
+    if (d == edSaveAs) *static_cast<std::string*>(info) = path;
+    return cmOK;
+  };
+  ASSERT_TRUE(ed.SaveAs());
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "Save as wrote the file again";
+  EXPECT_EQ(hook.Calls, std::vector<int>{edSaveAs});
+  hook.Calls.clear();
   EXPECT_EQ(ReadFile(dir / "CALC.BAK"), "v1\n");
   EXPECT_EQ(ReadFile(path), "v2 v1\n");
 
