@@ -94,8 +94,11 @@ struct TFileEditorQuery {
 } // namespace
 
 bool TFileEditor::FileHoldsText() const {
+  // A file that holds the text takes at most three bytes for each byte of it, and a byte order
+  // mark: a longer one is not read.
   std::string bytes;
-  if (FileName.empty() || ReadWholeFile(FileName, bytes, kMaxFileBytes).Status != TReadStatus::Ok)
+  if (FileName.empty() ||
+      ReadWholeFile(FileName, bytes, 3 * std::size_t{BufLen()} + 3).Status != TReadStatus::Ok)
     return false;
   std::string text;
   const TTextForm form = DecodeText(bytes, text);
