@@ -381,5 +381,41 @@ TEST_F(GrammarWindowTest, CommandsFollowTheWindowsThatComeAndGo) {
   }
 }
 
+TEST_F(GrammarWindowTest, SaveAsAsksBeforeOverwritingAndRefusesAnotherWindowsFile) {
+  App();
+  TGrammarWindow* a = OpenFile("A.GRM", "a = 'a'.\n");
+  const std::string c = Dir.Write("C.GRM", "c = 'c'.\n");
+  TGrammarWindow* b = OpenFile("B.GRM", CalcGrammar);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  b->Editor->InsertText("b", false);
+  // File Save as onto A.GRM, which the other grammar window has open: refused.
+  be->PushKey(kbAltF);
+  be->PushText("a");
+  be->Then([&] { EXPECT_TRUE(Shows("Save file as")); });
+  be->PushText(Dir / "A.GRM");
+  be->PushKey(kbEnter);
+  be->Then([&] { EXPECT_TRUE(Shows("open in another window.")); });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(b->Editor->FileName, Dir / "B.GRM");
+    EXPECT_EQ(ReadFile(Dir / "A.GRM"), "a = 'a'.\n");
+  });
+  // Onto C.GRM, which exists: asked; Yes writes it, its old text becomes C.BAK.
+  be->PushKey(kbAltF);
+  be->PushText("a");
+  be->PushText(c);
+  be->PushKey(kbEnter);
+  be->Then([&] { EXPECT_TRUE(Shows("exists. Overwrite?")); });
+  be->PushKey(kbAltY);
+  be->Then([&] {
+    EXPECT_EQ(b->Editor->FileName, c);
+    EXPECT_EQ(ReadFile(c), "b" + CalcGrammar);
+    EXPECT_EQ(ReadFile(Dir / "C.BAK"), "c = 'c'.\n");
+    EXPECT_EQ(ReadFile(Dir / "B.GRM"), CalcGrammar);
+  });
+  Run();
+}
+
 } // namespace
 } // namespace bramol::test

@@ -53,6 +53,9 @@ enum : std::uint16_t {
 // Broadcasts of the editor.
 enum : std::uint16_t {
   cmUpdateTitle = 540, // an editor's file name changed: its window redraws the frame
+  // Finds the file editor that has a file open; info: the query (FileEditor.cpp). The one that
+  // has it answers by clearing the event.
+  cmFindFileEditor = 541,
 };
 
 // Editor flags (TEditor::EditorFlags) and search options.
@@ -80,6 +83,10 @@ enum : int {
   edReplacePrompt, // info: const TPoint* cursor, global; answer cmYes, cmNo or cmCancel
   edCharRefused,   // info: const TCharRefusal*: a typed character the text cannot take
   edPasteReplaced, // info: const TPasteNotice*: pasted characters given as '?'
+  edOverwrite,     // info: const std::string* full path: Save as onto a file that exists; cmYes
+                   // overwrites it, anything else saves nothing
+  edAlreadyOpen,   // info: const std::string* full path: Save as onto a file that another window
+                   // has open; refused
 };
 
 } // namespace platform

@@ -173,6 +173,11 @@ std::uint16_t StdEditorDialog(int dialog, void* info) {
     return Box(FormatStr("%s has been modified. Save?", {name()}), mfInformation | mfYesNoCancel);
   case edSaveUntitled:
     return Box("Save untitled file?", mfInformation | mfYesNoCancel);
+  case edOverwrite:
+    return Box(FormatStr("%s exists. Overwrite?", {name()}),
+               mfConfirmation | mfYesButton | mfNoButton);
+  case edAlreadyOpen:
+    return Box(FormatStr("%s is open in another window.", {name()}), mfError | mfOKButton);
   case edSearchFailed:
     return Box("Search string not found.", mfError | mfOKButton);
   case edReplacePrompt:

@@ -21,6 +21,8 @@ enum : std::uint8_t { hiFindText = 10, hiReplaceText = 11, hiSaveAsName = 12 };
 //   edSaveModify    "%s has been modified. Save?"  (Yes, No, Cancel)
 //   edSaveUntitled  "Save untitled file?"          (Yes, No, Cancel)
 //   edSaveAs        the "Save file as" dialog      edFind, edReplace: the find and replace dialogs
+//   edOverwrite     "%s exists. Overwrite?"        (Yes, No; the full path)
+//   edAlreadyOpen   "%s is open in another window." (the full path)
 //   edSearchFailed  "Search string not found."
 //   edReplacePrompt "Replace this occurrence?"     (Yes, No, Cancel), placed clear of the cursor
 std::uint16_t StdEditorDialog(int dialog, void* info);

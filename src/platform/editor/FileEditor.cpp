@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "platform/dos/Dos.h"
 #include "platform/text/TextFile.h"
+#include "platform/views/App.h"
 
 namespace platform {
 
@@ -64,7 +67,48 @@ std::string TFileEditor::BackupName(const std::string& path) {
       lower = false;
       break;
     }
-  return dir + name + (lower ? ".bak" : ".BAK");
+  const char* bak = lower ? ".bak" : ".BAK";
+  // A grammar keeps the old name, NAME.BAK; any other file gets NAME.EXT.BAK, so that CALC.PAS
+  // and CALC.GRM never share a backup.
+  const bool grammar = ext.size() == 4 && ext[0] == '.' && (ext[1] == 'G' || ext[1] == 'g') &&
+                       (ext[2] == 'R' || ext[2] == 'r') && (ext[3] == 'M' || ext[3] == 'm');
+  return grammar ? dir + name + bak : path + bak;
+}
+
+namespace {
+
+// The same file: the same full path, or two names of one file (a link, another spelling).
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  if (a == b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// What the broadcast cmFindFileEditor asks: a file editor other than Asker on Path.
+struct TFileEditorQuery {
+  const TFileEditor* Asker;
+  const std::string* Path;
+};
+
+} // namespace
+
+bool TFileEditor::FileHoldsText() const {
+  // A file that holds the text takes at most three bytes for each byte of it, and a byte order
+  // mark: a longer one is not read.
+  std::string bytes;
+  if (FileName.empty() ||
+      ReadWholeFile(FileName, bytes, 3 * std::size_t{BufLen()} + 3).Status != TReadStatus::Ok)
+    return false;
+  std::string text;
+  const TTextForm form = DecodeText(bytes, text);
+  return form == Form && text == Text();
+}
+
+TFileEditor* TFileEditor::OpenElsewhere(const std::string& path) const {
+  TFileEditorQuery query{this, &path};
+  return dynamic_cast<TFileEditor*>(
+      Message(TProgram::DeskTop, evBroadcast, cmFindFileEditor, &query));
 }
 
 bool TFileEditor::SaveFile() {
@@ -93,14 +137,33 @@ bool TFileEditor::SaveFile() {
 }
 
 bool TFileEditor::Save() {
-  return FileName.empty() ? SaveAs() : SaveFile();
+  if (FileName.empty()) return SaveAs();
+  // Nothing changed here nor on the disk: nothing is written, and the backup keeps the version
+  // before.
+  if (!Modified && FileHoldsText()) return true;
+  return SaveFile();
 }
 
 bool TFileEditor::SaveAs() {
   std::string name = FileName;
   if (EditorDialog(edSaveAs, &name) == cmCancel || name.empty()) return false;
+  std::string path = FExpand(name);
+  if (SameFile(path, FileName)) {
+    // Its own file: as Save.
+    if (!Modified && FileHoldsText()) return true;
+  } else {
+    // Two windows on one file would overwrite each other's saves.
+    if (OpenElsewhere(path)) {
+      EditorDialog(edAlreadyOpen, &path);
+      return false;
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+        EditorDialog(edOverwrite, &path) != cmYes)
+      return false;
+  }
   const std::string old = FileName;
-  FileName = FExpand(name);
+  FileName = std::move(path);
   if (!SaveFile()) {
     FileName = old;
     return false;
@@ -111,6 +174,11 @@ bool TFileEditor::SaveAs() {
 
 void TFileEditor::HandleEvent(TEvent& event) {
   TEditor::HandleEvent(event);
+  if (event.What == evBroadcast && event.Message.Command == cmFindFileEditor) {
+    const auto* q = static_cast<const TFileEditorQuery*>(event.Message.InfoPtr);
+    if (q && q->Asker != this && q->Path && SameFile(FileName, *q->Path)) ClearEvent(event);
+    return;
+  }
   if (event.What != evCommand) return;
   switch (event.Message.Command) {
   case cmSave:

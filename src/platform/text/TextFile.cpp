@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -169,6 +172,7 @@ void TSafeFileWriter::FailBackup(const std::string& backupPath, int error) {
 void TSafeFileWriter::CloseAndRemove() {
   if (InPlace && Fd >= 0 && Touched) RestoreInPlace();
   InPlace = Touched = false;
+  Copy.clear();
   Old.clear();
   Old.shrink_to_fit();
   if (Fd >= 0) {
@@ -294,57 +298,142 @@ bool TSafeFileWriter::OpenInPlace(int createError) {
     return false;
   }
   Fd = fd;
-  // The old content, to be put back if the new one cannot be written whole.
+  InPlace = true;
+  Buffer.reserve(Chunk);
+  return true;
+}
+
+namespace {
+
+// Writes all of data at offset 0 onwards; false with errno set.
+bool PWriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n =
+        ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The places for the copy of a file's old content while it is written in place, in order of
+// preference: $TMPDIR, /tmp, $HOME.
+std::vector<std::string> CopyPlaces() {
+  std::vector<std::string> places;
+  auto add = [&](const char* dir) {
+    if (!dir || !*dir) return;
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    for (const std::string& p : places)
+      if (p == d) return;
+    places.push_back(std::move(d));
+  };
+  add(std::getenv("TMPDIR"));
+  add("/tmp");
+  add(std::getenv("HOME"));
+  return places;
+}
+
+} // namespace
+
+bool TSafeFileWriter::KeepCopy() {
+  int firstError = 0;
+  std::string firstPlace;
+  for (const std::string& place : CopyPlaces()) {
+    const std::string prefix = (place == "/" ? std::string() : place) + "/bramol-" + Name + "-";
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string path = prefix + UniqueSuffix() + ".old";
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        error = errno;
+        if (error == EEXIST || error == EINTR) continue;
+        break;
+      }
+      const bool ok = PWriteAll(fd, Old) && (!Durable || ::fsync(fd) == 0);
+      error = ok ? 0 : errno;
+      if (::close(fd) != 0 && ok && errno != EINTR) error = errno;
+      if (error == 0) {
+        if (Durable) SyncDirectory(place);
+        Copy = std::move(path);
+        return true;
+      }
+      ::unlink(path.c_str());
+      break;
+    }
+    if (firstError == 0) {
+      firstError = error != 0 ? error : EEXIST;
+      firstPlace = place;
+    }
+  }
+  Why = "The directory refuses new files, and no copy of the old text could be made in " +
+        (firstPlace.empty() ? std::string("a temporary directory") : firstPlace) + ": " +
+        SystemReason(firstError != 0 ? firstError : ENOENT);
+  Err = "Cannot write " + Target + ": " + Why;
+  return false;
+}
+
+void TSafeFileWriter::RestoreInPlace() {
+  const bool ok = ::ftruncate(Fd, 0) == 0 && PWriteAll(Fd, Old) && ::fsync(Fd) == 0;
+  const int e = errno;
+  Touched = false;
+  if (ok) {
+    if (!Copy.empty()) ::unlink(Copy.c_str());
+  } else {
+    // The copy stays: it is now the only whole old text.
+    std::string lost = "; the old content could not be put back: " + SystemReason(e);
+    if (!Copy.empty()) lost += "; it is kept in " + Copy;
+    Why += lost;
+    Err += lost;
+  }
+  Copy.clear();
+}
+
+bool TSafeFileWriter::CommitInPlace() {
+  // The old content as it is now, kept in memory and in a copy in a writable place before the
+  // file is touched; then the file is emptied and written whole. So the file always holds the old
+  // text or the start of the new one, and while it does not hold the old text, the copy does.
+  struct stat st;
+  if (::fstat(Fd, &st) != 0) {
+    Fail("write", errno);
+    CloseAndRemove();
+    return false;
+  }
   Old.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   while (got < Old.size()) {
     const ssize_t n = ::pread(Fd, Old.data() + got, Old.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      Fail("create", n < 0 ? errno : EIO);
+      Fail("write", n < 0 ? errno : EIO);
       CloseAndRemove();
       return false;
     }
     got += static_cast<std::size_t>(n);
   }
-  InPlace = true;
-  Buffer.reserve(Chunk);
-  return true;
-}
-
-void TSafeFileWriter::RestoreInPlace() {
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < Old.size() && ok) {
-    const ssize_t n = ::pwrite(Fd, Old.data() + done, Old.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::ftruncate(Fd, static_cast<off_t>(Old.size())) == 0 && ::fsync(Fd) == 0;
-  Touched = false;
-  if (!ok) {
-    const std::string lost = "; the old content could not be put back: " + SystemReason(errno);
-    Why += lost;
-    Err += lost;
-  }
-}
-
-bool TSafeFileWriter::CommitInPlace() {
-  Touched = true;
-  const off_t end = ::lseek(Fd, 0, SEEK_CUR);
-  if (end < 0 || ::ftruncate(Fd, end) != 0 || ::fsync(Fd) != 0) {
-    Fail("write", errno);
+  if (!KeepCopy()) {
     CloseAndRemove();
     return false;
   }
+  Touched = true;
+  if (::ftruncate(Fd, 0) != 0 || !PWriteAll(Fd, Buffer) || ::fsync(Fd) != 0) {
+    Fail("write", errno);
+    CloseAndRemove(); // puts the old content back
+    return false;
+  }
   Touched = false;
+  ::unlink(Copy.c_str());
+  Copy.clear();
   CloseAndRemove();
   return true;
 }
 
 bool TSafeFileWriter::WriteAll(const char* data, std::size_t size) {
-  Touched = Touched || InPlace;
   while (size > 0) {
     const ssize_t n = ::write(Fd, data, size);
     if (n < 0) {
@@ -375,7 +464,7 @@ bool TSafeFileWriter::Write(std::string_view bytes) {
     Fail("write", EBADF);
     return false;
   }
-  if (Buffer.size() + bytes.size() < Chunk) {
+  if (InPlace || Buffer.size() + bytes.size() < Chunk) {
     Buffer.append(bytes);
     return true;
   }
@@ -387,11 +476,11 @@ bool TSafeFileWriter::Write(std::string_view bytes) {
 
 bool TSafeFileWriter::Commit(const std::string& backupPath) {
   if (Fd < 0) Fail("write", EBADF);
+  if (!Failed() && InPlace) return CommitInPlace();
   if (Failed() || !Flush()) {
     CloseAndRemove();
     return false;
   }
-  if (InPlace) return CommitInPlace();
   if (Durable && ::fsync(Fd) != 0) {
     Fail("write", errno);
     CloseAndRemove();

@@ -33,8 +33,14 @@ TReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::size
 // that is not a regular file.
 //
 // With AllowInPlace, a directory that refuses the temporary file (no write permission there) is
-// no obstacle when the file itself may be written: the file is then written in place, its old
-// content kept in memory and put back when anything fails. No backup is made in that case.
+// no obstacle when the file itself may be written: the file is then written in place. The new
+// content is held in memory until Commit, which first keeps the old content in memory and in a
+// copy in a writable place ($TMPDIR, else /tmp, else $HOME: "bramol-CALC.GRM-a1B2c3.old",
+// mode 0600, on the disk before the file is touched), then empties the file and writes it whole.
+// The file therefore holds either the old content or the start of the new one, never a mix; a
+// crash while it does not hold the old content leaves the copy. A failure puts the old content
+// back and removes the copy (or, when even that fails, names the copy in the error). No copy can
+// be made: nothing is written. No backup is made in that case.
 class TSafeFileWriter {
 public:
   TSafeFileWriter() = default;
@@ -78,6 +84,7 @@ private:
   void Fail(const char* what, const std::string& why);
   void FailBackup(const std::string& backupPath, int error);
   bool OpenInPlace(int createError);
+  bool KeepCopy();
   bool CommitInPlace();
   void RestoreInPlace();
   bool Flush();
@@ -93,14 +100,15 @@ private:
   std::string Err;
   std::string Why;
   std::string Buffer;
-  std::string Old; // in place: the file's content before, put back on a failure
+  std::string Old;  // in place: the file's content before, put back on a failure
+  std::string Copy; // in place: the copy of Old on the disk while the file is written
   int Fd = -1;
   int DirFd = -1; // the directory, held so that the names are found in it even if it moves
   bool TargetExisted = false;
   bool InPlaceAllowed = false;
   bool Durable = true;
   bool InPlace = false;
-  bool Touched = false; // in place: something was written to the file
+  bool Touched = false; // in place: the file was emptied and is being written
   mode_t Mode = 0;
   uid_t Owner = 0;
   gid_t Group = 0;

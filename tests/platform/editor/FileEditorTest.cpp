@@ -106,8 +106,12 @@ TEST_F(FileEditorTest, BackupsKeepThePreviousFile) {
   struct {
     const char* name;
     const char* backup;
-  } cases[] = {{"CALC.GRM", "CALC.BAK"}, {"calc.grm", "calc.bak"}, {"Calc.Grm", "Calc.BAK"},
-               {"Calc.grm", "Calc.bak"}, {"README", "README.BAK"}, {"notes", "notes.bak"}};
+  } cases[] = {{"CALC.GRM", "CALC.BAK"},     {"calc.grm", "calc.bak"},
+               {"Calc.Grm", "Calc.BAK"},     {"Calc.grm", "Calc.bak"},
+               {"CALC.PAS", "CALC.PAS.BAK"}, {"calc.pas", "calc.pas.bak"},
+               {"Calc.Pas", "Calc.Pas.BAK"}, {"notes.txt", "notes.txt.bak"},
+               {"OLD.BAK", "OLD.BAK.BAK"},   {"README", "README.BAK"},
+               {"notes", "notes.bak"},       {"calc.tar.gz", "calc.tar.gz.bak"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir / c.name;
@@ -128,6 +132,152 @@ TEST_F(FileEditorTest, BackupsKeepThePreviousFile) {
   ed.InsertText("n", false);
   ASSERT_TRUE(ed.Save());
   EXPECT_FALSE(fs::exists(dir / "X.BAK"));
+}
+
+TEST_F(FileEditorTest, GrammarAndPascalFileKeepTheirOwnBackups) {
+  // CALC.GRM and the CALC.PAS generated from it, both edited and saved twice.
+  const std::string grm = dir.Write("CALC.GRM", "grammar 1\n");
+  const std::string pas = dir.Write("CALC.PAS", "pascal 1\n");
+  TFileEditor g(Box(), nullptr, nullptr, nullptr, grm);
+  TFileEditor p(Box(), nullptr, nullptr, nullptr, pas);
+  for (TFileEditor* ed : {&g, &p}) {
+    ed->InsertText("new ", false);
+    ASSERT_TRUE(ed->Save());
+  }
+  EXPECT_EQ(ReadFile(dir / "CALC.BAK"), "grammar 1\n");
+  EXPECT_EQ(ReadFile(dir / "CALC.PAS.BAK"), "pascal 1\n");
+  EXPECT_EQ(ReadFile(grm), "new grammar 1\n");
+  EXPECT_EQ(ReadFile(pas), "new pascal 1\n");
+}
+
+TEST_F(FileEditorTest, SavingAnUnchangedWindowWritesNothing) {
+  const std::string path = dir.Write("CALC.GRM", "v1\n");
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, path);
+  ed.InsertText("v2 ", false);
+  ASSERT_TRUE(ed.Save());
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+  // F2 again with nothing changed: the file stays the very same file, the backup keeps v1.
+  ASSERT_TRUE(ed.Save());
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+  // Save as under its own name, the same.
+  hook.Answer = [&](int d, void* info) -> std::uint16_t {
+    if (d == edSaveAs) *static_cast<std::string*>(info) = path;
+    return cmOK;
+  };
+  ASSERT_TRUE(ed.SaveAs());
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "Save as wrote the file again";
+  EXPECT_EQ(hook.Calls, std::vector<int>{edSaveAs});
+  hook.Calls.clear();
+  EXPECT_EQ(ReadFile(dir / "CALC.BAK"), "v1\n");
+  EXPECT_EQ(ReadFile(path), "v2 v1\n");
+
+  // Changed on disk by someone else (even to a text of the same length): written, and the
+  // backup takes what was on disk.
+  WriteFile(path, "v3 v1\n");
+  ASSERT_TRUE(ed.Save());
+  EXPECT_EQ(ReadFile(path), "v2 v1\n");
+  EXPECT_EQ(ReadFile(dir / "CALC.BAK"), "v3 v1\n");
+  // The same text in another form (CR LF) is a change too.
+  WriteFile(path, "v2 v1\r\n");
+  ASSERT_TRUE(ed.Save());
+  EXPECT_EQ(ReadFile(path), "v2 v1\n");
+  // Removed: written anew.
+  fs::remove(path);
+  ASSERT_TRUE(ed.Save());
+  EXPECT_EQ(ReadFile(path), "v2 v1\n");
+  EXPECT_TRUE(hook.Calls.empty());
+
+  // A file with mixed line ends, loaded and saved without a change, keeps its bytes and its
+  // older backup.
+  const std::string mixed = dir.Write("MIXED.GRM", "a\r\nb\nc\n");
+  dir.Write("MIXED.BAK", "older\n");
+  TFileEditor m(Box(), nullptr, nullptr, nullptr, mixed);
+  SendKey(m, 0x1078);
+  SendKey(m, kbBack);
+  ASSERT_FALSE(m.Modified);
+  ASSERT_TRUE(m.Save());
+  EXPECT_EQ(ReadFile(mixed), "a\r\nb\nc\n");
+  EXPECT_EQ(ReadFile(dir / "MIXED.BAK"), "older\n");
+}
+
+TEST_F(FileEditorTest, SaveAsAsksBeforeOverwritingAFile) {
+  struct Case {
+    const char* name;
+    const char* target;      // the name given in the dialog
+    std::uint16_t answer;    // to "exists. Overwrite?"
+    bool asked, saved;       //
+    const char* backup;      // the backup the file saved over becomes, if saved
+    const char* backupHolds; //
+  } cases[] = {
+      {"yes overwrites, with a backup", "OTHER.GRM", cmYes, true, true, "OTHER.BAK", "other\n"},
+      {"yes, a Pascal file", "OTHER.PAS", cmYes, true, true, "OTHER.PAS.BAK", "other\n"},
+      {"no saves nothing", "OTHER.GRM", cmNo, true, false, nullptr, nullptr},
+      {"Esc saves nothing", "OTHER.GRM", cmCancel, true, false, nullptr, nullptr},
+      {"a new name is not asked about", "NEW.GRM", cmNo, false, true, nullptr, nullptr},
+      {"its own name is not asked about", "MINE.GRM", cmNo, false, true, "MINE.BAK", "mine\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string mine = dir.Write("MINE.GRM", "mine\n");
+    dir.Write("OTHER.GRM", "other\n");
+    dir.Write("OTHER.PAS", "other\n");
+    TFileEditor ed(Box(), nullptr, nullptr, nullptr, mine);
+    ed.InsertText("edited ", false);
+    hook.Calls.clear();
+    std::string asked;
+    hook.Answer = [&](int d, void* info) -> std::uint16_t {
+      if (d == edSaveAs) {
+        *static_cast<std::string*>(info) = dir / c.target;
+        return cmOK;
+      }
+      if (d == edOverwrite) asked = *static_cast<const std::string*>(info);
+      return c.answer;
+    };
+    const std::string target = dir / c.target;
+    EXPECT_EQ(ed.SaveAs(), c.saved);
+    EXPECT_EQ(hook.Count(edOverwrite), c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_EQ(asked, target);
+    }
+    if (c.saved) {
+      EXPECT_EQ(ed.FileName, target);
+      EXPECT_EQ(ReadFile(target), "edited mine\n");
+      EXPECT_FALSE(ed.Modified);
+    } else {
+      EXPECT_EQ(ed.FileName, mine);
+      EXPECT_EQ(ReadFile(target), "other\n");
+      EXPECT_TRUE(ed.Modified);
+      EXPECT_EQ(ed.Text(), "edited mine\r\n");
+    }
+    if (c.backup) {
+      EXPECT_EQ(ReadFile(dir / c.backup), c.backupHolds);
+    }
+    if (!c.saved) {
+      EXPECT_FALSE(fs::exists(dir / "OTHER.BAK"));
+    }
+    for (const char* b : {"MINE.BAK", "OTHER.BAK", "OTHER.PAS.BAK", "NEW.GRM"}) fs::remove(dir / b);
+  }
+}
+
+TEST_F(FileEditorTest, FailedSaveAsKeepsNameTextAndMark) {
+  const std::string mine = dir.Write("MINE.GRM", "mine\n");
+  TFileEditor ed(Box(), nullptr, nullptr, nullptr, mine);
+  ed.InsertText("edited ", false);
+  hook.Answer = [&](int d, void* info) -> std::uint16_t {
+    if (d == edSaveAs) *static_cast<std::string*>(info) = dir / "missing/NEW.GRM";
+    return cmOK;
+  };
+  EXPECT_FALSE(ed.SaveAs());
+  EXPECT_EQ(hook.Calls, (std::vector<int>{edSaveAs, edCreateError}));
+  EXPECT_EQ(ed.FileName, mine);
+  EXPECT_TRUE(ed.Modified);
+  EXPECT_EQ(ed.Text(), "edited mine\r\n");
+  EXPECT_EQ(ReadFile(mine), "mine\n");
 }
 
 TEST_F(FileEditorTest, LoadFailuresMakeTheEditorInvalid) {
@@ -176,9 +326,17 @@ TEST_F(FileEditorTest, FailedSaveLosesNothing) {
     TRecordingHook childHook;
     TFileEditor child(Box(), nullptr, nullptr, nullptr, path);
     child.InsertText(std::string(5000, 'n'), false);
-    const bool ok = !child.Save() && childHook.Calls == std::vector<int>{edWriteError} &&
-                    childHook.Reasons == std::vector<std::string>{"File too large"} &&
-                    child.Modified && child.BufLen() == 6000;
+    bool ok = !child.Save() && childHook.Calls == std::vector<int>{edWriteError} &&
+              childHook.Reasons == std::vector<std::string>{"File too large"} && child.Modified &&
+              child.BufLen() == 6000;
+    // Save as a new name fails the same way: no file, the old name kept.
+    childHook.Answer = [&](int d, void* info) -> std::uint16_t {
+      if (d == edSaveAs) *static_cast<std::string*>(info) = dir / "B.GRM";
+      return cmOK;
+    };
+    ok = ok && !child.SaveAs() && childHook.Reasons.size() == 2 &&
+         childHook.Reasons[1] == "File too large" && child.FileName == path && child.Modified &&
+         child.BufLen() == 6000 && !fs::exists(dir / "B.GRM");
     _exit(ok ? 0 : 1);
   }
   int status = 0;
@@ -187,8 +345,7 @@ TEST_F(FileEditorTest, FailedSaveLosesNothing) {
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_FALSE(fs::exists(dir / "A.BAK"));
   for (const auto& e : fs::directory_iterator(dir.Path))
-    EXPECT_EQ(e.path().filename().string().rfind(".A.GRM", 0), std::string::npos)
-        << "a temporary file was left: " << e.path();
+    EXPECT_TRUE(e.path().filename() == "A.GRM") << "a file was left: " << e.path();
 }
 
 TEST_F(FileEditorTest, WritableFileInAReadOnlyDirectoryIsSavedInPlace) {
@@ -220,9 +377,13 @@ TEST_F(FileEditorTest, WritableFileInAReadOnlyDirectoryIsSavedInPlace) {
   chmod(ro.c_str(), 0555);
   chmod((ro + "/A.GRM").c_str(), 0666);
   chmod((ro + "/B.GRM").c_str(), 0644);
+  // The copy of the old text kept while the file is written in place goes here.
+  const std::string tmp = dir / "tmp";
+  fs::create_directory(tmp);
+  chmod(tmp.c_str(), 0777);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string cmd =
-      "BRAMOL_EDITOR_READONLY_CHILD='" + ro +
+      "TMPDIR='" + tmp + "' BRAMOL_EDITOR_READONLY_CHILD='" + ro +
       "' setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
       "' --gtest_filter=FileEditorTest.WritableFileInAReadOnlyDirectoryIsSavedInPlace "
       ">/dev/null 2>&1";
@@ -234,6 +395,7 @@ TEST_F(FileEditorTest, WritableFileInAReadOnlyDirectoryIsSavedInPlace) {
   for (const auto& e : fs::directory_iterator(ro)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"A.GRM", "B.GRM"})); // no backup, no temporary file
+  EXPECT_TRUE(fs::is_empty(tmp)) << "the copy of the old text was left";
 }
 
 TEST_F(FileEditorTest, ReadOnlyFileIsNotSavedOver) {

@@ -1,7 +1,10 @@
 // Edit windows in an application: titles, the indicator, the clipboard window, command enabling,
 // the standard dialogs on the screen, the mouse, and the save prompt at quit.
 
+#include <filesystem>
+
 #include "Fixture.h"
+#include "platform/dos/Dos.h"
 
 using namespace platform;
 using namespace platform::test;
@@ -242,6 +245,104 @@ TEST_F(EditAppTest, SaveErrorsShowTheReasonOnASecondLine) {
     EXPECT_EQ(ReadFile(path), "old\n");
     EXPECT_TRUE(w->Editor->Modified);
     w->Editor->Modified = false; // no save prompt at the end
+  });
+  Run();
+}
+
+TEST_F(EditAppTest, SaveAsRefusesAFileOpenInAnotherWindow) {
+  TTempDir dir;
+  auto& a = App();
+  const std::string first = dir.Write("FIRST.GRM", "first\n");
+  const std::string real = dir.Write("real/R.GRM", "real\n");
+  std::filesystem::create_symlink(real, dir / "LINK.GRM");
+  std::filesystem::create_hard_link(first, dir / "HARD.GRM");
+  ASSERT_NE(a.Open(first), nullptr);
+  ASSERT_NE(a.Open(real), nullptr);
+  ASSERT_NE(a.Open(dir / "NEW.GRM"), nullptr); // no file behind it yet
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  w->Editor->InsertText("text", false);
+  TRecordingHook hook;
+  const std::string cases[] = {first, dir / "real/../FIRST.GRM", dir / "LINK.GRM", dir / "HARD.GRM",
+                               dir / "NEW.GRM"};
+  for (const std::string& name : cases) {
+    SCOPED_TRACE(name);
+    hook.Calls.clear();
+    std::string refused;
+    hook.Answer = [&](int d, void* info) -> std::uint16_t {
+      if (d == edSaveAs) {
+        *static_cast<std::string*>(info) = name;
+        return cmOK;
+      }
+      if (d == edAlreadyOpen) refused = *static_cast<const std::string*>(info);
+      return cmOK;
+    };
+    EXPECT_FALSE(w->Editor->SaveAs());
+    EXPECT_EQ(hook.Calls, (std::vector<int>{edSaveAs, edAlreadyOpen}));
+    EXPECT_EQ(refused, FExpand(name));
+    EXPECT_EQ(w->Editor->FileName, "");
+    EXPECT_TRUE(w->Editor->Modified);
+  }
+  EXPECT_EQ(ReadFile(first), "first\n");
+  EXPECT_EQ(ReadFile(real), "real\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "NEW.GRM"));
+  // A window on the same file saved under its own name is no other window.
+  hook.Calls.clear();
+  hook.Answer = [&](int d, void* info) -> std::uint16_t {
+    if (d == edSaveAs) *static_cast<std::string*>(info) = dir / "MINE.GRM";
+    return cmOK;
+  };
+  EXPECT_TRUE(w->Editor->SaveAs());
+  EXPECT_TRUE(w->Editor->SaveAs());
+  EXPECT_EQ(hook.Calls, (std::vector<int>{edSaveAs, edSaveAs}));
+  EXPECT_EQ(ReadFile(dir / "MINE.GRM"), "text");
+}
+
+TEST_F(EditAppTest, SaveAsOverAFileAsksAndNamesTheWindowThatHasIt) {
+  TTempDir dir;
+  EditorDialog = StdEditorDialog;
+  auto& a = App();
+  const std::string old = dir.Write("OLD.GRM", "old\n");
+  const std::string busy = dir.Write("BUSY.GRM", "busy\n");
+  ASSERT_NE(a.Open(busy), nullptr);
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  be->PushText("new");
+  // Save as over OLD.GRM: asked; No saves nothing and ends the Save as.
+  be->PushKey(kbF2);
+  be->PushText(old);
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_TRUE(be->Find("exists. Overwrite?")) << be->RowText(10) << "\n" << be->RowText(11);
+    EXPECT_TRUE(be->Find("OLD.GRM"));
+    EXPECT_TRUE(be->Find(" Yes "));
+    EXPECT_TRUE(be->Find(" No "));
+    EXPECT_FALSE(be->Find("Cancel"));
+  });
+  be->PushKey(kbAltN);
+  be->Then([&] {
+    EXPECT_FALSE(be->Find("Overwrite?"));
+    EXPECT_FALSE(be->Find("Save file as"));
+    EXPECT_EQ(ReadFile(old), "old\n");
+    EXPECT_EQ(w->Editor->FileName, "");
+  });
+  // Save as to the file of the other window: refused, saying why.
+  be->PushKey(kbF2);
+  be->PushText(busy);
+  be->PushKey(kbEnter);
+  be->Then([&] { EXPECT_TRUE(be->Find("is open in another window.")); });
+  be->PushKey(kbEnter);
+  be->Then([&] { EXPECT_EQ(ReadFile(busy), "busy\n"); });
+  // Yes: saved over, with a backup of the old file.
+  be->PushKey(kbF2);
+  be->PushText(old);
+  be->PushKey(kbEnter);
+  be->PushKey(kbAltY);
+  be->Then([&] {
+    EXPECT_EQ(ReadFile(old), "new");
+    EXPECT_EQ(ReadFile(dir / "OLD.BAK"), "old\n");
+    EXPECT_EQ(w->Editor->FileName, old);
+    EXPECT_TRUE(be->Find(old));
   });
   Run();
 }

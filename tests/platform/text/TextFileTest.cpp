@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <grp.h>
 #include <sstream>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -606,4 +608,168 @@ TEST_F(TTextFileTest, DiskFull) {
           "files left behind: " + std::to_string(Entries(small).size()));
     return check.Report;
   }));
+}
+
+// --- TSafeFileWriter: the file size limit, and a crash in the middle of a save ----------------
+
+TEST_F(TTextFileTest, FileSizeLimitFailsLikeAFullDisk) {
+  // Writable places for everyone, a directory that takes no new file, and the copies' place.
+  for (const char* d : {"w", "ro", "tmp"}) fs::create_directory(In(d));
+  Spit(In("w/CALC.GRM"), "old\n");
+  Spit(In("ro/IN.GRM"), Pattern(1000));
+  Spit(In("ro/BIG.GRM"), Pattern(6000)); // more than the limit already
+  for (const char* f : {"w/CALC.GRM", "ro/IN.GRM", "ro/BIG.GRM"}) ::chmod(In(f).c_str(), 0666);
+  ::chmod(In("w").c_str(), 0777);
+  ::chmod(In("tmp").c_str(), 0777);
+  ::chmod(In("ro").c_str(), 0555);
+  const std::string dir = Dir;
+  EXPECT_CHILD_OK(RunInChild([&]() -> std::string {
+    if (!DropRoot()) return "SKIP: cannot become an unprivileged user";
+    if (::access(dir.c_str(), X_OK) != 0) return "SKIP: the temporary directory is not reachable";
+    if (::access((dir + "/ro").c_str(), W_OK) == 0) return "SKIP: the directory stays writable";
+    ::setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lim{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return "SKIP: no file size limit";
+    TChecks check;
+    struct TCase {
+      std::string Name;
+      std::size_t Size;
+      bool Ok;
+    };
+    const TCase cases[] = {
+        {"w/NEW.PAS", 10000, false}, {"w/CALC.GRM", 10000, false}, {"w/CALC.GRM", 100000, false},
+        {"w/EXACT.PAS", 4096, true}, {"ro/IN.GRM", 10000, false},  {"ro/IN.GRM", 100000, false},
+        {"ro/BIG.GRM", 3000, false},
+    };
+    for (const TCase& c : cases) {
+      const std::string path = dir + "/" + c.Name;
+      const std::string before = Slurp(path);
+      const bool existed = fs::exists(path);
+      TSafeFileWriter w;
+      w.AllowInPlace(true);
+      const std::string what = c.Name + " (" + std::to_string(c.Size) + " bytes): ";
+      check(w.Open(path), what + "Open failed: " + w.Error());
+      const bool ok = w.Write(Pattern(c.Size)) && w.Commit(dir + "/w/CALC.BAK");
+      check(ok == c.Ok, what + (ok ? "saved" : "failed: " + w.Error()));
+      if (c.Ok) continue;
+      const std::string reason = w.Reason();
+      check(reason.size() >= 14 && reason.compare(reason.size() - 14, 14, "File too large") == 0 &&
+                reason.find("put back") == std::string::npos,
+            what + "reason was: " + reason);
+      check(Slurp(path) == before, what + "the old file changed");
+      check(fs::exists(path) == existed, what + "a new file was left");
+    }
+    check(Entries(dir + "/w") == std::vector<std::string>{"CALC.GRM", "EXACT.PAS"},
+          "left in w: " + std::to_string(Entries(dir + "/w").size()) + " entries");
+    check(Entries(dir + "/ro") == std::vector<std::string>{"BIG.GRM", "IN.GRM"},
+          "left in ro: " + std::to_string(Entries(dir + "/ro").size()) + " entries");
+    check(Entries(dir + "/tmp").empty(), "a copy of an old file was left behind");
+    return check.Report;
+  }));
+}
+
+TEST_F(TTextFileTest, CrashDuringASaveInPlaceLeavesTheOldTextWholeSomewhere) {
+  // The file size limit with SIGXFSZ at its default ends the process in the middle of a write,
+  // as a crash would. Whatever the moment, the file holds the old text or the start of the new
+  // one, never a mix; and while it does not hold the old text, a copy of it is in $TMPDIR.
+  struct TCase {
+    const char* Name;
+    std::size_t OldSize, NewSize;
+    rlim_t Limit; // 0: none
+  } cases[] = {
+      {"killed at the copy of the old text", 200000, 100000, 50000},
+      {"killed while the new text is written", 30000, 100000, 50000},
+      {"killed with a short new text over a long old one", 30000, 20000, 10000},
+      {"not killed", 30000, 100000, 0},
+  };
+  for (const char* d : {"ro", "tmp"}) fs::create_directory(In(d));
+  ::chmod(In("tmp").c_str(), 0777);
+  const std::string target = In("ro/CALC.GRM"), tmp = In("tmp");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string oldText(c.OldSize, 'o'), newText(c.NewSize, 'n');
+    ::chmod(In("ro").c_str(), 0755);
+    Spit(target, oldText);
+    ::chmod(target.c_str(), 0666);
+    ::chmod(In("ro").c_str(), 0555);
+    for (const std::string& e : Entries(tmp)) fs::remove(tmp + "/" + e);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      if (!DropRoot() || ::access(In("ro").c_str(), W_OK) == 0) ::_exit(77);
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      std::signal(SIGXFSZ, SIG_DFL);
+      if (c.Limit != 0) {
+        const rlimit lim{c.Limit, c.Limit};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(77);
+      }
+      TSafeFileWriter w;
+      w.AllowInPlace(true);
+      const bool ok = w.Open(target) && w.WritingInPlace() && w.Write(newText) && w.Commit();
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop root here";
+    if (c.Limit != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const std::string now = Slurp(target);
+    const bool isOld = now == oldText, isNewStart = newText.compare(0, now.size(), now) == 0 &&
+                                                    now.size() <= newText.size();
+    EXPECT_TRUE(isOld || isNewStart) << "the file is a mix: " << now.size() << " bytes";
+    const std::vector<std::string> copies = Entries(tmp);
+    if (c.Limit == 0) {
+      EXPECT_EQ(now, newText);
+      EXPECT_TRUE(copies.empty()) << "the copy of the old text stays after the save";
+    } else if (!isOld) {
+      ASSERT_EQ(copies.size(), 1u) << "the old text is nowhere";
+      EXPECT_EQ(copies[0].rfind("bramol-CALC.GRM-", 0), 0u) << copies[0];
+      EXPECT_TRUE(Slurp(tmp + "/" + copies[0]) == oldText) << "the copy is not the old text";
+    }
+    EXPECT_EQ(Entries(In("ro")), std::vector<std::string>{"CALC.GRM"});
+  }
+}
+
+TEST_F(TTextFileTest, SaveInPlaceWithoutAPlaceForTheCopyWritesNothing) {
+  for (const char* d : {"ro", "locked"}) fs::create_directory(In(d));
+  Spit(In("ro/CALC.GRM"), "old");
+  ::chmod(In("ro/CALC.GRM").c_str(), 0666);
+  ::chmod(In("ro").c_str(), 0555);
+  ::chmod(In("locked").c_str(), 0555);
+  const std::string dir = Dir;
+  EXPECT_CHILD_OK(RunInChild([&]() -> std::string {
+    // No $TMPDIR, $HOME and /tmp that take a file: /tmp is a read-only file system here.
+    if (::unshare(CLONE_NEWNS) != 0)
+      return std::string("SKIP: no private mount namespace: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("SKIP: cannot make the mounts private: ") + std::strerror(errno);
+    // The test's own directory may lie in /tmp: it is reached as the current directory.
+    if (::chdir(dir.c_str()) != 0) return "SKIP: cannot enter the test directory";
+    if (::mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, "size=16k") != 0)
+      return std::string("SKIP: cannot cover /tmp: ") + std::strerror(errno);
+    ::setenv("TMPDIR", "locked", 1);
+    ::setenv("HOME", "locked", 1);
+    if (!DropRoot()) return "SKIP: cannot become an unprivileged user";
+    TChecks check;
+    TSafeFileWriter w;
+    w.AllowInPlace(true);
+    const std::string target = "ro/CALC.GRM";
+    check(w.Open(target), "Open in place failed: " + w.Error());
+    check(w.Write("new"), "Write failed");
+    check(!w.Commit(), "saved without a copy of the old text");
+    check(w.Reason() == "The directory refuses new files, and no copy of the old text could be "
+                        "made in locked: Permission denied",
+          "reason was: " + w.Reason());
+    check(Slurp(target) == "old", "the file holds " + Slurp(target));
+    return check.Report;
+  }));
+  EXPECT_EQ(Slurp(In("ro/CALC.GRM")), "old");
+  EXPECT_EQ(Entries(In("ro")), std::vector<std::string>{"CALC.GRM"});
+  EXPECT_TRUE(Entries(In("locked")).empty());
 }
