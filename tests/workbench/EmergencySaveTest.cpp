@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <pty.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Fixture.h"
+#include "generator/OutputSink.h"
+#include "platform/terminal/TermBackend.h"
 #include "workbench/EmergencySave.h"
 
 namespace bramol::test {
@@ -104,6 +111,43 @@ TEST_F(EmergencySaveDeathTest, WithNothingModifiedAHangUpEndsAsTheSignalWould) {
         app->Run();
       },
       ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// A second hang-up signal during a long generation ends the process at once, as the program
+// sets it up: the unfinished output goes with it and the older output stays. The generation
+// is a child on a terminal of its own, writing without end.
+TEST_F(EmergencySaveTest, ASecondSignalDuringAGenerationTakesTheUnfinishedOutputWithIt) {
+  const std::string output = Dir.Write("CALC.PAS", "older output\n");
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    TTermBackend backend;
+    TTermBackend::SetLastWords(RemoveUnfinishedOutput);
+    TFileSink sink(true);
+    if (!sink.Open(output)) ::_exit(2);
+    const std::string line(80, 'x');
+    for (int i = 0; i < 10000; ++i) sink.Write(line + "\n");
+    ::raise(SIGTERM); // the first: the program saves and ends, it would stop the generation
+    for (int i = 0; i < 10000; ++i) sink.Write(line + "\n");
+    ::raise(SIGTERM); // the second while it still writes
+    ::_exit(3);
+  }
+  int status = -1;
+  char buf[4096];
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) [[maybe_unused]]
+      const ssize_t n = ::read(master, buf, sizeof buf);
+  }
+  ::close(master);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(Dir.Path))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"CALC.PAS"});
+  EXPECT_EQ(ReadFile(output), "older output\n");
 }
 
 } // namespace
