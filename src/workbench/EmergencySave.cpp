@@ -2,9 +2,11 @@
 
 #include "workbench/EmergencySave.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/dos/Dos.h"
 #include "platform/text/TextCodec.h"
@@ -25,27 +27,91 @@ bool Write(const std::string& path, const std::string& bytes, std::string& error
   return false;
 }
 
-std::string FreeUntitledName(int& n) {
+bool Exists(const std::string& path) {
   std::error_code ec;
-  std::string path;
-  do path = FExpand("bramol-untitled-" + std::to_string(++n) + ".save");
-  while (std::filesystem::exists(path, ec));
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// The first name of the row stem, stem.1, stem.2 ... that nothing holds yet.
+std::string FreeName(const std::string& stem) {
+  std::string path = stem;
+  for (int n = 1; Exists(path); ++n) path = stem + "." + std::to_string(n);
   return path;
+}
+
+// The first bramol-untitled-N.save of a directory that nothing holds yet.
+std::string FreeUntitledName(const std::string& dir, int& n) {
+  std::string path;
+  do path = dir + "bramol-untitled-" + std::to_string(++n) + ".save";
+  while (Exists(path));
+  return path;
+}
+
+// A directory as a prefix of names: with its closing '/', or empty for none.
+std::string AsDir(const char* dir) {
+  if (!dir || !*dir) return {};
+  std::string d = dir;
+  if (d.back() != '/') d += '/';
+  return d;
+}
+
+// Where a text goes when the place beside its file refuses it: the current directory, the
+// home directory, then the temporary one; each once, in that order.
+std::vector<std::string> SecondPlaces() {
+  std::vector<std::string> places;
+  auto add = [&](std::string dir) {
+    if (dir.empty()) return;
+    for (const std::string& p : places)
+      if (p == dir) return;
+    places.push_back(std::move(dir));
+  };
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd)) add(AsDir(cwd));
+  add(AsDir(std::getenv("HOME")));
+  const char* tmp = std::getenv("TMPDIR");
+  add(AsDir(tmp && *tmp ? tmp : "/tmp"));
+  return places;
+}
+
+// Writes the bytes at the first place that takes them; the path, or "" with the first reason.
+std::string SaveSomewhere(const std::string& file, const std::string& bytes, std::string& error) {
+  std::vector<std::string> tried;
+  std::string dir, name, ext, reason;
+  FSplit(file, dir, name, ext);
+  auto attempt = [&](const std::string& path) {
+    std::string why;
+    if (Write(path, bytes, why)) return true;
+    if (reason.empty()) reason = why;
+    return false;
+  };
+  int untitled = 0;
+  if (!file.empty()) {
+    const std::string path = FreeName(file + ".save");
+    if (attempt(path)) return path;
+    tried.push_back(dir);
+  }
+  for (const std::string& place : SecondPlaces()) {
+    if (std::find(tried.begin(), tried.end(), place) != tried.end()) continue;
+    untitled = 0;
+    const std::string path =
+        file.empty() ? FreeUntitledName(place, untitled) : FreeName(place + name + ext + ".save");
+    if (attempt(path)) return path;
+  }
+  error = reason.empty() ? "no place to write it" : reason;
+  return {};
 }
 
 } // namespace
 
 std::vector<TEmergencySaved> EmergencySave(TGroup& desktop) {
   std::vector<TEmergencySaved> saved;
-  int untitled = 0;
   desktop.ForEach([&](TView* v) {
     auto* w = dynamic_cast<TGrammarWindow*>(v);
     if (!w || !w->Editor->Modified) return;
     TEmergencySaved s;
     const std::string& file = w->Editor->FileName;
     s.Name = file.empty() ? "Untitled" : file;
-    s.SavePath = file.empty() ? FreeUntitledName(untitled) : file + ".save";
-    Write(s.SavePath, EncodeText(w->Editor->Text(), w->Editor->Form), s.Error);
+    s.SavePath = SaveSomewhere(file, EncodeText(w->Editor->Text(), w->Editor->Form), s.Error);
     saved.push_back(std::move(s));
   });
   return saved;

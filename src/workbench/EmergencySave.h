@@ -12,13 +12,16 @@ namespace bramol {
 
 struct TEmergencySaved {
   std::string Name;     // the grammar file's full path, or "Untitled"
-  std::string SavePath; // where its text went: NAME.EXT.save, or bramol-untitled-N.save
-  std::string Error;    // why it could not be written, "" when it was
+  std::string SavePath; // where its text went (NAME.EXT.save, bramol-untitled-N.save), or ""
+  std::string Error;    // why it could not be written anywhere, "" when it was
 };
 
 // Writes the text of every modified grammar window on the desktop, in the form its file has:
-// beside the file as NAME.EXT.save, an untitled one as bramol-untitled-N.save (the first free N)
-// in the current directory.
+// beside the file as NAME.EXT.save; when that directory refuses it (read-only, full, gone), as
+// NAME.EXT.save in the current directory, then in $HOME, then in $TMPDIR (or /tmp). An untitled
+// text goes to bramol-untitled-N.save (the first free N) in the current directory, or in the
+// same second places. An older .save file is never replaced: the next free one of NAME.EXT.save,
+// NAME.EXT.save.1, NAME.EXT.save.2 ... is taken.
 std::vector<TEmergencySaved> EmergencySave(platform::TGroup& desktop);
 
 // The lines told on the standard error for them, one a file:

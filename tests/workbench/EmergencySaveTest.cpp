@@ -69,20 +69,98 @@ TEST_F(EmergencySaveTest, EachModifiedTextArrivesBesideItsFileInItsFileForm) {
       << report;
 }
 
-TEST_F(EmergencySaveTest, ASaveThatCannotBeWrittenIsToldAndTheFileIsLeftAlone) {
+// A directory that refuses the .save file even to root: it is gone.
+void Remove(const std::string& dir) {
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(EmergencySaveTest, ATextTheFilesDirectoryRefusesGoesToTheNextPlaceThatTakesIt) {
+  struct TCase {
+    const char* What;
+    bool CurrentGone, HomeGone; // besides the file's own directory
+    const char* Place;          // where the text lands, in Dir
+  };
+  const std::vector<TCase> cases = {
+      {"the current directory", false, false, "cwd"},
+      {"the home directory", true, false, "home"},
+      {"the temporary directory", true, true, "tmp"},
+  };
+  for (const TCase& c : cases) {
+    App();
+    for (const char* d : {"cwd", "home", "tmp", "gone"})
+      std::filesystem::create_directories(Dir / d);
+    TInDir inCwd(Dir / "cwd");
+    TEnvVar home("HOME", Dir / "home");
+    TEnvVar tmp("TMPDIR", Dir / "tmp");
+    const std::string file = Dir.Write("gone/A.GRM", "prog = BEGIN END.\n");
+    app->OpenGrammarFile(file)->Editor->TypeChar('x');
+    app->NewGrammar();
+    Front()->Editor->TypeChar('u');
+    Remove(Dir / "gone");
+    if (c.CurrentGone) Remove(Dir / "cwd");
+    if (c.HomeGone) Remove(Dir / "home");
+
+    const std::vector<TEmergencySaved> saved = EmergencySave(*TProgram::DeskTop);
+
+    ASSERT_EQ(saved.size(), 2u) << c.What;
+    auto pathOf = [&](const std::string& name) {
+      for (const TEmergencySaved& e : saved)
+        if (e.Name == name) return e.SavePath;
+      return std::string("(not saved)");
+    };
+    const std::string place = Dir / c.Place;
+    EXPECT_EQ(pathOf(file), place + "/A.GRM.save") << c.What;
+    EXPECT_EQ(ReadFile(place + "/A.GRM.save"), "xprog = BEGIN END.\n") << c.What;
+    EXPECT_EQ(pathOf("Untitled"), place + "/bramol-untitled-1.save") << c.What;
+    EXPECT_EQ(ReadFile(place + "/bramol-untitled-1.save"), "u") << c.What;
+    const std::string report = EmergencySaveReport(saved);
+    EXPECT_NE(
+        report.find("bramol: unsaved text of " + file + " written to " + place + "/A.GRM.save\n"),
+        std::string::npos)
+        << report;
+    for (const char* d : {"cwd", "home", "tmp"}) Remove(Dir / d);
+  }
+}
+
+TEST_F(EmergencySaveTest, AnOlderSaveFileIsNeverReplaced) {
   App();
+  const std::string file = Dir.Write("A.GRM", "prog = BEGIN END.\n");
+  Dir.Write("A.GRM.save", "first");
+  Dir.Write("A.GRM.save.1", "second");
+  app->OpenGrammarFile(file)->Editor->TypeChar('x');
+  const std::vector<TEmergencySaved> saved = EmergencySave(*TProgram::DeskTop);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].SavePath, file + ".save.2");
+  EXPECT_EQ(ReadFile(file + ".save.2"), "xprog = BEGIN END.\n");
+  EXPECT_EQ(ReadFile(file + ".save"), "first");
+  EXPECT_EQ(ReadFile(file + ".save.1"), "second");
+}
+
+TEST_F(EmergencySaveTest, ATextNoPlaceTakesIsToldAndTheFileIsLeftAlone) {
+  App();
+  std::filesystem::create_directories(Dir / "cwd");
+  TInDir inCwd(Dir / "cwd");
+  TEnvVar home("HOME", Dir / "no-home");
+  TEnvVar tmp("TMPDIR", Dir / "no-tmp");
   const std::string file = Dir.Write("ro/A.GRM", "prog = BEGIN END.\n");
   TGrammarWindow* w = app->OpenGrammarFile(file);
   w->Editor->TypeChar('x');
-  // A read-only folder stops any other user; a folder where the .save file would go stops root.
-  std::filesystem::create_directory(file + ".save");
-  ::chmod((Dir / "ro").c_str(), 0555);
+  // A read-only folder stops any other user; a folder that is gone stops root.
+  const bool root = ::geteuid() == 0;
+  if (root)
+    Remove(Dir / "ro");
+  else
+    ::chmod((Dir / "ro").c_str(), 0555);
+  Remove(Dir / "cwd");
   const std::vector<TEmergencySaved> saved = EmergencySave(*TProgram::DeskTop);
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_FALSE(saved[0].Error.empty());
+  EXPECT_EQ(saved[0].SavePath, "");
   EXPECT_NE(EmergencySaveReport(saved).find("bramol: unsaved text of " + file + " lost: "),
             std::string::npos);
-  EXPECT_EQ(ReadFile(file), "prog = BEGIN END.\n");
+  if (!root) {
+    EXPECT_EQ(ReadFile(file), "prog = BEGIN END.\n");
+  }
 }
 
 using EmergencySaveDeathTest = EmergencySaveTest;
