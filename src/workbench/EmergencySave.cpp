@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos/Dos.h"
@@ -138,6 +140,84 @@ void TGrammarApp::HangUp(int signal) {
   std::fputs(EmergencySaveReport(saved).c_str(), stderr);
   std::fflush(stderr);
   std::exit(1);
+}
+
+} // namespace bramol
+
+namespace bramol {
+
+namespace {
+
+// The time of a file in whole seconds and nanoseconds, or false when it is not there.
+bool ModTime(const std::string& path, struct timespec& t) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  t = st.st_mtim;
+  return true;
+}
+
+bool Newer(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+} // namespace
+
+std::string FindSaveFile(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::string dir, name, ext;
+  FSplit(file, dir, name, ext);
+  const std::string stem = name + ext + ".save";
+  struct timespec fileTime {};
+  const bool fileThere = ModTime(file, fileTime);
+  std::string best;
+  struct timespec bestTime {};
+  long bestNumber = -1;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.compare(0, stem.size(), stem) != 0) continue;
+    long number = 0;
+    if (entry.size() > stem.size()) {
+      const std::string tail = entry.substr(stem.size());
+      if (tail.size() < 2 || tail[0] != '.' ||
+          tail.find_first_not_of("0123456789", 1) != std::string::npos)
+        continue;
+      number = std::strtol(tail.c_str() + 1, nullptr, 10);
+    }
+    const std::string path = dir + entry;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fileThere && !Newer(st.st_mtim, fileTime)) continue;
+    if (best.empty() || Newer(st.st_mtim, bestTime) ||
+        (!Newer(bestTime, st.st_mtim) && number > bestNumber)) {
+      best = path;
+      bestTime = st.st_mtim;
+      bestNumber = number;
+    }
+  }
+  return best;
+}
+
+std::string SaveFileQuestion(const std::string& saveFile) {
+  std::string dir, name, ext;
+  FSplit(saveFile, dir, name, ext);
+  struct timespec t {};
+  ModTime(saveFile, t);
+  struct tm local {};
+  const time_t seconds = t.tv_sec;
+  ::localtime_r(&seconds, &local);
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+  return name + ext + " holds unsaved text from " + when + ". Open it?";
+}
+
+std::string FileStamp(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
 }
 
 } // namespace bramol

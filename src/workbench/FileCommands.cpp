@@ -3,11 +3,16 @@
 
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 #include "model/GenerationState.h"
 #include "platform/dos/Dos.h"
+#include "platform/editor/EditorDialogs.h"
 #include "platform/filedialogs/FileDialogs.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextFile.h"
 #include "platform/views/Dialogs.h"
+#include "platform/views/MessageBoxes.h"
 #include "workbench/Commands.h"
 #include "workbench/GrammarApp.h"
 #include "workbench/GrammarWindow.h"
@@ -26,6 +31,37 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// Puts the text of a .save file into the window that shows its grammar file, as a change of the
+// file's text (undone back to the file, saved over it), in the form the .save file has.
+void TakeBack(TGrammarWindow& w, const std::string& saveFile,
+              std::vector<TRecoveredText>& recovered) {
+  std::string bytes;
+  const TReadResult r = ReadWholeFile(saveFile, bytes, w.Editor->BufSize());
+  if (r.Status == TReadStatus::TooLarge) {
+    EditorDialog(edOutOfMemory, nullptr);
+    return;
+  }
+  if (r.Status != TReadStatus::Ok) {
+    TEditorFileError error{saveFile, r.Reason};
+    EditorDialog(edReadError, &error);
+    return;
+  }
+  std::string text;
+  const TTextForm form = DecodeText(bytes, text);
+  TFileEditor& e = *w.Editor;
+  e.AsciiOnly = false; // the text goes in as it is, its raw UTF-8 included
+  e.SetSelect(0, e.BufLen(), true);
+  if (!e.InsertText(text, false)) { // too long: told by the editor
+    e.AsciiOnly = e.Form.RawUtf8;
+    return;
+  }
+  e.Form = form;
+  e.AsciiOnly = form.RawUtf8;
+  e.SetSelect(0, 0, true);
+  e.TrackCursor(false);
+  recovered.push_back({&w, e.FileName, saveFile, FileStamp(e.FileName)});
 }
 
 } // namespace
@@ -76,7 +112,31 @@ TGrammarWindow* TGrammarApp::OpenGrammarFile(const std::string& fileName) {
     open->Select();
     return open;
   }
-  return AddGrammarWindow(std::make_unique<TGrammarWindow>(DeskTop->GetExtent(), path, wnNoNumber));
+  const std::string saveFile = FindSaveFile(path);
+  const bool takeBack =
+      !saveFile.empty() &&
+      MessageBox(SaveFileQuestion(saveFile), mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+  TGrammarWindow* w =
+      AddGrammarWindow(std::make_unique<TGrammarWindow>(DeskTop->GetExtent(), path, wnNoNumber));
+  if (w && takeBack) TakeBack(*w, saveFile, recovered_);
+  return w;
+}
+
+void TGrammarApp::CheckRecoveredTexts() {
+  std::erase_if(recovered_, [&](const TRecoveredText& r) {
+    bool shown = false, modified = false;
+    DeskTop->ForEach([&](TView* v) {
+      auto* w = dynamic_cast<TGrammarWindow*>(v);
+      if (v == r.Window && w && w->Editor->FileName == r.File) {
+        shown = true;
+        modified = w->Editor->Modified;
+      }
+    });
+    // Written since: saved from the window (also as it closed, after its question).
+    const bool saved = FileStamp(r.File) != r.Stamp;
+    if (saved && !modified) ::unlink(r.SaveFile.c_str());
+    return !shown || (saved && !modified);
+  });
 }
 
 void TGrammarApp::OpenGrammar() {

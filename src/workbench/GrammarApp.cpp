@@ -34,6 +34,7 @@ TGrammarApp::TGrammarApp(TTerminalBackend& backend) : TApplication(backend) {
 }
 
 TGrammarApp::~TGrammarApp() {
+  if (!recovered_.empty()) CheckRecoveredTexts(); // saved at the question of Quit
   if (TEditor::Clipboard && ClipboardWindow && TEditor::Clipboard == ClipboardWindow->Editor)
     TEditor::Clipboard = nullptr;
   // A toggle may have left the terminal with another number of rows than it had at start (a
@@ -61,6 +62,7 @@ const TPalette* TGrammarApp::GetPalette() const {
 
 void TGrammarApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
+  if (!recovered_.empty()) CheckRecoveredTexts();
   if (event.What != evCommand) return;
   switch (event.Message.Command) {
   case cmNew:

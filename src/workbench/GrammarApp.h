@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/editor/EditWindow.h"
 #include "platform/views/App.h"
+#include "workbench/EmergencySave.h"
 
 namespace bramol {
 
@@ -55,8 +57,13 @@ public:
   void GenerationDone();
 
   // Opens a file in a grammar window as Open does once its dialog is confirmed: the window that
-  // already shows that file is selected instead. The window, or null when it was refused.
+  // already shows that file is selected instead. The window, or null when it was refused. When
+  // a newer .save file of it stands beside it (FindSaveFile), the user is asked whether to open
+  // that text instead: Yes opens it, modified, under the file's own name, and the .save file
+  // goes once that text is saved; No opens the file and keeps the .save file.
   TGrammarWindow* OpenGrammarFile(const std::string& fileName);
+  // Removes the .save file of each text taken back from one once it is saved in its file.
+  void CheckRecoveredTexts();
 
   // The rows the terminal had at start; whether the screen counts as showing the 8-by-8 font
   // (a terminal of Font8x8Rows rows or more does at start).
@@ -73,6 +80,7 @@ private:
   // Inserts a grammar window as New and Open do; the window, or null.
   TGrammarWindow* AddGrammarWindow(std::unique_ptr<TGrammarWindow> window);
 
+  std::vector<TRecoveredText> recovered_;
   bool inHelp_ = false;
   int startRows_ = 25;
   bool font8x8_ = false;
