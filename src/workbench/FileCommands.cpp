@@ -144,6 +144,7 @@ void TGrammarApp::OpenGrammar() {
   name.replace(0, 5, "*.GRM");
   auto dialog = std::make_unique<TFileDialog>("*.GRM", "Open Grammar File", "Grammar File Name",
                                               fdOpenButton | fdOKButton, GrammarHistory);
+  dialog->HelpCtx = hcOpen; // F1 in the dialog: the topic of File Open
   if (ExecuteDialog(std::move(dialog), name.data()) == cmCancel) return;
   name.resize(name.find('\0'));
   if (name.empty()) return;
@@ -158,7 +159,9 @@ void TGrammarApp::SaveAllMessage() {
 }
 
 void TGrammarApp::ChangeDirectory() {
-  ExecuteDialog(std::make_unique<TChDirDialog>(cdNormal, GrammarHistory), nullptr);
+  auto dialog = std::make_unique<TChDirDialog>(cdNormal, GrammarHistory);
+  dialog->HelpCtx = hcChangeDir; // F1 in the dialog: the topic of File Change dir
+  ExecuteDialog(std::move(dialog), nullptr);
 }
 
 void TGrammarApp::CloseAllWindows() {

@@ -7,6 +7,10 @@
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpWindow.h"
 #include "workbench/Commands.h"
+#include "workbench/HelpContexts.h"
+#include "workbench/MessagesWindow.h"
+#include "workbench/SymbolViews.h"
+#include "workbench/SyntaxTreeView.h"
 
 namespace bramol {
 
@@ -46,9 +50,21 @@ void TGrammarApp::GetEvent(TEvent& event) {
   TApplication::GetEvent(event);
   if (event.What == evCommand && event.Message.Command == cmHelp && !inHelp_) {
     inHelp_ = true;
-    if (ShowHelp(FindHelpFile(), GetHelpCtx())) ClearEvent(event);
+    if (ShowHelp(FindHelpFile(), HelpContextHere())) ClearEvent(event);
     inHelp_ = false;
   }
+}
+
+std::uint16_t TGrammarApp::HelpContextHere() {
+  const std::uint16_t context = GetHelpCtx();
+  if (context != hcNoContext || !DeskTop) return context;
+  // The windows that show a result: each has a topic of its own.
+  TView* w = DeskTop->Current;
+  if (dynamic_cast<TMessagesWindow*>(w)) return hcMessages;
+  if (dynamic_cast<TSyntaxTreeWindow*>(w)) return hcSyntaxTree;
+  if (dynamic_cast<TKeyWordWindow*>(w)) return hcKeyWords;
+  if (dynamic_cast<TPunctWindow*>(w)) return hcPunctuation;
+  return context;
 }
 
 void TGrammarApp::FilterEvent(TEvent& event) {

@@ -71,6 +71,10 @@ public:
   bool Font8x8() const { return font8x8_; }
   static constexpr int Font8x8Rows = 43;
 
+  // The help context F1 opens: the focused view's, or that of the result window in front
+  // (Messages, Syntax Tree, Key Words, Ponctuation).
+  std::uint16_t HelpContextHere();
+
 protected:
   void FilterEvent(platform::TEvent& event) override;
 

@@ -24,6 +24,7 @@ enum : std::uint16_t {
   hcShowClipboard = 2021,
   hcGenerateOptions = 2031,
   hcMake = 2032,
+  hcMessages = 2033,
   hcSyntaxTree = 2041,
   hcKeyWords = 2042,
   hcPunctuation = 2043,
@@ -38,7 +39,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 39> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 40> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -61,6 +62,7 @@ inline constexpr std::array<THelpContextName, 39> WorkbenchHelpContexts{{
     {hcGenerate, "hcGenerate"},
     {hcGenerateOptions, "hcGenerateOptions"},
     {hcMake, "hcMake"},
+    {hcMessages, "hcMessages"},
     {hcDebugMenu, "hcDebugMenu"},
     {hcSyntaxTree, "hcSyntaxTree"},
     {hcKeyWords, "hcKeyWords"},

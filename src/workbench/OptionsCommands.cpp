@@ -4,6 +4,7 @@
 #include "model/GenerationState.h"
 #include "platform/views/Dialogs.h"
 #include "workbench/GrammarApp.h"
+#include "workbench/HelpContexts.h"
 #include "workbench/OptionsDialog.h"
 
 #ifndef BRAMOL_VERSION
@@ -17,7 +18,7 @@ using namespace platform;
 TGenerateOptionsDialog::TGenerateOptionsDialog()
     : TDialog(TRect(0, 0, 30, 10), "Generate Options") {
   Options |= ofCentered;
-  HelpCtx = hcNoContext;
+  HelpCtx = hcGenerateOptions; // F1 in the dialog: its own topic
   auto buttons = std::make_unique<TRadioButtons>(
       TRect(2, 4, 28, 6), std::vector<std::string>{"as Program", "as Unit   "});
   auto label = std::make_unique<TLabel>(TRect(2, 2, 28, 3), "~G~enerate Output ...", buttons.get());
