@@ -21,6 +21,8 @@ enum : std::uint16_t {
   cmOptions = 108,
   cmKeyWords = 109,
   cmMake = 110,
+  // The recent files of the File menu: cmRecentFile + 0 (the last opened) to + 7.
+  cmRecentFile = 120,
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.

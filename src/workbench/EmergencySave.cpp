@@ -138,6 +138,7 @@ void TGrammarApp::HangUp(int signal) {
   }
   Backend().Shutdown();
   std::fputs(EmergencySaveReport(saved).c_str(), stderr);
+  if (!settingsProblem_.empty()) std::fprintf(stderr, "bramol: %s\n", settingsProblem_.c_str());
   std::fflush(stderr);
   std::exit(1);
 }

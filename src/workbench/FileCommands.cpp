@@ -27,6 +27,12 @@ namespace {
 // The history list the Open and Change dir dialogs share.
 constexpr std::uint8_t GrammarHistory = 1;
 
+// File names are UTF-8; the screen shows code page 437.
+std::string Shown(const std::string& name) {
+  std::string cp437;
+  return Utf8ToCp437(name, cp437) ? cp437 : name;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   std::error_code ec;
@@ -110,6 +116,9 @@ TGrammarWindow* TGrammarApp::OpenGrammarFile(const std::string& fileName) {
   });
   if (open) {
     open->Select();
+    settings_.AddRecent(path);
+    SaveSettings();
+    UpdateRecentMenu();
     return open;
   }
   const std::string saveFile = FindSaveFile(path);
@@ -119,7 +128,33 @@ TGrammarWindow* TGrammarApp::OpenGrammarFile(const std::string& fileName) {
   TGrammarWindow* w =
       AddGrammarWindow(std::make_unique<TGrammarWindow>(DeskTop->GetExtent(), path, wnNoNumber));
   if (w && takeBack) TakeBack(*w, saveFile, recovered_);
+  if (w) {
+    settings_.AddRecent(path);
+    SaveSettings();
+    UpdateRecentMenu();
+  }
   return w;
+}
+
+void TGrammarApp::OpenRecentFile(std::size_t index) {
+  if (index >= settings_.Recent.size()) return;
+  const std::string path = settings_.Recent[index];
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    settings_.DropRecent(path);
+    SaveSettings();
+    UpdateRecentMenu();
+    MessageBox("\x03" + Shown(path) + "\r\x03is no longer there: it is taken off the list.",
+               mfError | mfOKButton);
+    return;
+  }
+  OpenGrammarFile(path);
+}
+
+void TGrammarApp::SaveSettings() {
+  std::string problem;
+  if (!WriteSettings(settingsPath_, settings_, problem) && settingsProblem_.empty())
+    settingsProblem_ = problem;
 }
 
 void TGrammarApp::CheckRecoveredTexts() {

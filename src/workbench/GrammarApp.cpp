@@ -3,6 +3,7 @@
 
 #include "workbench/GrammarApp.h"
 
+#include "model/GenerationState.h"
 #include "platform/editor/EditorDialogs.h"
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpWindow.h"
@@ -35,6 +36,13 @@ TGrammarApp::TGrammarApp(TTerminalBackend& backend) : TApplication(backend) {
     }
   }
   DisableCommands(StartCommands());
+
+  settingsPath_ = SettingsPath();
+  if (!ReadSettings(settingsPath_, settings_, settingsProblem_))
+    settingsPath_.clear(); // kept as it is for its owner to mend; this run keeps its own
+  GenState().OutputStyle = settings_.OutputStyle;
+  if (settings_.Font8x8 && *settings_.Font8x8 != font8x8_) SwitchVideoMode();
+  UpdateRecentMenu();
 }
 
 TGrammarApp::~TGrammarApp() {
@@ -130,6 +138,9 @@ void TGrammarApp::HandleEvent(TEvent& event) {
     MakeGrammar();
     break;
   default:
+    if (event.Message.Command >= cmRecentFile &&
+        event.Message.Command < cmRecentFile + TSettings::MaxRecent)
+      OpenRecentFile(event.Message.Command - cmRecentFile);
     break;
   }
   ClearEvent(event);

@@ -10,6 +10,7 @@
 #include "platform/editor/EditWindow.h"
 #include "platform/views/App.h"
 #include "workbench/EmergencySave.h"
+#include "workbench/Settings.h"
 
 namespace bramol {
 
@@ -65,6 +66,16 @@ public:
   // Removes the .save file of each text taken back from one once it is saved in its file.
   void CheckRecoveredTexts();
 
+  // The settings kept between runs (Settings.h), read at start and written whenever one
+  // changes: the output style, the video mode, the recent files.
+  const TSettings& Settings() const { return settings_; }
+  // The one line to tell on the standard error once the terminal is given back: the settings
+  // file was damaged, could not be read or written; "" when all went well.
+  const std::string& SettingsProblem() const { return settingsProblem_; }
+  // Opens the recent file of the File menu at that place (0: the last opened), as Open does;
+  // one that is gone is taken off the list, with a box that says so.
+  void OpenRecentFile(std::size_t index);
+
   // The rows the terminal had at start; whether the screen counts as showing the 8-by-8 font
   // (a terminal of Font8x8Rows rows or more does at start).
   int StartRows() const { return startRows_; }
@@ -84,7 +95,17 @@ private:
   // Inserts a grammar window as New and Open do; the window, or null.
   TGrammarWindow* AddGrammarWindow(std::unique_ptr<TGrammarWindow> window);
 
+  // Writes the settings; the first failure is kept for the end.
+  void SaveSettings();
+  // The recent files as the last entries of the File menu, below Exit and a line.
+  void UpdateRecentMenu();
+  // Switches between 25 lines and the 8-by-8 font.
+  void SwitchVideoMode();
+
   std::vector<TRecoveredText> recovered_;
+  TSettings settings_;
+  std::string settingsPath_;
+  std::string settingsProblem_;
   bool inHelp_ = false;
   int startRows_ = 25;
   bool font8x8_ = false;

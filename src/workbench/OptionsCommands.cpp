@@ -43,11 +43,20 @@ void TGrammarApp::ShowAbout() {
 
 void TGrammarApp::ShowGenerateOptions() {
   std::uint16_t style = GenState().OutputStyle;
-  if (ExecuteDialog(std::make_unique<TGenerateOptionsDialog>(), &style) == cmOK)
-    GenState().OutputStyle = static_cast<std::uint8_t>(style);
+  if (ExecuteDialog(std::make_unique<TGenerateOptionsDialog>(), &style) != cmOK) return;
+  GenState().OutputStyle = static_cast<std::uint8_t>(style);
+  if (settings_.OutputStyle == GenState().OutputStyle) return;
+  settings_.OutputStyle = GenState().OutputStyle;
+  SaveSettings();
 }
 
 void TGrammarApp::ToggleVideoMode() {
+  SwitchVideoMode();
+  settings_.Font8x8 = font8x8_;
+  SaveSettings();
+}
+
+void TGrammarApp::SwitchVideoMode() {
   font8x8_ = !font8x8_;
   toggled_ = true;
   const std::uint16_t mode =

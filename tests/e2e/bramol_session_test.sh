@@ -67,6 +67,39 @@ gone "Open Grammar File"
 
 drv_keys "$N" M-x
 see "BRAMOL-EXITED 0"
-[ -e "$HOME/.config/bramol" ] && [ "$HOME" != "$WORK/home" ] && [ ! -e "$WORK/config/bramol" ] &&
-  fail "settings went to the real home"
+drv_stop "$N"
+grep -qx "recent = $WORK/CALC.GRM" config/bramol/settings ||
+  fail "the recent file was not kept: $(cat config/bramol/settings)"
+
+# ---- The next start lists it in the File menu, below Exit; its number opens it --------------
+start
+drv_keys "$N" M-f
+see "1 CALC.GRM"
+exit_row=$(drv_capture "$N" | grep -n "Exit" | cut -d: -f1)
+recent_row=$(drv_capture "$N" | grep -n "1 CALC.GRM" | cut -d: -f1)
+[ "$recent_row" = $((exit_row + 2)) ] || fail "the recent file is on row $recent_row, Exit on $exit_row"
+drv_keys "$N" 1
+see "$WORK/CALC.GRM"
+see "xprog = BEGIN END."
+
+# ---- The output style is kept too ------------------------------------------------------------
+drv_keys "$N" M-g o
+see "Generate Options"
+drv_keys "$N" Down Enter
+gone "Generate Options"
+drv_keys "$N" M-x
+see "BRAMOL-EXITED 0"
+drv_stop "$N"
+grep -qx "output-style = unit" config/bramol/settings ||
+  fail "the output style was not kept: $(cat config/bramol/settings)"
+
+# ---- A damaged settings file: told on the standard error at the end, left as it was --------
+printf 'output-style = library\n' > config/bramol/settings
+start CALC.GRM
+drv_keys "$N" M-x
+see "BRAMOL-EXITED 0"
+drv__t "$N" capture-pane -p -J -t "$N" |
+  grep -qF "bramol: settings file $WORK/config/bramol/settings ignored: line 1: output-style" ||
+  fail "the damaged settings file was not told"
+[ "$(cat config/bramol/settings)" = "output-style = library" ] || fail "the damaged file was replaced"
 echo "bramol session end-to-end: passed"

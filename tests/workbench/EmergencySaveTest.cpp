@@ -127,6 +127,7 @@ TEST_F(EmergencySaveTest, AnOlderSaveFileIsNeverReplaced) {
   const std::string file = Dir.Write("A.GRM", "prog = BEGIN END.\n");
   Dir.Write("A.GRM.save", "first");
   Dir.Write("A.GRM.save.1", "second");
+  be->PushText("n"); // not the text of A.GRM.save.1, offered as it is newer than the file
   app->OpenGrammarFile(file)->Editor->TypeChar('x');
   const std::vector<TEmergencySaved> saved = EmergencySave(*TProgram::DeskTop);
   ASSERT_EQ(saved.size(), 1u);

@@ -121,6 +121,7 @@ TEST_F(OptionsTest, VideoTogglesBetweenFiftyRowsAndTheStartingRows) {
   for (const TCase& c :
        std::vector<TCase>{{25, 50, 25}, {30, 50, 30}, {43, 25, 43}, {50, 25, 50}}) {
     SCOPED_TRACE(c.StartRows);
+    std::filesystem::remove_all(Private / "config"); // the toggle is kept: each starts afresh
     App(80, c.StartRows);
     EXPECT_EQ(app->Font8x8(), c.StartRows >= 43);
     be->PushKey(kbAltO);

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   }
 
   bramol::ResetGenerationState();
+  std::string settingsProblem;
   try {
     platform::TTermBackend backend;
     // A second hang-up signal while the first is still being handled (a save that hangs) ends
@@ -78,9 +79,12 @@ int main(int argc, char** argv) {
     bramol::TGrammarApp app(backend);
     for (const std::string& name : grammars) app.OpenGrammarFile(name);
     app.Run();
+    settingsProblem = app.SettingsProblem();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bramol: %s\n", e.what());
     return 1;
   }
+  // Told once the terminal is given back, where it can be read.
+  if (!settingsProblem.empty()) std::fprintf(stderr, "bramol: %s\n", settingsProblem.c_str());
   return 0;
 }
