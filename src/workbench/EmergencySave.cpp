@@ -133,6 +133,10 @@ void TGrammarApp::HangUp(int signal) {
   const std::vector<TEmergencySaved> saved =
       DeskTop ? EmergencySave(*DeskTop) : std::vector<TEmergencySaved>{};
   if (saved.empty()) {
+    if (!settingsProblem_.empty()) {
+      Backend().Shutdown();
+      std::fprintf(stderr, "bramol: %s\n", settingsProblem_.c_str());
+    }
     TApplication::HangUp(signal);
     return;
   }

@@ -192,6 +192,29 @@ TEST_F(EmergencySaveDeathTest, WithNothingModifiedAHangUpEndsAsTheSignalWould) {
       ::testing::KilledBySignal(SIGTERM), "");
 }
 
+TEST_F(EmergencySaveDeathTest, ADamagedSettingsFileIsToldAsAHangUpEndsTheProgram) {
+  std::filesystem::create_directories(Private / "config/bramol");
+  { std::ofstream(Private / "config/bramol/settings") << "output-style = library\n"; }
+  EXPECT_EXIT(
+      {
+        App();
+        be->PushHangUp(SIGINT);
+        app->Run();
+      },
+      ::testing::KilledBySignal(SIGINT), "bramol: settings file .* ignored: line 1");
+  const std::string file = Dir.Write("A.GRM", "prog = BEGIN END.\n");
+  EXPECT_EXIT(
+      {
+        App();
+        app->OpenGrammarFile(file);
+        be->PushText("z");
+        be->PushHangUp(SIGINT);
+        app->Run();
+      },
+      ::testing::ExitedWithCode(1),
+      "written to .*A.GRM.save\nbramol: settings file .* ignored: line 1");
+}
+
 // A second hang-up signal during a long generation ends the process at once, as the program
 // sets it up: the unfinished output goes with it and the older output stays. The generation
 // is a child on a terminal of its own, writing without end.
