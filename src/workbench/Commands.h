@@ -21,7 +21,9 @@ enum : std::uint16_t {
   cmOptions = 108,
   cmKeyWords = 109,
   cmMake = 110,
-  cmMessages = 120, // Window Messages
+  // The recent files of the File menu: cmRecentFile + 0 (the last opened) to + 7.
+  cmRecentFile = 120,
+  cmMessages = 111, // Window Messages
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.

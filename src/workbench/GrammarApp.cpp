@@ -3,11 +3,15 @@
 
 #include "workbench/GrammarApp.h"
 
+#include "model/GenerationState.h"
 #include "platform/editor/EditorDialogs.h"
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpWindow.h"
 #include "workbench/Commands.h"
+#include "workbench/HelpContexts.h"
 #include "workbench/MessagesWindow.h"
+#include "workbench/SymbolViews.h"
+#include "workbench/SyntaxTreeView.h"
 
 namespace bramol {
 
@@ -32,9 +36,17 @@ TGrammarApp::TGrammarApp(TTerminalBackend& backend) : TApplication(backend) {
     }
   }
   DisableCommands(StartCommands());
+
+  settingsPath_ = SettingsPath();
+  if (!ReadSettings(settingsPath_, settings_, settingsProblem_))
+    settingsPath_.clear(); // kept as it is for its owner to mend; this run keeps its own
+  GenState().OutputStyle = settings_.OutputStyle;
+  if (settings_.Font8x8 && *settings_.Font8x8 != font8x8_) SwitchVideoMode();
+  UpdateRecentMenu();
 }
 
 TGrammarApp::~TGrammarApp() {
+  if (!recovered_.empty()) CheckRecoveredTexts(); // saved at the question of Quit
   if (TEditor::Clipboard && ClipboardWindow && TEditor::Clipboard == ClipboardWindow->Editor)
     TEditor::Clipboard = nullptr;
   // A toggle may have left the terminal with another number of rows than it had at start (a
@@ -46,9 +58,21 @@ void TGrammarApp::GetEvent(TEvent& event) {
   TApplication::GetEvent(event);
   if (event.What == evCommand && event.Message.Command == cmHelp && !inHelp_) {
     inHelp_ = true;
-    if (ShowHelp(FindHelpFile(), GetHelpCtx())) ClearEvent(event);
+    if (ShowHelp(FindHelpFile(), HelpContextHere())) ClearEvent(event);
     inHelp_ = false;
   }
+}
+
+std::uint16_t TGrammarApp::HelpContextHere() {
+  const std::uint16_t context = GetHelpCtx();
+  if (context != hcNoContext || !DeskTop) return context;
+  // The windows that show a result: each has a topic of its own.
+  TView* w = DeskTop->Current;
+  if (dynamic_cast<TMessagesWindow*>(w)) return hcMessages;
+  if (dynamic_cast<TSyntaxTreeWindow*>(w)) return hcSyntaxTree;
+  if (dynamic_cast<TKeyWordWindow*>(w)) return hcKeyWords;
+  if (dynamic_cast<TPunctWindow*>(w)) return hcPunctuation;
+  return context;
 }
 
 void TGrammarApp::FilterEvent(TEvent& event) {
@@ -62,6 +86,7 @@ const TPalette* TGrammarApp::GetPalette() const {
 
 void TGrammarApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
+  if (!recovered_.empty()) CheckRecoveredTexts();
   // Alt+F8 and Alt+F7, from any window: the next and previous message's place.
   if (event.What == evKeyDown &&
       (event.KeyDown.KeyCode == kbAltF8 || event.KeyDown.KeyCode == kbAltF7)) {
@@ -123,6 +148,9 @@ void TGrammarApp::HandleEvent(TEvent& event) {
     SelectMessages(*this);
     break;
   default:
+    if (event.Message.Command >= cmRecentFile &&
+        event.Message.Command < cmRecentFile + TSettings::MaxRecent)
+      OpenRecentFile(event.Message.Command - cmRecentFile);
     break;
   }
   ClearEvent(event);

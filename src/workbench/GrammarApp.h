@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/editor/EditWindow.h"
 #include "platform/views/App.h"
+#include "workbench/EmergencySave.h"
+#include "workbench/Settings.h"
 
 namespace bramol {
 
@@ -55,14 +58,33 @@ public:
   void GenerationDone();
 
   // Opens a file in a grammar window as Open does once its dialog is confirmed: the window that
-  // already shows that file is selected instead. The window, or null when it was refused.
+  // already shows that file is selected instead. The window, or null when it was refused. When
+  // a newer .save file of it stands beside it (FindSaveFile), the user is asked whether to open
+  // that text instead: Yes opens it, modified, under the file's own name, and the .save file
+  // goes once that text is saved; No opens the file and keeps the .save file.
   TGrammarWindow* OpenGrammarFile(const std::string& fileName);
+  // Removes the .save file of each text taken back from one once it is saved in its file.
+  void CheckRecoveredTexts();
+
+  // The settings kept between runs (Settings.h), read at start and written whenever one
+  // changes: the output style, the video mode, the recent files.
+  const TSettings& Settings() const { return settings_; }
+  // The one line to tell on the standard error once the terminal is given back: the settings
+  // file was damaged, could not be read or written; "" when all went well.
+  const std::string& SettingsProblem() const { return settingsProblem_; }
+  // Opens the recent file of the File menu at that place (0: the last opened), as Open does;
+  // one that is gone is taken off the list, with a box that says so.
+  void OpenRecentFile(std::size_t index);
 
   // The rows the terminal had at start; whether the screen counts as showing the 8-by-8 font
   // (a terminal of Font8x8Rows rows or more does at start).
   int StartRows() const { return startRows_; }
   bool Font8x8() const { return font8x8_; }
   static constexpr int Font8x8Rows = 43;
+
+  // The help context F1 opens: the focused view's, or that of the result window in front
+  // (Messages, Syntax Tree, Key Words, Ponctuation).
+  std::uint16_t HelpContextHere();
 
 protected:
   void FilterEvent(platform::TEvent& event) override;
@@ -73,6 +95,17 @@ private:
   // Inserts a grammar window as New and Open do; the window, or null.
   TGrammarWindow* AddGrammarWindow(std::unique_ptr<TGrammarWindow> window);
 
+  // Writes the settings; the first failure is kept for the end.
+  void SaveSettings();
+  // The recent files as the last entries of the File menu, below Exit and a line.
+  void UpdateRecentMenu();
+  // Switches between 25 lines and the 8-by-8 font.
+  void SwitchVideoMode();
+
+  std::vector<TRecoveredText> recovered_;
+  TSettings settings_;
+  std::string settingsPath_;
+  std::string settingsProblem_;
   bool inHelp_ = false;
   int startRows_ = 25;
   bool font8x8_ = false;

@@ -24,13 +24,14 @@ enum : std::uint16_t {
   hcShowClipboard = 2021,
   hcGenerateOptions = 2031,
   hcMake = 2032,
+  hcMessages = 2033,
   hcSyntaxTree = 2041,
   hcKeyWords = 2042,
   hcPunctuation = 2043,
   hcVideoMode = 2051,
   hcSaveDesktop = 2052,
   hcLoadDesktop = 2053,
-  hcMessages = 2061,
+  hcWindowMessages = 2061,
 };
 
 struct THelpContextName {
@@ -39,7 +40,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 40> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 41> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -62,6 +63,7 @@ inline constexpr std::array<THelpContextName, 40> WorkbenchHelpContexts{{
     {hcGenerate, "hcGenerate"},
     {hcGenerateOptions, "hcGenerateOptions"},
     {hcMake, "hcMake"},
+    {hcMessages, "hcMessages"},
     {hcDebugMenu, "hcDebugMenu"},
     {hcSyntaxTree, "hcSyntaxTree"},
     {hcKeyWords, "hcKeyWords"},
@@ -79,7 +81,7 @@ inline constexpr std::array<THelpContextName, 40> WorkbenchHelpContexts{{
     {platform::hcNext, "hcNext"},
     {platform::hcPrev, "hcPrev"},
     {platform::hcClose, "hcClose"},
-    {hcMessages, "hcMessages"},
+    {hcWindowMessages, "hcWindowMessages"},
 }};
 
 } // namespace bramol

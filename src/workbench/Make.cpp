@@ -261,7 +261,7 @@ TProcessResult RunProcess(const std::vector<std::string>& Argv,
   sigemptyset(&None);
   ::posix_spawnattr_setsigmask(&Attr, &None);
   sigemptyset(&Defaults);
-  for (int Signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP})
+  for (int Signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGXFSZ})
     sigaddset(&Defaults, Signal);
   ::posix_spawnattr_setsigdefault(&Attr, &Defaults);
 

@@ -1,8 +1,10 @@
 // The menu bar, the status line and the hints of the workbench.
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
+#include "platform/text/TextCodec.h"
 #include "workbench/Commands.h"
 #include "workbench/GrammarApp.h"
 #include "workbench/HelpContexts.h"
@@ -30,8 +32,8 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
       NewItem("~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
               NewItem("~S~ave desktop", "", kbNoKey, cmSaveDesktop, hcSaveDesktop,
                       NewItem("~L~oad desktop", "", kbNoKey, cmLoadDesktop, hcLoadDesktop))));
-  auto window = NewMenu(
-      StdWindowMenuItems(NewLine(NewItem("~M~essages", "", kbNoKey, cmMessages, hcMessages))));
+  auto window = NewMenu(StdWindowMenuItems(
+      NewLine(NewItem("~M~essages", "", kbNoKey, cmMessages, hcWindowMessages))));
   // Built from the right, each submenu in front of the ones after it.
   auto items = NewSubMenu("~W~indow", hcWindowMenu, std::move(window));
   items = NewSubMenu("~O~ptions", hcOptionsMenu, std::move(options), std::move(items));
@@ -41,6 +43,33 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
   items = NewSubMenu("~F~ile", hcFileMenu, NewMenu(StdFileMenuItems()), std::move(items));
   items = NewSubMenu("~\xF0~", hcAbout, std::move(about), std::move(items));
   return std::make_unique<TMenuBar>(r, NewMenu(std::move(items)));
+}
+
+void TGrammarApp::UpdateRecentMenu() {
+  if (!MenuBar || !MenuBar->Menu) return;
+  // The File submenu is the one that holds Exit.
+  for (TMenuItem* sub = MenuBar->Menu->Items.get(); sub; sub = sub->Next.get()) {
+    if (!sub->SubMenu) continue;
+    TMenuItem* exit = sub->SubMenu->Items.get();
+    while (exit && exit->Command != cmQuit) exit = exit->Next.get();
+    if (!exit) continue;
+    // The entry the box opens on must not be one of those that go.
+    for (TMenuItem* i = exit->Next.get(); i; i = i->Next.get())
+      if (sub->SubMenu->Default == i) sub->SubMenu->Default = sub->SubMenu->Items.get();
+    const std::vector<std::string> names = RecentMenuNames(settings_.Recent);
+    std::unique_ptr<TMenuItem> recent;
+    for (std::size_t i = names.size(); i-- > 0;) {
+      std::string name = names[i];
+      std::string shown;
+      name = Utf8ToCp437(name, shown) ? shown : name;
+      std::replace(name.begin(), name.end(), '~', '-'); // a '~' would mark a hot key
+      recent =
+          NewItem("~" + std::to_string(i + 1) + "~ " + name, "", kbNoKey,
+                  static_cast<std::uint16_t>(cmRecentFile + i), hcNoContext, std::move(recent));
+    }
+    exit->Next = recent ? NewLine(std::move(recent)) : nullptr;
+    return;
+  }
 }
 
 std::unique_ptr<TStatusLine> TGrammarApp::InitStatusLine(const TRect& r0) {
@@ -102,7 +131,7 @@ constexpr std::array<THintText, 38> Hints{{
     {hcNext, "Select Next Window"},
     {hcPrev, "Select Previous Window"},
     {hcClose, "Close Active Window"},
-    {hcMessages, "Show the messages of the last generation or Make"},
+    {hcWindowMessages, "Show the messages of the last generation or Make"},
 }};
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/GenerationState.h"
 #include "platform/views/Dialogs.h"
 #include "workbench/GrammarApp.h"
+#include "workbench/HelpContexts.h"
 #include "workbench/OptionsDialog.h"
 
 #ifndef BRAMOL_VERSION
@@ -17,7 +18,7 @@ using namespace platform;
 TGenerateOptionsDialog::TGenerateOptionsDialog()
     : TDialog(TRect(0, 0, 30, 10), "Generate Options") {
   Options |= ofCentered;
-  HelpCtx = hcNoContext;
+  HelpCtx = hcGenerateOptions; // F1 in the dialog: its own topic
   auto buttons = std::make_unique<TRadioButtons>(
       TRect(2, 4, 28, 6), std::vector<std::string>{"as Program", "as Unit   "});
   auto label = std::make_unique<TLabel>(TRect(2, 2, 28, 3), "~G~enerate Output ...", buttons.get());
@@ -42,11 +43,20 @@ void TGrammarApp::ShowAbout() {
 
 void TGrammarApp::ShowGenerateOptions() {
   std::uint16_t style = GenState().OutputStyle;
-  if (ExecuteDialog(std::make_unique<TGenerateOptionsDialog>(), &style) == cmOK)
-    GenState().OutputStyle = static_cast<std::uint8_t>(style);
+  if (ExecuteDialog(std::make_unique<TGenerateOptionsDialog>(), &style) != cmOK) return;
+  GenState().OutputStyle = static_cast<std::uint8_t>(style);
+  if (settings_.OutputStyle == GenState().OutputStyle) return;
+  settings_.OutputStyle = GenState().OutputStyle;
+  SaveSettings();
 }
 
 void TGrammarApp::ToggleVideoMode() {
+  SwitchVideoMode();
+  settings_.Font8x8 = font8x8_;
+  SaveSettings();
+}
+
+void TGrammarApp::SwitchVideoMode() {
   font8x8_ = !font8x8_;
   toggled_ = true;
   const std::uint16_t mode =

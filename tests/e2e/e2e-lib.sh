@@ -5,7 +5,8 @@
 #   . "$(cd "$(dirname "$0")" && pwd)/e2e-lib.sh" NAME
 #
 # It skips the test (exit 77) when tmux is missing, sources drive.sh, makes the private work
-# directory WORK (also TMPDIR, so the driver's files go there), names the session N=NAME-PID,
+# directory WORK (also TMPDIR, so the driver's files go there; HOME and XDG_CONFIG_HOME are in
+# it too), names the session N=NAME-PID,
 # and stops the session and removes WORK on exit. Helpers, all on session N:
 #   fail MESSAGE       print the message and the screen, exit 1
 #   see TEXT           wait until TEXT is on the screen, or fail
@@ -23,6 +24,9 @@ E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 WORK=$(mktemp -d)
 export TMPDIR=$WORK
+# The settings a program keeps between runs go to the work directory, never to the real home.
+mkdir -p "$WORK/.home/.config"
+export HOME=$WORK/.home XDG_CONFIG_HOME=$WORK/.home/.config
 N=${1:?usage: . e2e-lib.sh NAME}-$$
 cleanup() { drv_stop "$N" >/dev/null 2>&1; rm -rf "$WORK"; }
 trap cleanup EXIT

@@ -184,8 +184,9 @@ drv_keys "$N" Escape
 expect_restored 0
 drv_stop "$N"
 
-# ---- SIGHUP and SIGTERM are a hang-up: the program hears of it, then ends as the signal would -
-for sig in TERM HUP; do
+# ---- SIGHUP, SIGTERM, SIGINT and SIGQUIT are a hang-up: the program hears of it, then ends as
+# the signal would -------------------------------------------------------------------------------
+for sig in TERM HUP INT QUIT; do
   start_ready
   kill -"$sig" "$(cat "$WORK/pid")"
   see "termdemo: hang-up $(kill -l "$sig")"
@@ -215,7 +216,7 @@ if kill -0 "$PID" 2>/dev/null; then
 fi
 
 # ---- Every other signal whose default ends the process restores the terminal first ----------
-for sig in INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM STKFLT XCPU XFSZ VTALRM PROF \
+for sig in ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM STKFLT XCPU VTALRM PROF \
   IO PWR SYS RTMIN RTMAX; do
   start_ready
   kill -"$sig" "$(cat "$WORK/pid")"
@@ -226,6 +227,15 @@ for sig in INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM STKFLT XCPU X
   expect_restored "$code"
   drv_stop "$N"
 done
+
+# ---- SIGXFSZ is ignored: a file beyond `ulimit -f` fails to be written, nothing ends ---------
+start_ready
+kill -XFSZ "$(cat "$WORK/pid")"
+check_key F8 "Key 4200 s00"
+wait_flag alternate_on 1
+drv_keys "$N" Escape
+expect_restored 0
+drv_stop "$N"
 
 # ---- Signals the parent ignored stay ignored -------------------------------------------------
 PRE="trap '' USR1 ALRM PIPE" start_ready

@@ -93,7 +93,7 @@ TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
       {w, "~P~revious", "Shift+F6", 0x5900, 8, 0xFF26},
       {w, "~C~lose", "Alt+F3", 0x6A00, 4, 0xFF27},
       {w, "-", "", kbNoKey, 0, 0},
-      {w, "~M~essages", "", kbNoKey, 120, 2061},
+      {w, "~M~essages", "", kbNoKey, 111, 2061},
   };
   EXPECT_EQ(MenuRows(*TProgram::MenuBar->Menu), expected);
   EXPECT_EQ(TProgram::MenuBar->GetBounds(), TRect(0, 0, 80, 1));

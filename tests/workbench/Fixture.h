@@ -61,9 +61,16 @@ protected:
     TViewsFixture::SetUp();
     ResetGenerationState();
     In.emplace(Dir.Path);
+    // The settings the workbench keeps go to a directory of the test's own, never to the real
+    // ~/.config; each test (and each SetUp again) starts without any.
+    std::filesystem::remove_all(Private / "config");
+    Config.emplace("XDG_CONFIG_HOME", Private / "config");
+    Home.emplace("HOME", Private.Path);
   }
   void TearDown() override {
     TViewsFixture::TearDown();
+    Home.reset();
+    Config.reset();
     In.reset();
     ResetGenerationState();
     platform::EditorDialog = platform::DefEditorDialog;
@@ -96,7 +103,9 @@ protected:
     std::filesystem::copy_file(BRAMOL_BINARY_DIR "/tools/ZIRERIRO.HLP", Dir / "ZIRERIRO.HLP");
   }
   platform::test::TTempDir Dir;
+  platform::test::TTempDir Private; // the home and settings directories
   std::optional<TInDir> In;
+  std::optional<TEnvVar> Config, Home;
 };
 using WorkbenchTest = TWorkbenchFixture;
 using platform::test::TTempDir;

@@ -218,6 +218,26 @@ TEST(RunMake, TheCompilerGetsItsOptionsThenTheFileAndStatusDecides) {
   EXPECT_EQ(Make.Lines.back().Text, "Make failed: 1 errors");
 }
 
+TEST(RunMake, TheCompilerStartsWithTheSignalsTheWorkbenchIgnoresAtTheirDefaults) {
+  // The workbench ignores SIGXFSZ so that a save beyond the size limit fails; the compiler it
+  // starts must meet that limit as any program does.
+  TTempDir Dir;
+  TInDir In(Dir.Path);
+  const std::string Pc =
+      WriteScript(Dir, "pc", "echo \"ignored: $(grep SigIgn /proc/$$/status | cut -f2)\"\n");
+  struct sigaction Ignore {
+  }, Saved{};
+  Ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &Ignore, &Saved);
+  const TMakeResult Make = RunMake({Pc, {}}, "A.PAS", nullptr);
+  ::sigaction(SIGXFSZ, &Saved, nullptr);
+  ASSERT_EQ(Make.Lines.size(), 2u);
+  const std::string Mask = Make.Lines[0].Text.substr(Make.Lines[0].Text.find(' ') + 1);
+  ASSERT_FALSE(Mask.empty());
+  const unsigned long long Ignored = std::stoull(Mask, nullptr, 16);
+  EXPECT_EQ(Ignored & (1ull << (SIGXFSZ - 1)), 0u) << Make.Lines[0].Text;
+}
+
 TEST(RunMake, TheCompilersBannerProgressAndTotalsAreLeftOut) {
   // What Free Pascal 3.2 prints, around its messages and a line of the linker's.
   const std::string Failed = "Free Pascal Compiler version 3.2.2+dfsg-20 [2023/03/30] for x86_64\n"

@@ -338,7 +338,7 @@ TEST_F(MessagesTest, TheEntryEndsTheWindowMenuWithItsHintAndHelp) {
   be->Then([&] {
     EXPECT_TRUE(Shows("Messages"));
     EXPECT_TRUE(Shows("Show the messages of the last generation or Make"));
-    EXPECT_EQ(app->GetHelpCtx(), hcMessages);
+    EXPECT_EQ(app->GetHelpCtx(), hcWindowMessages);
   });
   be->PushKey(kbF1);
   be->Then([&] { EXPECT_TRUE(Shows("Messages brings the")); });

@@ -8,6 +8,7 @@
 
 #include "Fixture.h"
 #include "workbench/Commands.h"
+#include "workbench/HelpContexts.h"
 #include "workbench/OptionsDialog.h"
 
 namespace bramol::test {
@@ -43,7 +44,7 @@ TEST_F(OptionsTest, TheOptionsDialogHasItsViewsInOrder) {
   EXPECT_EQ(d.GetTitle(255), "Generate Options");
   EXPECT_EQ(d.Size, TPoint(30, 10));
   EXPECT_EQ(d.Options & ofCentered, ofCentered);
-  EXPECT_EQ(d.HelpCtx, hcNoContext);
+  EXPECT_EQ(d.HelpCtx, hcGenerateOptions); // F1 in it opens its topic
   ASSERT_NE(d.OutputButtons, nullptr);
   EXPECT_EQ(d.OutputButtons->Strings, (std::vector<std::string>{"as Program", "as Unit   "}));
   EXPECT_EQ(d.OutputButtons->GetBounds(), TRect(2, 4, 28, 6));
@@ -120,6 +121,7 @@ TEST_F(OptionsTest, VideoTogglesBetweenFiftyRowsAndTheStartingRows) {
   for (const TCase& c :
        std::vector<TCase>{{25, 50, 25}, {30, 50, 30}, {43, 25, 43}, {50, 25, 50}}) {
     SCOPED_TRACE(c.StartRows);
+    std::filesystem::remove_all(Private / "config"); // the toggle is kept: each starts afresh
     App(80, c.StartRows);
     EXPECT_EQ(app->Font8x8(), c.StartRows >= 43);
     be->PushKey(kbAltO);

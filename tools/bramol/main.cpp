@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "generator/OutputSink.h"
 #include "model/GenerationState.h"
 #include "platform/terminal/TermBackend.h"
 #include "workbench/GrammarApp.h"
@@ -68,14 +69,22 @@ int main(int argc, char** argv) {
   }
 
   bramol::ResetGenerationState();
+  std::string settingsProblem;
   try {
     platform::TTermBackend backend;
+    // A second hang-up signal while the first is still being handled (a save that hangs) ends
+    // the process at once: the output file being generated then goes too, the older one stays.
+    // Saving the texts is no work for a signal handler; the first signal saves them.
+    platform::TTermBackend::SetLastWords(bramol::RemoveUnfinishedOutput);
     bramol::TGrammarApp app(backend);
     for (const std::string& name : grammars) app.OpenGrammarFile(name);
     app.Run();
+    settingsProblem = app.SettingsProblem();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bramol: %s\n", e.what());
     return 1;
   }
+  // Told once the terminal is given back, where it can be read.
+  if (!settingsProblem.empty()) std::fprintf(stderr, "bramol: %s\n", settingsProblem.c_str());
   return 0;
 }

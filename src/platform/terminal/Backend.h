@@ -72,8 +72,8 @@ struct TTermEvent {
   bool Double = false;      // MouseDown: a double click
   int WheelDelta = 0;       // MouseWheel: -1 up, +1 down
   std::string Text;         // Paste: the pasted text as code page 437 bytes, line ends as CR
-  // HangUp: the signal that asked the process to end (SIGHUP, SIGTERM), or 0 when the terminal's
-  // input ended or failed (the terminal closed while SIGHUP was ignored).
+  // HangUp: the signal that asked the process to end (SIGHUP, SIGTERM, SIGINT, SIGQUIT), or 0 when
+  // the terminal's input ended or failed (the terminal closed while SIGHUP was ignored).
   int Signal = 0;
   char32_t Char = 0;          // Key: a typed character without a code page 437 form (KeyCode 0)
   std::uint32_t Replaced = 0; // Paste: characters without a CP437 form, each given as '?'
@@ -102,6 +102,10 @@ public:
   // end; it may still print to the main screen afterwards. Safe to call more than once; nothing
   // is drawn afterwards and Resume does not take the terminal again.
   virtual void Shutdown() {}
+  // The signal that asked the program to end and whose HangUp event the program has not acted
+  // on yet (SIGHUP, SIGTERM, SIGINT, SIGQUIT), or 0. Work that takes no events for a while (a
+  // generation) asks it now and then, to stop and let the hang-up through.
+  virtual int HangUpPending() const { return 0; }
 };
 
 } // namespace platform

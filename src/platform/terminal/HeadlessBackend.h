@@ -108,6 +108,9 @@ public:
     e.Signal = signal;
     push(e);
   }
+  // What HangUpPending tells: a test sets it to act as a signal that came during long work.
+  int PendingHangUp = 0;
+  int HangUpPending() const override { return PendingHangUp; }
   // Raw terminal bytes, decoded as the real backend decodes them (ESC timeout included).
   void PushBytes(std::string_view bytes);
 

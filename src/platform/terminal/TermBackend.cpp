@@ -29,19 +29,22 @@ termios gSaved{};
 termios gRaw{};
 volatile std::sig_atomic_t gActive = 0; // raw mode and our screen modes are on
 volatile std::sig_atomic_t gWanted = 0; // the backend wants the terminal (not suspended)
-volatile std::sig_atomic_t gHangUp = 0; // the SIGHUP or SIGTERM the program was told of, or 0
+volatile std::sig_atomic_t gHangUp = 0; // the hang-up signal the program was told of, or 0
+// Called by the handler of a signal that ends the process at once (see SetLastWords).
+void (*volatile gLastWords)() = nullptr;
 bool gTaken = false;
 bool gAtExitDone = false;
 std::terminate_handler gOldTerminate = nullptr;
 
 // The signals that ask the program to end: it hears of them as a hang-up event and ends
-// itself, so that it can save its work first.
-constexpr int kHangUpSignals[] = {SIGHUP, SIGTERM};
+// itself, so that it can save its work first. Ctrl+C and Ctrl+\ send nothing in raw mode, so
+// SIGINT and SIGQUIT come from outside (kill, a closing session) and are asked the same way.
+constexpr int kHangUpSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 // Every other signal whose default action ends the process (the real-time ones are added at
 // run time). Each gives the terminal back first, then ends the process as it would have.
 constexpr int kEndingSignals[] = {
-    SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,    SIGUSR1, SIGSEGV,
-    SIGUSR2,   SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS, SIGVTALRM, SIGPROF,
+    SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE, SIGUSR1,   SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGXCPU, SIGSYS, SIGVTALRM, SIGPROF,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -114,6 +117,7 @@ void Wake(char what) noexcept {
 
 void OnFatalSignal(int sig) {
   RestoreTerminal();
+  if (void (*lastWords)() = gLastWords) lastWords();
   // The action that was there before ours (the default one, unless a fault's handler was
   // there), delivered at once: the handler runs with SA_NODEFER.
   ::sigaction(sig, &gOldAction[sig], nullptr);
@@ -196,6 +200,22 @@ void Install(int sig, void (*handler)(int), int flags) {
   ::sigaction(sig, &sa, nullptr);
 }
 
+// A file that would grow beyond the limit of `ulimit -f` must fail to be written as on a full
+// disk (the write gives EFBIG, "File too large", and the save reports it with nothing lost),
+// not end the program with SIGXFSZ before it could tell anything. A handler somebody else
+// installed stays.
+void IgnoreFileSizeSignal() {
+  struct sigaction old {};
+  if (::sigaction(SIGXFSZ, nullptr, &old) != 0) return;
+  if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  gOldAction[SIGXFSZ] = old;
+  gInstalled[SIGXFSZ] = true;
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 void UninstallAll() {
   for (int sig = 1; sig < NSIG; ++sig) {
     if (gInstalled[sig]) ::sigaction(sig, &gOldAction[sig], nullptr);
@@ -258,6 +278,7 @@ TTermBackend::TTermBackend() {
   Install(SIGTSTP, OnStop, SA_RESTART);
   Install(SIGCONT, OnContinue, SA_RESTART);
   Install(SIGWINCH, OnResize, SA_RESTART);
+  IgnoreFileSizeSignal();
   gOldTerminate = std::set_terminate(OnTerminate);
   if (!gAtExitDone) {
     gAtExitDone = true;
@@ -284,6 +305,14 @@ TTermBackend::~TTermBackend() {
   if (OwnFd) ::close(Fd);
   gInFd = gOutFd = -1;
   gTaken = false;
+}
+
+int TTermBackend::HangUpPending() const {
+  return gHangUp;
+}
+
+void TTermBackend::SetLastWords(void (*lastWords)()) {
+  gLastWords = lastWords;
 }
 
 void TTermBackend::QuerySize() {

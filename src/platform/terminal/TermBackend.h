@@ -3,9 +3,11 @@
 // decoder. Taking the terminal switches to raw mode before anything is drawn, so keys typed
 // during start-up are kept; giving it back (destructor, exit, std::terminate, fatal and
 // terminating signals, Ctrl+Z) restores the modes, the main screen and the termios settings.
-// SIGHUP and SIGTERM, and a terminal whose input ends or fails, come as a HangUp event: the
-// program saves what it must and ends (a second such signal meanwhile ends it at once). Every
-// other signal whose default action ends the process gives the terminal back first.
+// SIGHUP, SIGTERM, SIGINT and SIGQUIT, and a terminal whose input ends or fails, come as a
+// HangUp event: the program saves what it must and ends (a second such signal meanwhile ends it
+// at once, after the last words, see SetLastWords). Every other signal whose default action
+// ends the process gives the terminal back first. SIGXFSZ is ignored while the backend holds the
+// terminal: a file that outgrows `ulimit -f` fails to be written ("File too large").
 // Only one backend can hold the terminal at a time.
 
 #include "platform/terminal/Backend.h"
@@ -35,6 +37,13 @@ public:
   void Suspend() override;
   void Resume() override;
   void Shutdown() override;
+  int HangUpPending() const override;
+
+  // What a signal that ends the process at once does before it ends it (a second hang-up
+  // signal while the program still works on the first, or a fault): after the terminal is
+  // given back, lastWords runs inside the signal handler, so it may only make calls that are
+  // safe there (unlink, write). Null for none.
+  static void SetLastWords(void (*lastWords)());
 
   // Bytes written to the terminal so far (for measuring the writer in real use).
   std::uint64_t BytesWritten() const { return Written; }

@@ -45,13 +45,13 @@ public:
   // Checks a view before use: null or not Valid(cmValid) gives false (and frees nothing).
   bool ValidView(TView* view);
   virtual void OutOfMemory() {}
-  // The terminal hung up or the process was asked to end: signal is SIGHUP or SIGTERM, or 0 when
-  // the terminal's input ended or failed. Called from GetEvent, in whatever loop takes events.
-  // The default gives the terminal back (Backend().Shutdown()) and ends the process as the
-  // signal would (exit status 1 for 0). An override (to save work first) must end the process
-  // too: it must not take events, and ends with Backend().Shutdown() and std::exit, or by
-  // calling TProgram::HangUp; should it return, the default ending follows. A second SIGHUP or
-  // SIGTERM meanwhile ends the process at once, with the terminal given back.
+  // The terminal hung up or the process was asked to end: signal is SIGHUP, SIGTERM, SIGINT or
+  // SIGQUIT, or 0 when the terminal's input ended or failed. Called from GetEvent, in whatever
+  // loop takes events. The default gives the terminal back (Backend().Shutdown()) and ends the
+  // process as the signal would (exit status 1 for 0). An override (to save work first) must end
+  // the process too: it must not take events, and ends with Backend().Shutdown() and std::exit, or
+  // by calling TProgram::HangUp; should it return, the default ending follows. A second such signal
+  // meanwhile ends the process at once, with the terminal given back.
   virtual void HangUp(int signal);
   void SetScreenMode(std::uint16_t mode);
   std::uint16_t ScreenMode() const { return screenMode_; }
