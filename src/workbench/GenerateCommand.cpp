@@ -3,6 +3,7 @@
 
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
+#include "platform/dos/Dos.h"
 #include "platform/text/TextCodec.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
@@ -35,8 +36,11 @@ public:
   ~TProgressShown() override { Close(); }
 
   void Building(const std::string& outputName, const std::string& grammarDir) override {
-    Window = static_cast<TGeneratingWindow*>(App.InsertWindow(
-        std::make_unique<TGeneratingWindow>(Shown(outputName), Shown(grammarDir))));
+    // The output goes into the current directory.
+    std::string outputDir, name, ext;
+    FSplit(FExpand(outputName), outputDir, name, ext);
+    Window = static_cast<TGeneratingWindow*>(App.InsertWindow(std::make_unique<TGeneratingWindow>(
+        Shown(outputName), Shown(grammarDir), Shown(outputDir))));
     Stage(StageBuilding, false);
   }
   void Writing() override { Stage(StageWriting, false); }
@@ -58,7 +62,8 @@ public:
 
 } // namespace
 
-TGeneratingWindow::TGeneratingWindow(const std::string& fileName, const std::string& directory)
+TGeneratingWindow::TGeneratingWindow(const std::string& fileName, const std::string& directory,
+                                     const std::string& outputDirectory)
     : TWindow(TRect(0, 0, 40, 11), "Generating", wnNoNumber) {
   Palette = wpGrayWindow;
   Options |= ofCentered;
@@ -71,6 +76,8 @@ TGeneratingWindow::TGeneratingWindow(const std::string& fileName, const std::str
   AddText(*this, TRect(9, 3, 38, 4), directory);
   AddText(*this, TRect(3, 4, 9, 5), " as : ");
   AddText(*this, TRect(9, 4, 20, 5), GenState().OutputStyle == OutputProgram ? "Program" : "Unit");
+  AddText(*this, TRect(3, 5, 9, 6), " to : ");
+  AddText(*this, TRect(9, 5, 38, 6), outputDirectory);
 }
 
 void TGeneratingWindow::ShowStage(const std::string& text, bool wait) {

@@ -97,10 +97,10 @@ TEST_F(GenerateTest, ShowsEachStageThenWaitsAndWritesTheProgram) {
     EXPECT_EQ(p->Origin, TPoint(20, 6)); // centred in the desktop
     EXPECT_EQ(p->Flags & (wfMove | wfGrow | wfClose | wfZoom), 0);
     EXPECT_EQ(p->Palette, wpGrayWindow);
-    EXPECT_EQ(Texts(*p), (std::vector<std::string>{"File: ", "CALC.PAS", "from: ", Dir.Path + "/",
-                                                   " as : ", "Program", "Building Tree ...",
-                                                   "Writing Code ... ", "Done.            ",
-                                                   "Click Mouse or Press Key"}));
+    EXPECT_EQ(Texts(*p), (std::vector<std::string>{
+                             "File: ", "CALC.PAS", "from: ", Dir.Path + "/", " as : ", "Program",
+                             " to : ", Dir.Path + "/", "Building Tree ...", "Writing Code ... ",
+                             "Done.            ", "Click Mouse or Press Key"}));
     EXPECT_TRUE(Shows("File: CALC.PAS"));
     EXPECT_TRUE(Shows("Done."));
     EXPECT_TRUE(Shows("Click Mouse or Press Key"));
@@ -130,6 +130,33 @@ TEST_F(GenerateTest, AsUnitTheProgressWindowSaysSoAndTheUnitIsWritten) {
   Run();
   EXPECT_EQ(ReadFile(Dir / "CALC.PAS"),
             ReadFile(BRAMOL_SOURCE_DIR "/tests/generator/golden/CALC.unit.pas"));
+}
+
+TEST_F(GenerateTest, TheProgressWindowShowsTheOutputFolderCutByItsWidth) {
+  // The output goes into the current folder, not the grammar's: one with a name long enough to
+  // be cut at the window's edge.
+  const std::string deep = "a-folder-with-a-name-long-enough-to-be-cut";
+  std::filesystem::create_directory(Dir / deep);
+  App();
+  OpenFile("CALC.GRM", CalcGrammar);
+  TInDir in(Dir / deep);
+  be->PushKey(kbF9);
+  be->Then([&] {
+    TGeneratingWindow* p = Progress();
+    ASSERT_NE(p, nullptr);
+    const std::vector<std::string> texts = Texts(*p);
+    ASSERT_GE(texts.size(), 10u);
+    EXPECT_EQ(texts[3], Dir.Path + "/");
+    EXPECT_EQ(texts[6], " to : ");
+    EXPECT_EQ(texts[7], Dir.Path + "/" + deep + "/");
+    // Row 5 of the window: the label at columns 3..8, the folder at 9..37.
+    const TPoint at = p->MakeGlobal({3, 5});
+    EXPECT_EQ(be->Text(at.x, at.y, 35), (" to : " + texts[7]).substr(0, 35));
+    EXPECT_EQ(be->Text(at.x + 35, at.y, 1), " ");
+  });
+  be->PushKey(kbEnter);
+  Run();
+  EXPECT_TRUE(std::filesystem::exists(Dir / (deep + "/CALC.PAS")));
 }
 
 TEST_F(GenerateTest, TheWaitDropsCommandsAndOtherClicksAndEndsOnAKeyOrALeftClick) {
