@@ -102,11 +102,27 @@ TRect CentredIn(TPoint size, TPoint within) {
   return TRect(at.x, at.y, at.x + size.x, at.y + size.y);
 }
 
+namespace {
+
+// The grammar window that F9 generates: the current window when it is one; with the Messages
+// window in front, the frontmost grammar window behind it that holds a grammar file (a Pascal
+// file opened from a line is passed over); none otherwise.
+TGrammarWindow* GrammarToGenerate() {
+  TView* current = TProgram::DeskTop->Current;
+  if (!current) return nullptr;
+  if (current != FindMessagesWindow())
+    return dynamic_cast<TGrammarWindow*>(Message(current, evBroadcast, cmIsGrammarWindow, nullptr));
+  return dynamic_cast<TGrammarWindow*>(TProgram::DeskTop->FirstThat([](TView* v) {
+    auto* w = dynamic_cast<TGrammarWindow*>(v);
+    return w && w->GetState(sfVisible) && !OutputFileName(w->DocumentTitle()).empty() &&
+           Message(w, evBroadcast, cmIsGrammarWindow, nullptr) == w;
+  }));
+}
+
+} // namespace
+
 void TGrammarApp::GenerateCommand() {
-  TGrammarWindow* grammar = nullptr;
-  if (TView* current = DeskTop->Current)
-    grammar =
-        dynamic_cast<TGrammarWindow*>(Message(current, evBroadcast, cmIsGrammarWindow, nullptr));
+  TGrammarWindow* grammar = GrammarToGenerate();
 
   TProgressShown progress(*this);
   TGenerationOptions options;

@@ -12,6 +12,7 @@
 #include "workbench/Commands.h"
 #include "workbench/GeneratingWindow.h"
 #include "workbench/MessagesWindow.h"
+#include "workbench/SyntaxTreeView.h"
 
 namespace bramol::test {
 namespace {
@@ -118,6 +119,56 @@ TEST_F(GenerateTest, ShowsEachStageThenWaitsAndWritesTheProgram) {
     EXPECT_FALSE(w->Editor->Modified); // the key was dropped, not typed
   });
   Run();
+}
+
+TEST_F(GenerateTest, ADebugWindowInFrontOfItsGrammarRefusesToGenerate) {
+  const std::vector<std::pair<const char*, void (TGrammarApp::*)()>> views = {
+      {"syntax tree", &TGrammarApp::OpenSyntaxTreeView},
+      {"punctuation", &TGrammarApp::OpenPunctuationView},
+      {"key words", &TGrammarApp::OpenKeyWordView},
+  };
+  for (const auto& [what, open] : views) {
+    SCOPED_TRACE(what);
+    App();
+    OpenFile("CALC.GRM", CalcGrammar);
+    Generate();
+    std::filesystem::remove(Dir / "CALC.PAS");
+    (app.get()->*open)();
+    be->PushKey(kbF9);
+    be->Then([&] { EXPECT_TRUE(Shows("Cannot perform Generation.")); });
+    be->PushKey(kbEnter);
+    Run();
+    EXPECT_FALSE(std::filesystem::exists(Dir / "CALC.PAS"));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(GenerateTest, FromTheMessagesWindowTheFrontmostGrammarFileBehindItIsGenerated) {
+  App();
+  const std::string warned = "s = A b.\nb = B.\nunused = C.\n";
+  TGrammarWindow* b = OpenFile("B.GRM", warned);
+  TGrammarWindow* a = OpenFile("A.GRM", warned);
+  // A Pascal file opened from a line of the Messages window stands in front of both.
+  app->OpenGrammarFile(Dir.Write("CALC.PAS", "program CALC;\nbegin\nend.\n"));
+  b->Select();
+  Generate();
+  ASSERT_EQ(TProgram::DeskTop->Current, FindMessagesWindow());
+  ASSERT_EQ(GenState().CurrentGrammar, b);
+  // Messages, B, CALC.PAS, A: B is the grammar behind the Messages window.
+  std::filesystem::remove(Dir / "B.PAS");
+  Generate();
+  EXPECT_TRUE(std::filesystem::exists(Dir / "B.PAS"));
+  EXPECT_EQ(TProgram::DeskTop->Current, FindMessagesWindow());
+  // Messages, A, B, CALC.PAS: now A is.
+  a->Select();
+  Generate();
+  std::filesystem::remove(Dir / "A.PAS");
+  std::filesystem::remove(Dir / "B.PAS");
+  Generate();
+  EXPECT_EQ(GenState().CurrentGrammar, a);
+  EXPECT_TRUE(std::filesystem::exists(Dir / "A.PAS"));
+  EXPECT_FALSE(std::filesystem::exists(Dir / "B.PAS"));
 }
 
 TEST_F(GenerateTest, AsUnitTheProgressWindowSaysSoAndTheUnitIsWritten) {
