@@ -3,6 +3,7 @@
 // focused entry, right and middle clicks dropped everywhere, and one handler per command.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,19 @@ public:
   // already shows that file is selected instead. The window, or null when it was refused.
   TGrammarWindow* OpenGrammarFile(const std::string& fileName);
 
+  // The size of a file and a hash of its bytes; Known is false when it could not be read.
+  struct TFileMark {
+    bool Exists = false;
+    bool Known = false;
+    std::uint64_t Size = 0;
+    std::uint64_t Hash = 0;
+    // Two files of the same bytes (or two missing ones); an unread one equals none.
+    bool Same(const TFileMark& other) const {
+      if (!Exists || !other.Exists) return Exists == other.Exists;
+      return Known && other.Known && Size == other.Size && Hash == other.Hash;
+    }
+  };
+
   // The rows the terminal had at start; whether the screen counts as showing the 8-by-8 font
   // (a terminal of Font8x8Rows rows or more does at start).
   int StartRows() const { return startRows_; }
@@ -68,10 +82,15 @@ protected:
   void FilterEvent(platform::TEvent& event) override;
 
 private:
+  class TOutputGuard; // Generate's care for an output the user may have changed
   // Where New and Open place a window: one cell inside the current window, or the whole desktop.
   platform::TRect NewWindowPlace(platform::TView& window);
   // Inserts a grammar window as New and Open do; the window, or null.
   TGrammarWindow* AddGrammarWindow(std::unique_ptr<TGrammarWindow> window);
+
+  // What Generate wrote into each output, by its full path, to tell whether the file was
+  // changed since.
+  std::map<std::string, TFileMark> generated_;
 
   bool inHelp_ = false;
   int startRows_ = 25;

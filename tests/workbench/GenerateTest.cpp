@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -380,6 +381,174 @@ TEST_F(GenerateTest, TheGrammarNameOfAFileShownInTheBoxKeepsItsPercentSign) {
   });
   Run();
   EXPECT_TRUE(std::filesystem::exists(Dir / "A%dB.PAS"));
+}
+
+// ---- The output file the user may have changed ----
+
+// The names in the directory, sorted.
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The lines of the Messages window as they show, none when there is no window.
+std::vector<std::string> MessageLines() {
+  std::vector<std::string> shown;
+  if (TMessagesWindow* m = FindMessagesWindow())
+    for (const TMessageLine& l : m->List->Lines()) shown.push_back(l.Shown());
+  return shown;
+}
+
+const std::string KeptNote = "CALC.PAS: note: the older CALC.PAS was kept as CALC.PAS.BAK";
+
+TEST_F(GenerateTest, TheOutputOpenInAWindowIsReloadedInPlace) {
+  App();
+  TGrammarWindow* grammar = OpenFile("CALC.GRM", Example("CALC.GRM"));
+  Generate();
+  TGrammarWindow* pas = app->OpenGrammarFile(Dir / "CALC.PAS");
+  ASSERT_NE(pas, nullptr);
+  TFileEditor& e = *pas->Editor;
+  e.SetCurPtr(e.CharPtr(e.LinePtr(30), 4), false);
+  e.ScrollTo(0, 25);
+  grammar->Select();
+  GenState().OutputStyle = OutputUnit;
+  Generate(); // no box: the window holds no change of its own
+  EXPECT_EQ(e.Text().substr(0, 10), "Unit CALC;");
+  EXPECT_FALSE(e.Modified);
+  EXPECT_EQ(e.CurPos, TPoint(4, 30));
+  EXPECT_EQ(e.Delta, TPoint(0, 25));
+  // What this workbench wrote itself is replaced without a backup.
+  EXPECT_FALSE(std::filesystem::exists(Dir / "CALC.PAS.BAK"));
+  EXPECT_EQ(MessageLines(), std::vector<std::string>{});
+}
+
+TEST_F(GenerateTest, UnsavedChangesInTheOutputsWindowAreOnlyOverwrittenOnYes) {
+  struct TCase {
+    const char* What;
+    TKeyCode Answer;
+    bool Written;
+  };
+  for (const TCase& c :
+       std::vector<TCase>{{"Yes", kbAltY, true}, {"No", kbAltN, false}, {"Cancel", kbEsc, false}}) {
+    SCOPED_TRACE(c.What);
+    App();
+    TGrammarWindow* grammar = OpenFile("CALC.GRM", Example("CALC.GRM"));
+    Generate();
+    const std::string before = ReadFile(Dir / "CALC.PAS");
+    TGrammarWindow* pas = app->OpenGrammarFile(Dir / "CALC.PAS");
+    pas->Editor->InsertText("{ mine }", false);
+    grammar->Select();
+    GenState().OutputStyle = OutputUnit;
+    be->PushKey(kbF9);
+    be->Then([&] {
+      EXPECT_TRUE(Shows("CALC.PAS is open with unsaved changes. Overwrite?"));
+      EXPECT_TRUE(Shows("Yes"));
+      EXPECT_TRUE(Shows("Cancel"));
+      EXPECT_FALSE(Shows("Generating")); // nothing shows before the answer
+    });
+    be->PushKey(c.Answer);
+    if (c.Written) {
+      be->Then([&] { EXPECT_TRUE(Shows("Click Mouse or Press Key")); });
+      be->PushKey(kbEnter);
+    }
+    be->Then([&] {
+      EXPECT_FALSE(Shows("Generating"));
+      EXPECT_FALSE(Shows("Overwrite?"));
+      if (c.Written) {
+        EXPECT_EQ(ReadFile(Dir / "CALC.PAS").substr(0, 10), "Unit CALC;");
+        EXPECT_EQ(pas->Editor->Text().substr(0, 10), "Unit CALC;");
+        EXPECT_FALSE(pas->Editor->Modified);
+      } else {
+        EXPECT_EQ(ReadFile(Dir / "CALC.PAS"), before);
+        EXPECT_TRUE(pas->Editor->Modified);
+        EXPECT_NE(pas->Editor->Text().find("{ mine }"), std::string::npos);
+        EXPECT_EQ(GenState().CurrentGrammar, grammar); // from the first generation
+      }
+      EXPECT_FALSE(std::filesystem::exists(Dir / "CALC.PAS.BAK"));
+      pas->Editor->MarkSaved(); // no prompt at the end
+    });
+    Run();
+    std::filesystem::remove(Dir / "CALC.PAS");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(GenerateTest, AnOutputChangedSinceTheLastGenerationIsKeptAsABackup) {
+  const std::string edited = "program CALC; { completed by hand }\nbegin\nend.\n";
+  struct TCase {
+    const char* What;
+    // Run with the grammar window open: leaves CALC.PAS as the user left it.
+    std::function<void()> Before;
+    bool Kept;
+  };
+  const std::vector<TCase> cases = {
+      {"completed in its window and saved",
+       [&] {
+         Generate();
+         TGrammarWindow* pas = app->OpenGrammarFile(Dir / "CALC.PAS");
+         pas->Editor->SetText(edited);
+         pas->Editor->InsertText(" ", false);
+         ASSERT_TRUE(pas->Editor->Save());
+         Front()->Close();
+       },
+       true},
+      {"changed by another program",
+       [&] {
+         Generate();
+         Dir.Write("CALC.PAS", edited);
+       },
+       true},
+      {"there before this run, unlike the output", [&] { Dir.Write("CALC.PAS", edited); }, true},
+      {"there before this run, as the output is",
+       [&] {
+         Dir.Write("CALC.PAS",
+                   ReadFile(BRAMOL_SOURCE_DIR "/tests/generator/golden/CALC.program.pas"));
+       },
+       false},
+      {"generated before and left alone", [&] { Generate(); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    App();
+    OpenFile("CALC.GRM", Example("CALC.GRM"));
+    c.Before();
+    const std::string old = ReadFile(Dir / "CALC.PAS");
+    Front()->Select();
+    Generate();
+    EXPECT_EQ(ReadFile(Dir / "CALC.PAS"),
+              ReadFile(BRAMOL_SOURCE_DIR "/tests/generator/golden/CALC.program.pas"));
+    if (c.Kept) {
+      EXPECT_EQ(ReadFile(Dir / "CALC.PAS.BAK"), old);
+      EXPECT_EQ(MessageLines(), std::vector<std::string>{KeptNote});
+      // Generated again with nothing changed: the backup stays as it is.
+      Dir.Write("CALC.PAS.BAK", "older");
+      Generate();
+      EXPECT_EQ(ReadFile(Dir / "CALC.PAS.BAK"), "older");
+      EXPECT_EQ(MessageLines(), std::vector<std::string>{});
+      std::filesystem::remove(Dir / "CALC.PAS.BAK");
+    } else {
+      EXPECT_EQ(MessageLines(), std::vector<std::string>{});
+    }
+    // Nothing else is left behind.
+    std::vector<std::string> files = FilesIn(Dir.Path);
+    std::erase(files, "CALC.BAK"); // the editor's own backup of a saved file
+    EXPECT_EQ(files, (std::vector<std::string>{"CALC.GRM", "CALC.PAS"}));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(GenerateTest, AGenerationThatStopsBeforeWritingKeepsNoBackup) {
+  App();
+  OpenFile("CALC.GRM", "prog = BEGIN stat END.\nstat = IDENT IDENT\n");
+  Dir.Write("CALC.PAS", "program CALC; { mine }\n");
+  Generate();
+  EXPECT_EQ(ReadFile(Dir / "CALC.PAS"), "program CALC; { mine }\n");
+  EXPECT_EQ(FilesIn(Dir.Path), (std::vector<std::string>{"CALC.GRM", "CALC.PAS"}));
 }
 
 } // namespace
