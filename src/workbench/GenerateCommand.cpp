@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -58,6 +59,17 @@ public:
     Wrote = true;
     Stage(StageWriting, false);
   }
+  // Looks at the terminal at most every PollEvery: Esc or a hang-up stop the generation.
+  bool StopRequested() override {
+    if (Stopped) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (Polled && now - LastPoll < PollEvery) return false;
+    Polled = true;
+    LastPoll = now;
+    Stopped = App.PollWhileBusy(Kept, HungUp);
+    return Stopped;
+  }
+  static constexpr std::chrono::milliseconds PollEvery{50};
 
   void Stage(const char* text, bool wait) {
     if (!Window) return;
@@ -73,6 +85,11 @@ public:
   TGrammarApp& App;
   TGeneratingWindow* Window = nullptr;
   bool Wrote = false; // the output file was opened for writing
+  bool Stopped = false;
+  int HungUp = -1;          // the signal of a hang-up met while polling
+  std::vector<TEvent> Kept; // keys typed meanwhile
+  bool Polled = false;
+  std::chrono::steady_clock::time_point LastPoll;
 };
 
 } // namespace
@@ -338,6 +355,21 @@ void TGrammarApp::GenerateCommand() {
     guard->After(progress.Wrote, outcome == TGenerationOutcome::GenerationDone);
     notes = std::move(guard->Notes);
   }
+  if (progress.HungUp >= 0) {
+    // The terminal went away meanwhile: ended as a hang-up always is, the texts saved first.
+    progress.Close();
+    HangUp(progress.HungUp);
+    TProgram::HangUp(progress.HungUp);
+    return;
+  }
+  // What was typed meanwhile comes now, as it would have come had it waited in the terminal.
+  for (const TEvent& key : progress.Kept) PutEvent(key);
+  if (progress.Stopped && outcome == TGenerationOutcome::GenerationFailed) {
+    // Stopped by the user: the box alone, the older output left as it was.
+    progress.Close();
+    MessageBox("\x03" + VisibleText(GenState().GenErrorText.str()), mfInformation | mfOKButton);
+    return;
+  }
   switch (outcome) {
   case TGenerationOutcome::NotAGrammar:
     progress.Close();
@@ -380,6 +412,37 @@ void TGrammarApp::GenerateCommand() {
     ClearMessages();
   else
     ShowMessages(*this, std::move(lines));
+}
+
+bool TGrammarApp::PollWhileBusy(std::vector<TEvent>& Kept, int& HungUp) {
+  TTermEvent event;
+  while (Backend().GetEvent(event, 0)) {
+    switch (event.What) {
+    case TTermEvent::Kind::HangUp:
+      HungUp = event.Signal;
+      return true;
+    case TTermEvent::Kind::Resize:
+      ScreenResized(Backend().Cols(), Backend().Rows());
+      Flush();
+      break;
+    case TTermEvent::Kind::Key: {
+      if (event.KeyCode == kbEsc) {
+        Kept.clear();
+        return true;
+      }
+      TEvent key;
+      key.What = evKeyDown;
+      key.KeyDown.KeyCode = event.KeyCode;
+      key.KeyDown.ShiftState = event.ShiftState;
+      key.KeyDown.Char = event.Char;
+      Kept.push_back(key);
+      break;
+    }
+    default:
+      break; // clicks and pastes mean nothing while nothing is handled
+    }
+  }
+  return false;
 }
 
 void TGrammarApp::GenerationDone() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/editor/EditWindow.h"
 #include "platform/views/App.h"
@@ -50,6 +51,12 @@ public:
   void SaveDesktop();
   void LoadDesktop();
   void MakeGrammar();
+
+  // While work runs that takes no events (a generation): takes what the terminal has, without
+  // waiting. A resize is followed; keys are kept in Kept, to be put back once the work is done;
+  // the rest is dropped. True on Esc (the keys kept before it are dropped with it) and on a
+  // hang-up, whose signal goes to HungUp, to be handled once the work has stopped.
+  bool PollWhileBusy(std::vector<platform::TEvent>& Kept, int& HungUp);
 
   // After a successful generation, once its progress window is gone: refreshes the debug views
   // of the grammar and enables the commands that need a result.

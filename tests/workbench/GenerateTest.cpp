@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -549,6 +550,62 @@ TEST_F(GenerateTest, AGenerationThatStopsBeforeWritingKeepsNoBackup) {
   Generate();
   EXPECT_EQ(ReadFile(Dir / "CALC.PAS"), "program CALC; { mine }\n");
   EXPECT_EQ(FilesIn(Dir.Path), (std::vector<std::string>{"CALC.GRM", "CALC.PAS"}));
+}
+
+// ---- Stopping a generation ----
+
+TEST_F(GenerateTest, EscDuringAGenerationStopsItAndTheOlderOutputStays) {
+  App();
+  OpenFile("CALC.GRM", Example("CALC.GRM"));
+  Dir.Write("CALC.PAS", "program CALC; { older }\n");
+  be->PushKey(kbF9);
+  be->PushKey(kbEsc);
+  be->Then([&] {
+    EXPECT_FALSE(Shows("Generating"));
+    EXPECT_TRUE(Shows("Generation stopped"));
+  });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_FALSE(Shows("Generation stopped"));
+    EXPECT_FALSE(ResultsEnabled());
+    EXPECT_EQ(ReadFile(Dir / "CALC.PAS"), "program CALC; { older }\n");
+    EXPECT_EQ(FilesIn(Dir.Path), (std::vector<std::string>{"CALC.GRM", "CALC.PAS"}));
+  });
+  Run();
+}
+
+TEST_F(GenerateTest, KeysTypedDuringAGenerationComeAfterIt) {
+  App();
+  TGrammarWindow* w = OpenFile("CALC.GRM", Example("CALC.GRM"));
+  be->PushKey(kbF9);
+  // The first ends the wait at the end, as a key typed ahead always did; the next is typed.
+  be->PushText("ab");
+  be->Then([&] {
+    EXPECT_FALSE(Shows("Generating"));
+    EXPECT_EQ(w->Editor->Text().substr(0, 1), "b");
+    EXPECT_TRUE(ResultsEnabled());
+    w->Editor->MarkSaved();
+  });
+  Run();
+}
+
+using GenerateDeathTest = GenerateTest;
+
+TEST_F(GenerateDeathTest, AHangUpDuringAGenerationStopsItAndSavesTheTexts) {
+  const std::string grammar = Dir.Write("CALC.GRM", Example("CALC.GRM"));
+  Dir.Write("CALC.PAS", "program CALC; { older }\n");
+  EXPECT_EXIT(
+      {
+        App();
+        app->OpenGrammarFile(grammar);
+        be->PushText(" "); // a change that keeps the grammar whole
+        be->PushKey(kbF9);
+        be->PushHangUp(SIGHUP);
+        app->Run();
+      },
+      ::testing::ExitedWithCode(1), "bramol: unsaved text of .*CALC.GRM written to");
+  EXPECT_EQ(ReadFile(grammar + ".save"), " " + Example("CALC.GRM"));
+  EXPECT_EQ(ReadFile(Dir / "CALC.PAS"), "program CALC; { older }\n");
 }
 
 } // namespace
