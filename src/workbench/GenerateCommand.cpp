@@ -284,6 +284,9 @@ public:
     Old = MarkOf(Path);
     const auto known = App.generated_.find(Path);
     if (!Old.Exists || (known != App.generated_.end() && known->second.Same(Old))) return true;
+    // Only a file's text is kept; what is no file is the pipeline's to report.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Path, ec)) return true;
     std::string why;
     Kept = KeepAside(Path, why);
     if (Kept.empty()) {
