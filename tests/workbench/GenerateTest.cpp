@@ -552,6 +552,22 @@ TEST_F(GenerateTest, AGenerationThatStopsBeforeWritingKeepsNoBackup) {
   EXPECT_EQ(FilesIn(Dir.Path), (std::vector<std::string>{"CALC.GRM", "CALC.PAS"}));
 }
 
+TEST_F(GenerateTest, AFolderWhereTheOutputGoesIsReportedByTheGeneration) {
+  App();
+  OpenFile("CALC.GRM", CalcGrammar);
+  std::filesystem::create_directory(Dir / "CALC.PAS");
+  be->PushKey(kbF9);
+  be->Then([&] {
+    EXPECT_FALSE(Shows("Cannot keep"));
+    EXPECT_TRUE(Shows("Error"));
+    EXPECT_TRUE(Shows(GenState().GenErrorText.view()));
+  });
+  be->PushKey(kbEnter);
+  Run();
+  EXPECT_TRUE(std::filesystem::is_directory(Dir / "CALC.PAS"));
+  EXPECT_EQ(FilesIn(Dir.Path), (std::vector<std::string>{"CALC.GRM", "CALC.PAS"}));
+}
+
 // ---- Stopping a generation ----
 
 TEST_F(GenerateTest, EscDuringAGenerationStopsItAndTheOlderOutputStays) {
