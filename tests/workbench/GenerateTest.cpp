@@ -570,9 +570,17 @@ TEST_F(GenerateTest, AFolderWhereTheOutputGoesIsReportedByTheGeneration) {
 
 // ---- Stopping a generation ----
 
+// A grammar long enough for the generation to ask for a stop while it reads it: a rule of
+// thousands of symbols (in groups one after the other, so that its parser is quickly written).
+std::string LongGrammar() {
+  std::string text = "s =";
+  for (int i = 0; i < 1500; ++i) text += " { A } B";
+  return text + ".\n";
+}
+
 TEST_F(GenerateTest, EscDuringAGenerationStopsItAndTheOlderOutputStays) {
   App();
-  OpenFile("CALC.GRM", Example("CALC.GRM"));
+  OpenFile("CALC.GRM", LongGrammar());
   Dir.Write("CALC.PAS", "program CALC; { older }\n");
   be->PushKey(kbF9);
   be->PushKey(kbEsc);
@@ -608,7 +616,7 @@ TEST_F(GenerateTest, KeysTypedDuringAGenerationComeAfterIt) {
 using GenerateDeathTest = GenerateTest;
 
 TEST_F(GenerateDeathTest, AHangUpDuringAGenerationStopsItAndSavesTheTexts) {
-  const std::string grammar = Dir.Write("CALC.GRM", Example("CALC.GRM"));
+  const std::string grammar = Dir.Write("CALC.GRM", LongGrammar());
   Dir.Write("CALC.PAS", "program CALC; { older }\n");
   EXPECT_EXIT(
       {
@@ -620,7 +628,7 @@ TEST_F(GenerateDeathTest, AHangUpDuringAGenerationStopsItAndSavesTheTexts) {
         app->Run();
       },
       ::testing::ExitedWithCode(1), "bramol: unsaved text of .*CALC.GRM written to");
-  EXPECT_EQ(ReadFile(grammar + ".save"), " " + Example("CALC.GRM"));
+  EXPECT_EQ(ReadFile(grammar + ".save"), " " + LongGrammar());
   EXPECT_EQ(ReadFile(Dir / "CALC.PAS"), "program CALC; { older }\n");
 }
 
