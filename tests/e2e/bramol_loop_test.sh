@@ -3,7 +3,8 @@
 # with Free Pascal, Enter on the first error opens CALC.PAS, an edit saved with F2, back to the
 # grammar and F9 again: the completed text is kept as CALC.PAS.BAK, the Messages window says so
 # and the window shows the new file. With an edit not saved, F9 asks first; Cancel leaves
-# everything, Yes writes and reloads. Esc stops a long generation, the older output staying.
+# everything, Yes writes and reloads. Esc stops a long generation, the older output staying; a
+# hang-up during one stops it too, and the modified grammar is saved as always.
 #
 #   bramol_loop_test.sh PATH-TO-bramol SOURCE-DIR
 # Exit 0 passed, 1 failed, 77 skipped (no tmux, or no fpc).
@@ -119,4 +120,23 @@ gone "Generation stopped"
 [ "$(cat DEEP.PAS)" = "program DEEP; { older }" ] || fail "the older DEEP.PAS did not stay"
 drv_keys "$N" M-x
 see "BRAMOL-EXITED 0"
+
+# ---- A hang-up during a long generation: it stops, the modified grammar is saved -------------
+drv_stop "$N"
+drv_start "$N" 80 25 sh -c 'echo $$ > "$0"; exec "$@"' "$WORK/pid" "$BRAMOL" DEEP.GRM ||
+  fail "tmux could not start"
+see "F9 Generate"
+drv_keys "$N" Enter
+drv_keys "$N" F9
+see "Generating"
+kill -HUP "$(cat "$WORK/pid")"
+for ((i = 0; i < 500; i++)); do
+  case $(drv_status "$N") in exited*) break ;; esac
+  sleep 0.02
+done
+[ "$(drv_status "$N")" = "exited 1" ] || fail "bramol did not end with 1: $(drv_status "$N")"
+{ printf '\n'; cat DEEP.GRM; } > expected.save
+cmp -s DEEP.GRM.save expected.save || fail "DEEP.GRM.save does not hold the text"
+[ "$(cat DEEP.PAS)" = "program DEEP; { older }" ] || fail "the older DEEP.PAS did not stay"
+ls -a | grep -q "^\.DEEP" && fail "a file was left beside DEEP.PAS: $(ls -a)"
 echo "bramol loop end-to-end: passed"
