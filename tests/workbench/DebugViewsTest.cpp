@@ -550,6 +550,28 @@ TEST_F(DebugCommandsTest, ListsStayWithTheirGrammarWhenOneOfTheSameNameIsGenerat
   EXPECT_EQ(KeyWords->Viewer->Shown(), First->KeyWordTable);
 }
 
+TEST_F(DebugCommandsTest, TheTreeBelongsToTheGrammarLastGeneratedIntoIt) {
+  App();
+  TGrammarWindow* First = OpenFile("a/CALC.GRM", Calc);
+  Generate();
+  app->OpenSyntaxTreeView();
+  auto* Tree = dynamic_cast<TSyntaxTreeWindow*>(
+      Message(TProgram::DeskTop, evBroadcast, cmFindTreeWindow, nullptr));
+  ASSERT_NE(Tree, nullptr);
+  // Another CALC.GRM generated into it, then saved under another name and closed: the tree,
+  // showing its rules, goes with it; the first grammar stays.
+  TGrammarWindow* Second = OpenFile("b/CALC.GRM", "top = ALPHA.\n");
+  Generate();
+  EXPECT_EQ(GenState().RuleList->Alt->Name, "top");
+  Second->Editor->FileName = Dir / "b/OTHER.GRM";
+  Second->Select();
+  Message(Second, evCommand, cmClose, nullptr);
+  TView::FreeDestroyed();
+  EXPECT_EQ(TProgram::DeskTop->FirstThat([](TView* v) { return dynamic_cast<TDebugWindow*>(v); }),
+            nullptr);
+  EXPECT_GE(TProgram::DeskTop->IndexOf(First), 0);
+}
+
 TEST_F(DebugCommandsTest, ListsOfAGrammarSavedUnderAnotherNameCloseWithItsWindow) {
   App();
   TGrammarWindow* Grammar = OpenFile("CALC.GRM", Calc);
