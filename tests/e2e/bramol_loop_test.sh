@@ -123,6 +123,7 @@ see "BRAMOL-EXITED 0"
 
 # ---- A hang-up during a long generation: it stops, the modified grammar is saved -------------
 drv_stop "$N"
+# shellcheck disable=SC2016  # $$ $0 $@ are for the inner sh
 drv_start "$N" 80 25 sh -c 'echo $$ > "$0"; exec "$@"' "$WORK/pid" "$BRAMOL" DEEP.GRM ||
   fail "tmux could not start"
 see "F9 Generate"
@@ -138,5 +139,5 @@ done
 { printf '\n'; cat DEEP.GRM; } > expected.save
 cmp -s DEEP.GRM.save expected.save || fail "DEEP.GRM.save does not hold the text"
 [ "$(cat DEEP.PAS)" = "program DEEP; { older }" ] || fail "the older DEEP.PAS did not stay"
-ls -a | grep -q "^\.DEEP" && fail "a file was left beside DEEP.PAS: $(ls -a)"
+for f in .DEEP*; do [ -e "$f" ] && fail "a file was left beside DEEP.PAS: $f"; done
 echo "bramol loop end-to-end: passed"
