@@ -600,14 +600,17 @@ TEST_F(GenerateTest, EscDuringAGenerationStopsItAndTheOlderOutputStays) {
 
 TEST_F(GenerateTest, KeysTypedDuringAGenerationComeAfterIt) {
   App();
-  TGrammarWindow* w = OpenFile("CALC.GRM", Example("CALC.GRM"));
-  be->PushKey(kbF9);
-  // The first ends the wait at the end, as a key typed ahead always did; the next is typed.
+  TGrammarWindow* w = OpenFile("CALC.GRM", LongGrammar());
+  // Typed while the grammar is read: the first ends the wait at the end, as a key typed ahead
+  // always did; the next is typed into the grammar once the command is over.
   be->PushText("ab");
+  app->GenerateCommand();
+  EXPECT_EQ(Progress(), nullptr);
+  EXPECT_TRUE(ResultsEnabled());
+  EXPECT_EQ(be->PendingEvents(), 0u); // both were taken while the generation ran
+  EXPECT_FALSE(w->Editor->Modified);
   be->Then([&] {
-    EXPECT_FALSE(Shows("Generating"));
     EXPECT_EQ(w->Editor->Text().substr(0, 1), "b");
-    EXPECT_TRUE(ResultsEnabled());
     w->Editor->MarkSaved();
   });
   Run();
