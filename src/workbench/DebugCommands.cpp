@@ -1,5 +1,7 @@
 // The Debug commands and the debug windows' common part.
 
+#include <vector>
+
 #include "model/GenerationState.h"
 #include "platform/dos/Dos.h"
 #include "platform/text/TextCodec.h"
@@ -7,6 +9,7 @@
 #include "platform/views/Dialogs.h"
 #include "workbench/Commands.h"
 #include "workbench/GrammarApp.h"
+#include "workbench/GrammarWindow.h"
 #include "workbench/SymbolViews.h"
 #include "workbench/SyntaxTreeView.h"
 
@@ -33,7 +36,8 @@ std::string GrammarNameOf(const TGrammarDocument* Grammar) {
 
 TDebugWindow::TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t FindCommand)
     : TWindow(TRect(0, 0, 30, 20), std::string(TitleHead) + Shown(Name) + "]", wnNoNumber),
-      GrammarName(std::move(Name)), FindCommand(FindCommand) {
+      GrammarName(std::move(Name)), GrammarSerial(GrammarSerialOf(GenState().CurrentGrammar)),
+      FindCommand(FindCommand) {
   Options |= ofCentered;
   HelpCtx = hcNoContext;
 }
@@ -43,6 +47,24 @@ void TDebugWindow::HandleEvent(TEvent& Event) {
   if (Event.What == evBroadcast && Event.Message.Command == FindCommand &&
       GenState().CurrentGrammar && GrammarNameOf(GenState().CurrentGrammar) == GrammarName)
     ClearEvent(Event);
+}
+
+std::uint64_t GrammarSerialOf(const TGrammarDocument* Grammar) {
+  const auto* Window = dynamic_cast<const TGrammarWindow*>(Grammar);
+  return Window ? Window->Serial : 0;
+}
+
+void CloseDebugWindowsOf(const TGrammarDocument& Grammar) {
+  const std::uint64_t Serial = GrammarSerialOf(&Grammar);
+  if (!Serial) return;
+  for (std::uint16_t Find : {cmFindTreeWindow, cmFindKeyWordWindow, cmFindPunctWindow}) {
+    std::vector<TDebugWindow*> Bound;
+    TProgram::DeskTop->ForEach([&](TView* V) {
+      auto* W = dynamic_cast<TDebugWindow*>(V);
+      if (W && W->Finds() == Find && W->GrammarSerial == Serial) Bound.push_back(W);
+    });
+    for (TDebugWindow* W : Bound) Message(W, evCommand, cmClose, nullptr);
+  }
 }
 
 // ---- Opening and refreshing ----
@@ -79,6 +101,7 @@ void RefreshDebugViews() {
   if (auto* Tree = dynamic_cast<TSyntaxTreeWindow*>(
           Message(TProgram::DeskTop, evBroadcast, cmFindTreeWindow, nullptr))) {
     GenState().RuleList = RootNodeOver(GenState().RuleList);
+    Tree->GrammarSerial = GrammarSerialOf(GenState().CurrentGrammar);
     Tree->Outline->Update();
     Tree->DrawView();
   }

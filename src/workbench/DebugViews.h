@@ -25,11 +25,23 @@ public:
   TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t FindCommand);
   // The name part of the grammar file the window was opened for, at its full length.
   std::string GrammarName;
+  // The serial number of the grammar window whose results it shows (TGrammarWindow::Serial):
+  // the one it was opened from, for the syntax tree the one last generated into it; 0 for a
+  // grammar that is no window.
+  std::uint64_t GrammarSerial = 0;
   void HandleEvent(platform::TEvent& Event) override;
+  std::uint16_t Finds() const { return FindCommand; }
 
 private:
   std::uint16_t FindCommand;
 };
+
+// The serial number of a grammar window, 0 for a grammar that is none (or no grammar).
+std::uint64_t GrammarSerialOf(const TGrammarDocument* Grammar);
+
+// Closes the debug windows that show the results of this grammar window, whatever their name:
+// the syntax tree first, then the key words, then the punctuation.
+void CloseDebugWindowsOf(const TGrammarDocument& Grammar);
 
 // The box of a command that needs a generated grammar when there is none: "A .GRM file has to
 // be opened" / "and compiled first".

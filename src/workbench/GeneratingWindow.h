@@ -10,7 +10,9 @@ namespace bramol {
 
 class TGeneratingWindow : public platform::TWindow {
 public:
-  TGeneratingWindow(const std::string& fileName, const std::string& directory);
+  // The output's name, the grammar's folder and the output's folder, each with its final slash.
+  TGeneratingWindow(const std::string& fileName, const std::string& directory,
+                    const std::string& outputDirectory);
   // Adds the stage text (and, with wait, the prompt to click or press a key) and shows it at
   // once.
   void ShowStage(const std::string& text, bool wait);

@@ -3,6 +3,7 @@
 // focused entry, right and middle clicks dropped everywhere, and one handler per command.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ public:
   void LoadDesktop();
   void MakeGrammar();
 
+  // While work runs that takes no events (a generation): takes what the terminal has, without
+  // waiting. A resize is followed; keys are kept in Kept, to be put back once the work is done;
+  // the rest is dropped. True on Esc (the keys kept before it are dropped with it) and on a
+  // hang-up, whose signal goes to HungUp, to be handled once the work has stopped.
+  bool PollWhileBusy(std::vector<platform::TEvent>& Kept, int& HungUp);
+
   // After a successful generation, once its progress window is gone: refreshes the debug views
   // of the grammar and enables the commands that need a result.
   void GenerationDone();
@@ -76,6 +83,19 @@ public:
   // one that is gone is taken off the list, with a box that says so.
   void OpenRecentFile(std::size_t index);
 
+  // The size of a file and a hash of its bytes; Known is false when it could not be read.
+  struct TFileMark {
+    bool Exists = false;
+    bool Known = false;
+    std::uint64_t Size = 0;
+    std::uint64_t Hash = 0;
+    // Two files of the same bytes (or two missing ones); an unread one equals none.
+    bool Same(const TFileMark& other) const {
+      if (!Exists || !other.Exists) return Exists == other.Exists;
+      return Known && other.Known && Size == other.Size && Hash == other.Hash;
+    }
+  };
+
   // The rows the terminal had at start; whether the screen counts as showing the 8-by-8 font
   // (a terminal of Font8x8Rows rows or more does at start).
   int StartRows() const { return startRows_; }
@@ -90,6 +110,7 @@ protected:
   void FilterEvent(platform::TEvent& event) override;
 
 private:
+  class TOutputGuard; // Generate's care for an output the user may have changed
   // Where New and Open place a window: one cell inside the current window, or the whole desktop.
   platform::TRect NewWindowPlace(platform::TView& window);
   // Inserts a grammar window as New and Open do; the window, or null.
@@ -106,6 +127,11 @@ private:
   TSettings settings_;
   std::string settingsPath_;
   std::string settingsProblem_;
+
+  // What Generate wrote into each output, by its full path, to tell whether the file was
+  // changed since.
+  std::map<std::string, TFileMark> generated_;
+
   bool inHelp_ = false;
   int startRows_ = 25;
   bool font8x8_ = false;

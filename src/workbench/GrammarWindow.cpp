@@ -6,13 +6,18 @@
 #include "model/GenerationState.h"
 #include "platform/views/App.h"
 #include "workbench/Commands.h"
+#include "workbench/DebugViews.h"
 
 namespace bramol {
 
 using namespace platform;
 
+namespace {
+std::uint64_t LastSerial = 0;
+} // namespace
+
 TGrammarWindow::TGrammarWindow(const TRect& bounds, const std::string& fileName, int number)
-    : TEditWindow(bounds, fileName, number) {}
+    : TEditWindow(bounds, fileName, number), Serial(++LastSerial) {}
 
 TGrammarWindow::~TGrammarWindow() {
   if (GenState().CurrentGrammar == this) GenState().CurrentGrammar = nullptr;
@@ -43,6 +48,8 @@ void TGrammarWindow::HandleEvent(TEvent& event) {
     for (std::uint16_t find : {cmFindTreeWindow, cmFindKeyWordWindow, cmFindPunctWindow})
       if (TView* w = Message(TProgram::DeskTop, evBroadcast, find, nullptr))
         Message(w, evCommand, cmClose, nullptr);
+    // Those opened from this window go too, whatever it is called now (Save as).
+    CloseDebugWindowsOf(*this);
     GenState().CurrentGrammar = remembered == this ? nullptr : remembered;
   } else if (event.What == evBroadcast && event.Message.Command == cmIsGrammarWindow) {
     ClearEvent(event);

@@ -2,6 +2,7 @@
 // A grammar window: an edit window on a grammar file that is also the grammar document the
 // reader and the generator read, holding the tables of the last generation from it.
 
+#include <cstdint>
 #include <string>
 
 #include "model/GrammarDocument.h"
@@ -22,6 +23,10 @@ public:
   bool OutputAsUtf8() const override;
 
   void HandleEvent(platform::TEvent& event) override;
+
+  // Tells this window from every other of the run, also from one made later at the same
+  // address: the debug windows opened from it keep it.
+  const std::uint64_t Serial;
 
   // Puts the cursor on a place of the text (an offset, as the reader counts) and scrolls it
   // into view.

@@ -33,12 +33,13 @@ drv_keys "$N" Enter
 see " 3:1 "
 [ "$(drv_cursor "$N")" = "1 4" ] || fail "the cursor is at $(drv_cursor "$N"), not on the rule"
 
-# ---- F9 with the Messages window in front: no generation ------------------------------------
+# ---- F9 with the Messages window in front: the grammar behind it is generated ---------------
 drv_keys "$N" F6
 drv_keys "$N" F9
-see "Cannot perform Generation."
-drv_keys "$N" Enter
-gone "Cannot perform Generation."
+see "Click Mouse or Press Key"
+drv_keys "$N" Space
+gone "Generating"
+see "W.GRM:3:1: warning: Rule unused is never used"
 
 # ---- Make with Free Pascal: the first error leads into W.PAS ---------------------------------
 if command -v fpc >/dev/null 2>&1; then

@@ -550,31 +550,49 @@ TEST_F(DebugCommandsTest, ListsStayWithTheirGrammarWhenOneOfTheSameNameIsGenerat
   EXPECT_EQ(KeyWords->Viewer->Shown(), First->KeyWordTable);
 }
 
-TEST_F(DebugCommandsTest, ListsOfAGrammarSavedUnderAnotherNameOutliveItsWindow) {
+TEST_F(DebugCommandsTest, TheTreeBelongsToTheGrammarLastGeneratedIntoIt) {
+  App();
+  TGrammarWindow* First = OpenFile("a/CALC.GRM", Calc);
+  Generate();
+  app->OpenSyntaxTreeView();
+  auto* Tree = dynamic_cast<TSyntaxTreeWindow*>(
+      Message(TProgram::DeskTop, evBroadcast, cmFindTreeWindow, nullptr));
+  ASSERT_NE(Tree, nullptr);
+  // Another CALC.GRM generated into it, then saved under another name and closed: the tree,
+  // showing its rules, goes with it; the first grammar stays.
+  TGrammarWindow* Second = OpenFile("b/CALC.GRM", "top = ALPHA.\n");
+  Generate();
+  EXPECT_EQ(GenState().RuleList->Alt->Name, "top");
+  Second->Editor->FileName = Dir / "b/OTHER.GRM";
+  Second->Select();
+  Message(Second, evCommand, cmClose, nullptr);
+  TView::FreeDestroyed();
+  EXPECT_EQ(TProgram::DeskTop->FirstThat([](TView* v) { return dynamic_cast<TDebugWindow*>(v); }),
+            nullptr);
+  EXPECT_GE(TProgram::DeskTop->IndexOf(First), 0);
+}
+
+TEST_F(DebugCommandsTest, ListsOfAGrammarSavedUnderAnotherNameCloseWithItsWindow) {
   App();
   TGrammarWindow* Grammar = OpenFile("CALC.GRM", Calc);
   Generate();
   app->OpenPunctuationView();
   app->OpenKeyWordView();
-  // Saved as another file, the window no longer closes the lists named after the first.
+  // Saved as another file, the window still closes the lists it was generated into, though
+  // they are named after the first.
   Grammar->Editor->FileName = Dir / "OTHER.GRM";
   Grammar->Select();
   Message(Grammar, evCommand, cmClose, nullptr);
   TView::FreeDestroyed();
   EXPECT_EQ(GenState().CurrentGrammar, nullptr);
-  auto* Punct = static_cast<TPunctWindow*>(
-      TProgram::DeskTop->FirstThat([](TView* v) { return dynamic_cast<TPunctWindow*>(v); }));
-  ASSERT_NE(Punct, nullptr);
-  Punct->MoveTo(0, 0);
-  app->Redraw();
-  EXPECT_TRUE(be->Find("+     as Plus"));
-  // A Debug command now has no grammar to show; Close all takes the lists away.
-  be->PushKey(kbEnter);
-  app->OpenPunctuationView();
-  app->CloseAllWindows();
-  TView::FreeDestroyed();
+  EXPECT_EQ(TProgram::DeskTop->FirstThat([](TView* v) { return dynamic_cast<TDebugWindow*>(v); }),
+            nullptr);
   app->Redraw();
   EXPECT_FALSE(be->Find("Plus"));
+  // A Debug command now has no grammar to show.
+  be->Then([&] { EXPECT_TRUE(be->Find("and compiled first")); });
+  be->PushKey(kbEnter);
+  app->OpenPunctuationView();
 }
 
 } // namespace

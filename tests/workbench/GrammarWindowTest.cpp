@@ -11,6 +11,7 @@
 #include "Fixture.h"
 #include "platform/dos/Dos.h"
 #include "platform/editor/EditBuffer.h"
+#include "platform/editor/EditorDialogs.h"
 #include "platform/filedialogs/FileDialogs.h"
 #include "workbench/Commands.h"
 
@@ -298,6 +299,33 @@ TEST_F(GrammarWindowTest, ClosingAGrammarClosesItsDebugWindowsTreeKeyWordsPunctu
     EXPECT_EQ(log, (std::vector<std::string>{"A 209", "A 211", "A 210"}));
     EXPECT_EQ(TProgram::DeskTop->IndexOf(a), -1);
     EXPECT_GE(TProgram::DeskTop->IndexOf(other), 0);
+    EXPECT_EQ(GenState().CurrentGrammar, nullptr);
+  });
+  Run();
+}
+
+TEST_F(GrammarWindowTest, AGrammarSavedUnderAnotherNameStillClosesItsDebugWindows) {
+  App();
+  TGrammarWindow* a = OpenFile("A.GRM", CalcGrammar);
+  be->PushKey(kbEnter); // ends the wait at the end of the generation
+  app->GenerateCommand();
+  app->OpenSyntaxTreeView();
+  app->OpenPunctuationView();
+  app->OpenKeyWordView();
+  const int withDebugWindows = Windows();
+  // Save as B.GRM: the debug windows are still titled after A.
+  a->Select();
+  platform::EditorDialog = [&](int dialog, void* info) -> std::uint16_t {
+    if (dialog != edSaveAs) return DefEditorDialog(dialog, info);
+    *static_cast<std::string*>(info) = Dir / "B.GRM";
+    return cmOK;
+  };
+  ASSERT_TRUE(a->Editor->SaveAs());
+  ASSERT_EQ(a->GetTitle(255), Dir / "B.GRM");
+  be->PushKey(kbAltF3);
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->IndexOf(a), -1);
+    EXPECT_EQ(Windows(), withDebugWindows - 4);
     EXPECT_EQ(GenState().CurrentGrammar, nullptr);
   });
   Run();

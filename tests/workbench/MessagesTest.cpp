@@ -164,18 +164,22 @@ TEST_F(MessagesTest, AFailedGenerationPutsItsErrorFirstAndTheCursorStaysOnIt) {
   EXPECT_EQ(static_cast<std::uint32_t>(Grammar->Editor->CurPos.x) + 1, First.Column);
 }
 
-TEST_F(MessagesTest, F9OnTheMessagesWindowCannotGenerate) {
+TEST_F(MessagesTest, F9OnTheMessagesWindowGeneratesTheGrammarBehindIt) {
   App();
   OpenFile("W.GRM", Warned);
   Generate();
   ASSERT_EQ(TProgram::DeskTop->Current, FindMessagesWindow());
+  std::filesystem::remove(Dir / "W.PAS");
   be->PushKey(kbF9);
   be->Then([&] {
-    EXPECT_TRUE(be->Find("Cannot perform Generation."));
-    EXPECT_TRUE(be->Find(".GRM file required"));
+    EXPECT_FALSE(be->Find("Cannot perform Generation."));
+    EXPECT_TRUE(be->Find("Click Mouse or Press Key"));
   });
   be->PushKey(kbEnter);
   Run();
+  EXPECT_TRUE(std::filesystem::exists(Dir / "W.PAS"));
+  // The warnings again, the Messages window in front once more.
+  EXPECT_EQ(TProgram::DeskTop->Current, FindMessagesWindow());
 }
 
 TEST_F(MessagesTest, ALineOfAnotherFileOpensItOnceAndPlacesItFreely) {
