@@ -101,9 +101,10 @@ pastes_and_foreign_characters() {
   see "U+20AC has no code page 437 form"
   drv_keys "$N" Enter
   see "* 1:31"
-  # A paste past the buffer's end is refused whole: the message, the text unchanged.
+  # A paste larger than the program takes of one (1 MiB) is refused whole: the message, the text
+  # unchanged.
   # shellcheck disable=SC2046
-  printf 'a line of pasted text, number %05d\n' $(seq 1 2100) >"$WORK/big.txt"
+  printf 'a line of pasted text, number %05d\n' $(seq 1 32000) >"$WORK/big.txt"
   paste_file "$WORK/big.txt"
   see "Not enough memory for this"
   drv_keys "$N" Enter

@@ -5,8 +5,38 @@
 
 namespace platform {
 
-TEditBuffer::TEditBuffer(std::uint32_t capacity) : capacity_(std::min(capacity, MaxBufLength)) {
-  data_.resize(capacity_);
+namespace {
+// The least a buffer takes once it holds anything, and the room it keeps after a whole new text.
+constexpr std::size_t kMinAlloc = 4096;
+} // namespace
+
+TEditBuffer::TEditBuffer(std::uint32_t capacity) : capacity_(std::min(capacity, MaxBufLength)) {}
+
+void TEditBuffer::SetCapacity(std::uint32_t capacity) {
+  capacity_ = std::max(std::min(capacity, MaxBufLength), Size());
+}
+
+std::uint32_t TEditBuffer::SizeOf(std::string_view text) {
+  return static_cast<std::uint32_t>(
+      text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+}
+
+std::uint32_t TEditBuffer::SizeOf(std::uint32_t p, std::uint32_t n) const {
+  if (p >= length_) return 0;
+  n = std::min(n, length_ - p);
+  return n - CountLf(p, n);
+}
+
+void TEditBuffer::reserveGap(std::uint32_t n) {
+  if (gapLength() >= n) return;
+  const std::size_t need = std::size_t{length_} + n;
+  const std::size_t size = std::max({need, data_.size() + data_.size() / 2, kMinAlloc});
+  std::vector<char> grown(size);
+  const std::uint32_t after = length_ - gapStart_;
+  if (gapStart_ > 0) std::memcpy(grown.data(), data_.data(), gapStart_);
+  if (after > 0)
+    std::memcpy(grown.data() + size - after, data_.data() + data_.size() - after, after);
+  data_.swap(grown);
 }
 
 void TEditBuffer::moveGap(std::uint32_t p) {
@@ -21,9 +51,10 @@ void TEditBuffer::moveGap(std::uint32_t p) {
 }
 
 bool TEditBuffer::Insert(std::uint32_t p, std::string_view text) {
-  if (text.size() > Free()) return false;
   if (text.empty()) return true;
+  if (text.size() > MaxBufLength * std::size_t{2} || SizeOf(text) > Free()) return false;
   p = std::min(p, length_);
+  reserveGap(static_cast<std::uint32_t>(text.size()));
   moveGap(p);
   std::memcpy(data_.data() + gapStart_, text.data(), text.size());
   gapStart_ += static_cast<std::uint32_t>(text.size());
@@ -42,8 +73,11 @@ void TEditBuffer::Erase(std::uint32_t p, std::uint32_t n) {
 }
 
 bool TEditBuffer::Assign(std::string_view text) {
-  if (text.size() > capacity_) return false;
-  if (!text.empty()) std::memcpy(data_.data(), text.data(), text.size());
+  if (text.size() > MaxBufLength * std::size_t{2} || SizeOf(text) > capacity_) return false;
+  // A new allocation with some room to type in: a big text before it leaves no memory behind.
+  std::vector<char> data(text.empty() ? 0 : text.size() + std::max(kMinAlloc, text.size() / 16));
+  if (!text.empty()) std::memcpy(data.data(), text.data(), text.size());
+  data_.swap(data);
   length_ = static_cast<std::uint32_t>(text.size());
   gapStart_ = length_;
   lfCount_ = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
@@ -68,6 +102,7 @@ bool TEditBuffer::Equals(std::uint32_t p, std::string_view s) const {
   if (p > length_ || s.size() > length_ - p) return false;
   const auto end = p + static_cast<std::uint32_t>(s.size());
   const char* t = s.data();
+  if (s.empty()) return true;
   if (p < gapStart_) {
     const std::uint32_t n = std::min(end, gapStart_) - p;
     if (std::memcmp(data_.data() + p, t, n) != 0) return false;

@@ -117,7 +117,7 @@ bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_
       text = asciiText;
     }
   }
-  if (text.size() > static_cast<std::size_t>(buffer_.Free()) + length) {
+  if (TEditBuffer::SizeOf(text) > std::size_t{buffer_.Free()} + buffer_.SizeOf(pos, length)) {
     typing_ = false;
     EditorDialog(edOutOfMemory, nullptr);
     Changed(true);

@@ -1,5 +1,6 @@
 #pragma once
-// TEditor: a view that edits a text of up to 65,520 code page 437 bytes with CR LF line ends.
+// TEditor: a view that edits a text of up to 64 MiB (MaxBufLength, counted as a file with LF line
+// ends holds it) of code page 437 bytes with CR LF line ends.
 //
 // The text lives in a gap buffer and is read in place through BufLen and BufChar. Keys reach the
 // editor's commands through a table (KeyMap.h); Shift with a cursor key, or dragging the mouse,
@@ -74,12 +75,17 @@ public:
   // ---- The text, read in place ----
   std::uint32_t BufLen() const { return buffer_.Length(); }
   char BufChar(std::uint32_t p) const { return buffer_.At(p); }
+  // The most the text may hold, and what it holds, both counted as a file with LF line ends
+  // holds a text (a line end counts one byte, see EditBuffer.h).
   std::uint32_t BufSize() const { return buffer_.Capacity(); }
+  std::uint32_t TextSize() const { return buffer_.Size(); }
+  // Changes the most the text may hold (not below what it holds).
+  void SetBufSize(std::uint32_t size) { buffer_.SetCapacity(size); }
   const TEditBuffer& Buffer() const { return buffer_; }
   std::string Text() const { return buffer_.Text(); }
   std::string SelectedText() const { return buffer_.Copy(SelStart, SelEnd - SelStart); }
   // Replaces the whole text: cursor at the start, nothing selected, undo list emptied, not
-  // modified. False (nothing changed) when it is longer than BufSize().
+  // modified. False (nothing changed) when it is larger than BufSize().
   bool SetText(std::string_view text);
 
   TScrollBar* HScrollBar;

@@ -193,9 +193,11 @@ TEST_F(EditorTest, ClipboardRoundTrips) {
 }
 
 TEST_F(EditorTest, FullBufferRefusesInsertionsAndLosesNothing) {
-  const std::string full = std::string(65518, 'x') + "\r\n";
+  // The line end counts one byte, as in a file with LF line ends.
+  const std::string full = std::string(65519, 'x') + "\r\n";
   ASSERT_TRUE(ed.SetText(full));
-  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_EQ(ed.BufLen(), 65521u);
+  EXPECT_EQ(ed.TextSize(), 65520u);
   Type("a");
   EXPECT_EQ(hook.Count(edOutOfMemory), 1);
   Key(kbEnter);
@@ -206,13 +208,13 @@ TEST_F(EditorTest, FullBufferRefusesInsertionsAndLosesNothing) {
   // In overwrite mode a character replaces one: that fits.
   ed.Overwrite = true;
   Type("a");
-  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_EQ(ed.BufLen(), 65521u);
   EXPECT_EQ(ed.BufChar(0), 'a');
   // Deleting makes room again.
   Key(kbDel);
   ed.Overwrite = false;
   Type("bc");
-  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_EQ(ed.BufLen(), 65521u);
   EXPECT_EQ(hook.Count(edOutOfMemory), 4);
   EXPECT_EQ(ed.Text().substr(0, 3), "abx");
   // Too long a text is refused whole.
@@ -240,15 +242,16 @@ TEST_F(EditorTest, PasteThatDoesNotFitIsRefusedWhole) {
   EXPECT_EQ(ed.BufLen(), 0u);
   EXPECT_FALSE(ed.Modified);
   EXPECT_FALSE(ed.UndoAvailable());
-  // Its line ends become CR LF: 32,760 CRs make 65,520 bytes, which fit exactly; one byte more
-  // does not, and a paste too long to be held at all is refused as well.
+  // Its line ends become CR LF and count one byte each, as in a file with LF line ends: 65,520
+  // CRs fit exactly (in 131,040 bytes); one byte more does not, and a paste too long to be held
+  // at all is refused as well.
   hook.Calls.clear();
   SetText("");
-  PasteWhole(std::string(32760, '\r'));
-  EXPECT_EQ(ed.BufLen(), 65520u);
+  PasteWhole(std::string(65520, '\r'));
+  EXPECT_EQ(ed.BufLen(), 131040u);
   EXPECT_TRUE(hook.Calls.empty());
   SetText("");
-  PasteWhole(std::string(32760, '\r') + "x");
+  PasteWhole(std::string(65520, '\r') + "x");
   PasteWhole("x", 0, true);
   EXPECT_EQ(hook.Calls, (std::vector<int>{edOutOfMemory, edOutOfMemory}));
   EXPECT_EQ(ed.BufLen(), 0u);

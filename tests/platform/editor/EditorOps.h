@@ -82,7 +82,7 @@ inline void ApplyEditorOp(TEditor& ed, std::uint8_t op, std::uint8_t arg) {
 // whether the text differs from saved.
 inline std::string EditorInvariants(const TEditor& ed, std::string_view saved) {
   const std::uint32_t len = ed.BufLen();
-  if (len > ed.BufSize()) return "the text is longer than the buffer";
+  if (ed.TextSize() > ed.BufSize()) return "the text is larger than the buffer";
   if (ed.CurPtr > len || ed.SelStart > ed.SelEnd || ed.SelEnd > len)
     return "cursor or selection outside the text";
   const std::string text = ed.Text();

@@ -136,6 +136,7 @@ TEST_F(EditAppTest, FindDialogMessagesAndSaveAs) {
   });
   // The full buffer says so in a message box.
   be->Then([&] {
+    w->Editor->SetBufSize(65520);
     w->Editor->SetText(std::string(65520, 'z'));
     be->PushText("q");
   });
@@ -177,7 +178,9 @@ TEST_F(EditAppTest, PastesArriveWholeAndWhatCannotGoInIsSaid) {
   auto& a = App();
   TEditWindow* w = a.Open("");
   ASSERT_NE(w, nullptr);
-  // 73,500 bytes from the terminal: refused whole, with the message, the text unchanged.
+  // 73,500 bytes from the terminal into a text of at most 65,520: refused whole, with the
+  // message, the text unchanged.
+  w->Editor->SetBufSize(65520);
   std::string big;
   while (big.size() < 73500) big += "a line of pasted text\r";
   be->PushPaste(big);
