@@ -129,8 +129,7 @@ bool TEditor::ClipPaste() {
 
 void TEditor::TypeChar(char c) {
   if (AsciiOnly && static_cast<unsigned char>(c) >= 0x80) {
-    TCharRefusal refusal{Cp437ToUnicode(static_cast<std::uint8_t>(c)), true};
-    EditorDialog(edCharRefused, &refusal);
+    refuseChar({Cp437ToUnicode(static_cast<std::uint8_t>(c)), true});
     return;
   }
   if (SelectionAtCursor()) {

@@ -4,10 +4,12 @@
 #include "platform/editor/Editor.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/editor/EditWindow.h"
 #include "platform/editor/Search.h"
 #include "platform/text/TextCodec.h"
+#include "platform/views/App.h"
 
 namespace platform {
 
@@ -444,6 +446,35 @@ void TEditor::mouseSelect(TEvent& event) {
   }
 }
 
+bool TEditor::refuses(const TEvent& event) const {
+  if (event.What != evKeyDown) return false;
+  const TKeyCode key = event.KeyDown.KeyCode;
+  // A character of the upper half comes without a scan code, and no key is bound to one.
+  return (key == 0 && event.KeyDown.Char != 0) || (AsciiOnly && (key & 0xFF) >= 0x80);
+}
+
+void TEditor::refuseChar(TCharRefusal refusal) {
+  keys_.Reset(); // a pending prefix ends with it
+  // The box takes the keys that reach the program while it is open. Those typed behind the
+  // refused character, already there now, are taken first and handled after the box: the
+  // characters up to the first other key (or event), which is kept too. The refused ones among
+  // them are told in the same box.
+  TProgram* app = TProgram::Application;
+  std::vector<TEvent> behind;
+  TEvent e;
+  while (app && app->GetWaitingEvent(e)) {
+    if (refuses(e)) {
+      ++refusal.Count;
+      continue;
+    }
+    behind.push_back(e);
+    const auto ch = static_cast<unsigned char>(e.KeyDown.KeyCode & 0xFF);
+    if (e.What != evKeyDown || ch < 0x20 || ch == 0x7F) break;
+  }
+  EditorDialog(edCharRefused, &refusal);
+  for (const TEvent& k : behind) app->PutEvent(k);
+}
+
 void TEditor::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   bool selecting = false;
@@ -484,10 +515,9 @@ void TEditor::HandleEvent(TEvent& event) {
     const TKeyCode key = event.KeyDown.KeyCode;
     if (key == 0 && event.KeyDown.Char != 0) {
       // A character without a code page 437 form: the text cannot hold it.
-      keys_.Reset(); // a pending prefix ends with it
-      TCharRefusal refusal{event.KeyDown.Char, AsciiOnly};
-      EditorDialog(edCharRefused, &refusal);
+      const TCharRefusal refusal{event.KeyDown.Char, AsciiOnly};
       ClearEvent(event);
+      refuseChar(refusal);
       return;
     }
     const bool wasPrefix = keys_.Pending() != kpNone;

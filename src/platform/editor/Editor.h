@@ -47,6 +47,7 @@ struct TEditorFileError {
 struct TCharRefusal {
   char32_t Char = 0;
   bool AsciiOnly = false;
+  std::uint32_t Count = 1; // the refused characters typed in one go, Char the first of them
 };
 // A paste that went in with characters replaced by '?' (edPasteReplaced).
 struct TPasteNotice {
@@ -211,6 +212,10 @@ private:
   void formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
                   std::uint8_t selected) const;
   bool blockCommand(std::uint16_t command);
+  // Says in one box (edCharRefused) that a typed character cannot go in, without losing the keys
+  // typed behind it (see Editor.cpp).
+  void refuseChar(TCharRefusal refusal);
+  bool refuses(const TEvent& event) const;
   std::string indentFor(std::uint32_t p) const;
 
   TEditBuffer buffer_;

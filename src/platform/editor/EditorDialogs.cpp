@@ -93,7 +93,13 @@ std::string CodePoint(char32_t u) {
 std::uint16_t CharRefusedBox(const TCharRefusal& r) {
   if (r.AsciiOnly)
     return Box(std::string("Only ASCII can be typed here: ") + kAsciiOnlyWhy, mfError | mfOKButton);
-  return Box(CodePoint(r.Char) + " has no code page 437 form and cannot be typed.",
+  if (r.Count <= 1)
+    return Box(CodePoint(r.Char) + " has no code page 437 form and cannot be typed.",
+               mfError | mfOKButton);
+  const std::string more = r.Count == 2 ? std::string("one more character")
+                                        : std::to_string(r.Count - 1) + " more characters";
+  return Box(CodePoint(r.Char) + " and " + more +
+                 " have no code page 437 form and cannot be typed.",
              mfError | mfOKButton);
 }
 

@@ -119,6 +119,18 @@ void TProgram::PutEvent(const TEvent& event) {
   pending_.push_back(event);
 }
 
+bool TProgram::GetWaitingEvent(TEvent& event) {
+  event = TEvent{};
+  TTermEvent te;
+  while (pending_.empty()) {
+    if (!backend_.InputGoesOn() || !backend_.GetEvent(te, 0)) return false;
+    if (Translate(te, event)) return true;
+  }
+  event = pending_.front();
+  pending_.pop_front();
+  return true;
+}
+
 bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
   e = TEvent{};
   switch (te.What) {

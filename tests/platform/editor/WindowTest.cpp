@@ -248,3 +248,50 @@ TEST_F(EditAppTest, SaveErrorsShowTheReasonOnASecondLine) {
   });
   Run();
 }
+
+TEST_F(EditAppTest, ARefusedCharacterKeepsTheKeysTypedBehindIt) {
+  int boxes = 0;
+  EditorDialog = [&](int dialog, void* info) {
+    boxes += dialog == edCharRefused;
+    return StdEditorDialog(dialog, info);
+  };
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  const auto foreign = [&](char32_t u) {
+    TTermEvent e;
+    e.What = TTermEvent::Kind::Key;
+    e.Char = u;
+    be->Push(e);
+  };
+  // Typed in one go: x é 字 y (and 一 z, then Home). One box tells of both refused characters;
+  // what was typed behind the first goes in after the box, and Home moves the cursor then.
+  be->PushText("x\x82");
+  foreign(U'字');
+  be->PushText("y");
+  foreign(U'一');
+  be->PushText("z");
+  be->PushKey(kbHome);
+  be->Then([&] {
+    EXPECT_TRUE(be->Find("U+5B57 and one more character")) << be->RowText(11);
+    EXPECT_EQ(w->Editor->Text(), "x\x82");
+  });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->Text(), "x\x82yz");
+    EXPECT_EQ(w->Editor->CurPtr, 0u);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(be->Find("no code page 437 form"));
+  });
+  // Typed later, after the box: a refused character on its own has a box of its own.
+  foreign(U'字');
+  be->Then([&] { EXPECT_TRUE(be->Find("U+5B57 has no code page 437 form")) << be->RowText(11); });
+  be->PushKey(kbEnter);
+  be->PushText("!");
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->Text(), "!x\x82yz");
+    EXPECT_EQ(boxes, 2);
+    w->Editor->Modified = false; // no save prompt at the end
+  });
+  Run();
+}
