@@ -3,6 +3,8 @@
 
 #include "Fixture.h"
 
+#include <unistd.h>
+
 #include <functional>
 #include <vector>
 
