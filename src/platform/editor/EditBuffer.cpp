@@ -112,6 +112,52 @@ bool TEditBuffer::Equals(std::uint32_t p, std::string_view s) const {
   return p >= end || std::memcmp(data_.data() + p + gapLength(), t, end - p) == 0;
 }
 
+std::uint32_t TEditBuffer::Mismatch(std::uint32_t p, std::string_view s) const {
+  if (p > length_) return length_;
+  const auto end = p + static_cast<std::uint32_t>(std::min<std::size_t>(s.size(), length_ - p));
+  const char* t = s.data();
+  // Each of the two parts around the gap compared in place.
+  const auto part = [&](std::uint32_t from, std::uint32_t to, const char* bytes) {
+    const auto [a, b] = std::mismatch(bytes + from, bytes + to, t);
+    t = b;
+    return from + static_cast<std::uint32_t>(a - (bytes + from));
+  };
+  if (p < gapStart_) {
+    const std::uint32_t to = std::min(end, gapStart_);
+    const std::uint32_t d = part(p, to, data_.data());
+    if (d < to) return d;
+    p = to;
+  }
+  if (p < end) {
+    const char* after = data_.data() + gapLength();
+    const std::uint32_t d = part(p, end, after);
+    if (d < end) return d;
+  }
+  return length_;
+}
+
+std::uint32_t TEditBuffer::FindChar(std::uint32_t p, char a, char b) const {
+  const auto part = [&](const char* from, const char* to) {
+    if (a == b) {
+      const void* q = std::memchr(from, a, static_cast<std::size_t>(to - from));
+      return q ? static_cast<const char*>(q) : to;
+    }
+    for (; from < to; ++from)
+      if (*from == a || *from == b) break;
+    return from;
+  };
+  if (p >= length_) return length_;
+  if (p < gapStart_) {
+    const char* base = data_.data();
+    const char* q = part(base + p, base + gapStart_);
+    if (q < base + gapStart_) return static_cast<std::uint32_t>(q - base);
+    p = gapStart_;
+  }
+  const char* base = data_.data() + gapLength(); // position p is at base + p
+  const char* q = part(base + p, base + length_);
+  return static_cast<std::uint32_t>(q - base);
+}
+
 std::uint32_t TEditBuffer::CountLf(std::uint32_t p, std::uint32_t n) const {
   if (p >= length_) return 0;
   n = std::min(n, length_ - p);

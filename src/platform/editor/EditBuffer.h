@@ -52,6 +52,11 @@ public:
   std::string Text() const { return Copy(0, length_); }
   // True when the bytes from p on are s (p + s.size() <= Length()).
   bool Equals(std::uint32_t p, std::string_view s) const;
+  // The first position from p on where the text differs from s, or Length() when the bytes from
+  // p on begin with s (p + s.size() <= Length()).
+  std::uint32_t Mismatch(std::uint32_t p, std::string_view s) const;
+  // The first position from p on that holds a or b, or Length().
+  std::uint32_t FindChar(std::uint32_t p, char a, char b) const;
   // The number of LF bytes in [p, p + n).
   std::uint32_t CountLf(std::uint32_t p, std::uint32_t n) const;
 

@@ -57,6 +57,8 @@ bool TEditor::SetText(std::string_view text) {
   typing_ = false;
   undo_.Clear();
   savedText_.assign(text);
+  knownDiff_ = kNoPos;
+  lineMark_ = {};
   samePrefix_ = sameSuffix_ = buffer_.Length();
   blockKept_ = false;
   Modified = false;
@@ -67,10 +69,17 @@ bool TEditor::SetText(std::string_view text) {
 // ---- Changes ----
 
 void TEditor::setCurRaw(std::uint32_t p) {
-  p = std::min(p, buffer_.Length());
-  if (p > CurPtr)
+  const std::uint32_t len = buffer_.Length();
+  p = std::min(p, len);
+  // The line is counted from the nearest place of known line: the cursor, the start or the end.
+  const std::uint32_t fromCur = p > CurPtr ? p - CurPtr : CurPtr - p;
+  if (p <= fromCur && p <= len - p)
+    curLine_ = static_cast<int>(buffer_.CountLf(0, p));
+  else if (len - p < fromCur)
+    curLine_ = static_cast<int>(buffer_.LineCount() - 1 - buffer_.CountLf(p, len - p));
+  else if (p > CurPtr)
     curLine_ += static_cast<int>(buffer_.CountLf(CurPtr, p - CurPtr));
-  else if (p < CurPtr)
+  else
     curLine_ -= static_cast<int>(buffer_.CountLf(p, CurPtr - p));
   CurPtr = p;
 }
@@ -78,6 +87,12 @@ void TEditor::setCurRaw(std::uint32_t p) {
 void TEditor::replaceRaw(std::uint32_t pos, std::uint32_t length, std::string_view text) {
   samePrefix_ = std::min(samePrefix_, pos);
   sameSuffix_ = std::min(sameSuffix_, buffer_.Length() - std::min(buffer_.Length(), pos + length));
+  // A known difference before the change stays, and one after it while nothing moves.
+  if (knownDiff_ != kNoPos && knownDiff_ >= pos &&
+      (knownDiff_ < pos + length || text.size() != length))
+    knownDiff_ = kNoPos;
+  // A line start known before the change keeps its line.
+  if (lineMark_.Ptr > pos) lineMark_ = {};
   // The cursor steps back to pos while the text is still the old one, so its line stays known.
   if (CurPtr > pos) setCurRaw(pos);
   buffer_.Erase(pos, length);
@@ -148,7 +163,7 @@ bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_
   blockKept_ = false;
   typing_ = kind == TUndoKind::Typing;
   goalColumn_ = -1;
-  Modified = !EqualsSaved();
+  updateModified();
   Changed(true);
   return true;
 }
@@ -165,8 +180,30 @@ bool TEditor::EqualsSaved() const {
   return from >= to || buffer_.Equals(from, std::string_view(savedText_).substr(from, to - from));
 }
 
+void TEditor::updateModified() {
+  const std::uint32_t len = buffer_.Length();
+  if (len != savedText_.size() || knownDiff_ < len) {
+    Modified = true;
+    return;
+  }
+  const std::uint32_t from = std::min(samePrefix_, len);
+  const std::uint32_t to = len - std::min(sameSuffix_, len);
+  const std::uint32_t d =
+      from >= to ? len
+                 : buffer_.Mismatch(from, std::string_view(savedText_).substr(from, to - from));
+  if (d < to) {
+    knownDiff_ = d; // the next question is answered at once, while the text differs there
+    Modified = true;
+  } else {
+    samePrefix_ = sameSuffix_ = len; // the text is the saved one
+    Modified = false;
+  }
+}
+
 void TEditor::MarkSaved() {
   savedText_ = buffer_.Text();
+  knownDiff_ = kNoPos;
+  lineMark_ = {};
   samePrefix_ = sameSuffix_ = buffer_.Length();
   typing_ = false;
   Modified = false;
@@ -184,7 +221,7 @@ void TEditor::Undo() {
   setCurRaw(g.CurPtr);
   blockKept_ = g.BlockKept; // the selection as it was found, a kept block included
   // Whether the text is the saved one, also when undo has not reached back that far.
-  Modified = !EqualsSaved();
+  updateModified();
   goalColumn_ = -1;
   Changed(true);
 }
@@ -231,16 +268,21 @@ void TEditor::SetCurPtr(std::uint32_t p, bool extend) {
 std::uint32_t TEditor::LinePtr(int line) const {
   const int last = static_cast<int>(buffer_.LineCount()) - 1;
   line = std::clamp(line, 0, last);
-  // Walk from whichever known line is nearest: the start, the cursor's line or the end.
+  // Walk from whichever known line is nearest: the start, the cursor's line, the end, or the
+  // line found last (the top of the window, scrolled away from the cursor).
   std::uint32_t p;
   int at;
   const int fromCur = std::abs(line - curLine_);
-  if (line <= fromCur) {
+  const int fromMark = lineMark_.Line >= 0 ? std::abs(line - lineMark_.Line) : last + 1;
+  if (line <= fromCur && line <= fromMark) {
     p = 0;
     at = 0;
-  } else if (last - line < fromCur) {
+  } else if (last - line < fromCur && last - line <= fromMark) {
     p = buffer_.LineStart(buffer_.Length());
     at = last;
+  } else if (fromMark < fromCur) {
+    p = lineMark_.Ptr;
+    at = lineMark_.Line;
   } else {
     p = buffer_.LineStart(CurPtr);
     at = curLine_;
@@ -253,6 +295,7 @@ std::uint32_t TEditor::LinePtr(int line) const {
     p = buffer_.PrevLine(p);
     --at;
   }
+  lineMark_ = {line, p};
   return p;
 }
 

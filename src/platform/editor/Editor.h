@@ -205,6 +205,8 @@ protected:
 
 private:
   void replaceRaw(std::uint32_t pos, std::uint32_t length, std::string_view text);
+  // Sets Modified: whether the text differs from the one last loaded or saved.
+  void updateModified();
   void setCurRaw(std::uint32_t p);
   void moveLines(int lines, bool selecting);
   void mouseSelect(TEvent& event);
@@ -231,6 +233,15 @@ private:
   // Bytes at the start and at the end known to be the same as in savedText_: a text of the same
   // length is compared only between them.
   std::uint32_t samePrefix_ = 0, sameSuffix_ = 0;
+  static constexpr std::uint32_t kNoPos = 0xFFFFFFFF;
+  // A position where the text is known to differ from savedText_ (kNoPos: none known).
+  std::uint32_t knownDiff_ = kNoPos;
+  // The start of a line found last (Line -1: none), kept until a change before it.
+  struct TLineMark {
+    int Line = -1;
+    std::uint32_t Ptr = 0;
+  };
+  mutable TLineMark lineMark_;
   int lock_ = 0;
   int action_ = 0;
   bool actionGroup_ = false; // an undo group is open for the current action

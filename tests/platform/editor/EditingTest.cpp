@@ -353,6 +353,50 @@ TEST_F(EditorTest, ModifiedSaysWhetherTheTextIsTheSavedOne) {
   EXPECT_FALSE(ed.Modified);
 }
 
+TEST_F(EditorTest, ModifiedFollowsOverwritesThatKeepTheLength) {
+  // Overwriting keeps the length, so the mark depends on the bytes alone: a difference found
+  // once stays known only while nothing changes it.
+  SetText("abcdefgh");
+  ed.Overwrite = true;
+  const auto overwrite = [&](std::uint32_t p, char c) {
+    ed.SetCurPtr(p, false);
+    Type(std::string(1, c));
+  };
+  overwrite(0, 'Z');
+  EXPECT_TRUE(ed.Modified);
+  overwrite(5, 'f'); // the same byte: the text still differs at its start
+  EXPECT_TRUE(ed.Modified);
+  overwrite(0, 'a');
+  EXPECT_FALSE(ed.Modified);
+  // Changed and changed back at both ends, then overwritten in the middle.
+  overwrite(7, 'Y');
+  overwrite(0, 'X');
+  overwrite(7, 'h');
+  EXPECT_TRUE(ed.Modified);
+  overwrite(0, 'a');
+  EXPECT_FALSE(ed.Modified);
+  overwrite(3, 'd');
+  EXPECT_FALSE(ed.Modified);
+  overwrite(3, 'D');
+  EXPECT_TRUE(ed.Modified);
+  // A difference after an insertion moves: the text of the saved length is compared anew.
+  ed.Overwrite = false;
+  ed.SetCurPtr(0, false);
+  Type("d");
+  EXPECT_TRUE(ed.Modified);
+  Key(kbCtrlEnd);
+  Key(kbBack);
+  EXPECT_EQ(Text(), "dabcDefg");
+  EXPECT_TRUE(ed.Modified);
+  Key(kbAltBack);
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "abcDefgh");
+  EXPECT_TRUE(ed.Modified);
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "abcdefgh");
+  EXPECT_FALSE(ed.Modified);
+}
+
 TEST_F(EditorTest, EditsThatChangeNothingLeaveTheTextUnmodified) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 // operation chosen by two bytes (keys, typing, pastes, blocks, the clipboard, undo), and what
 // must hold after every one of them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -95,6 +96,22 @@ inline std::string EditorInvariants(const TEditor& ed, std::string_view saved) {
     }
   }
   if (ed.Modified != (text != saved)) return "the modified mark is wrong";
+  // The cursor's line, and line starts found by number (the window's top line and another).
+  const auto lineStart = [&](int line) {
+    std::size_t p = 0;
+    for (int at = 0; at < line && p < text.size(); ++at) {
+      const std::size_t lf = text.find('\n', p);
+      if (lf == std::string::npos) break;
+      p = lf + 1;
+    }
+    return static_cast<std::uint32_t>(p);
+  };
+  if (ed.CurPos.y != static_cast<int>(std::count(text.begin(), text.begin() + ed.CurPtr, '\n')))
+    return "the cursor's line is wrong";
+  const int lines = static_cast<int>(ed.Buffer().LineCount());
+  for (int line : {ed.Delta.y, lines / 2, ed.Delta.y + 3})
+    if (line < lines && ed.LinePtr(line) != lineStart(line))
+      return "line " + std::to_string(line) + " starts elsewhere";
   return {};
 }
 
