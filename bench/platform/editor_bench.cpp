@@ -202,6 +202,14 @@ void BigEditor(TEditor& ed) {
   ed.SetText(BigText());
 }
 
+// The megabytes of the text, of the buffer's memory and of the undo list.
+void Memory(benchmark::State& state, const TEditor& ed, const std::string& when) {
+  constexpr double kMiB = 1 << 20;
+  state.counters[when + "text_MB"] = ed.BufLen() / kMiB;
+  state.counters[when + "buffer_MB"] = static_cast<double>(ed.Buffer().Allocated()) / kMiB;
+  state.counters[when + "undo_MB"] = static_cast<double>(ed.UndoBytes()) / kMiB;
+}
+
 void BM_Big_TypeAtStart(benchmark::State& state) {
   TEditor ed(Box(), nullptr, nullptr, nullptr);
   BigEditor(ed);
@@ -333,6 +341,12 @@ void BM_Big_CopyBlockOfTheWholeTextAndUndo(benchmark::State& state) {
     ed.ExecCommand(cmCopyBlock, false); // Ctrl+K C at the end of the block
     ed.Undo();
   }
+  // The memory at the copy's height, and after its undo.
+  ed.SetSelect(0, ed.BufLen(), false);
+  ed.ExecCommand(cmCopyBlock, false);
+  Memory(state, ed, "copied_");
+  ed.Undo();
+  Memory(state, ed, "undone_");
   state.SetLabel("Ctrl+K C of 4 MB and its undo");
 }
 BENCHMARK(BM_Big_CopyBlockOfTheWholeTextAndUndo);
@@ -349,6 +363,12 @@ void BM_Big_ClipboardCopyPasteAndUndo(benchmark::State& state) {
     ed.ClipPaste();
     ed.Undo();
   }
+  ed.SetSelect(0, ed.BufLen(), false);
+  ed.ClipCopy();
+  ed.SetCurPtr(ed.BufLen(), false);
+  ed.ClipPaste();
+  Memory(state, ed, "pasted_");
+  state.counters["clipboard_MB"] = static_cast<double>(clip.Buffer().Allocated()) / (1 << 20);
   TEditor::Clipboard = nullptr;
   state.SetLabel("Ctrl+Ins of 4 MB, Shift+Ins at the end, undo");
 }

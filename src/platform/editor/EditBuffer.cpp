@@ -70,6 +70,17 @@ void TEditBuffer::Erase(std::uint32_t p, std::uint32_t n) {
   lfCount_ -= CountLf(p, n);
   moveGap(p);
   length_ -= n; // the gap grows over the erased bytes, which sat right after it
+  // A text that shrank to less than half its memory (a big block deleted, a big paste undone)
+  // gives the memory back.
+  if (data_.size() / 2 > std::size_t{length_} + kMinAlloc) {
+    const std::uint32_t after = length_ - gapStart_;
+    std::vector<char> smaller(std::max(kMinAlloc, std::size_t{length_} + length_ / 2));
+    if (gapStart_ > 0) std::memcpy(smaller.data(), data_.data(), gapStart_);
+    if (after > 0)
+      std::memcpy(smaller.data() + smaller.size() - after, data_.data() + data_.size() - after,
+                  after);
+    data_.swap(smaller);
+  }
 }
 
 bool TEditBuffer::Assign(std::string_view text) {

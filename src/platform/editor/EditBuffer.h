@@ -3,10 +3,11 @@
 //
 // The bytes before the gap and after it are the text; the gap moves to wherever text is inserted
 // or erased, so typing at the cursor costs no copy of the whole text. The buffer grows as the
-// text does (by half its size at a time), so an editor costs memory for what it holds, not for
-// its capacity. A position is an offset in the text (0 .. Length()); At(P) reads in place. Lines
-// are ended by LF (normally the second byte of a CR LF pair); a CR right before an LF belongs to
-// the line end, a lone CR is a character.
+// text does (by half its size at a time) and gives memory back when the text shrinks to less
+// than half of it, so an editor costs memory for what it holds, not for its capacity. A position is
+// an offset in the text (0 .. Length()); At(P) reads in place. Lines are ended by LF (normally the
+// second byte of a CR LF pair); a CR right before an LF belongs to the line end, a lone CR is a
+// character.
 //
 // The capacity limits the text's size as a file with LF line ends holds it: every byte counts,
 // but a line end (its LF) counts once, its CR not at all. A file's text therefore fits whenever

@@ -140,6 +140,8 @@ public:
   // Takes back the last action.
   void Undo();
   bool UndoAvailable() const { return CanUndo && !undo_.Empty(); }
+  // The bytes of text the undo list keeps (at most TUndoList::MaxBytes, or the last action's).
+  std::size_t UndoBytes() const { return undo_.Bytes(); }
   // Selects [newStart, newEnd) with the cursor at its start (curStart) or end.
   void SetSelect(std::uint32_t newStart, std::uint32_t newEnd, bool curStart);
   // Moves the cursor; with extend, the selection stretches from its other end to p.

@@ -481,3 +481,39 @@ TEST_F(EditorTest, AsciiOnlyTextChangesWholeUtf8Characters) {
   Key(kbAltBack);
   EXPECT_EQ(ed.Text(), "a\xC3\xA9z");
 }
+
+TEST(BigText, BlockCopiesAndPastesOf4MbAreUndoneOneByOne) {
+  TRecordingHook hook;
+  TEditor clip(TRect(0, 0, 40, 5), nullptr, nullptr, nullptr);
+  clip.CanUndo = false; // as the application's clipboard
+  TEditor::Clipboard = &clip;
+  TEditor ed(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr);
+  std::string big;
+  while (big.size() < (std::size_t{4} << 20)) big += "rule = \"a\" term { ',' term } .\r\n";
+  ASSERT_TRUE(ed.SetText(big));
+  const auto key = [&](TKeyCode k, std::uint8_t shift = 0) { SendKey(ed, k, shift); };
+  // Ctrl+K B at the start, Ctrl+K K at the end, Ctrl+K C there: the text twice.
+  key(kbCtrlK);
+  key('b');
+  key(kbCtrlEnd);
+  key(kbCtrlK);
+  key('k');
+  key(kbCtrlK);
+  key('c');
+  ASSERT_EQ(ed.BufLen(), 2 * big.size());
+  // The copy is selected: Ctrl+Ins puts it in the clipboard, Shift+Ins at the end a third time.
+  key(kbCtrlIns);
+  EXPECT_TRUE(clip.Text() == big); // (no diff of megabytes on failure)
+  key(kbCtrlEnd);
+  key(kbShiftIns);
+  ASSERT_EQ(ed.BufLen(), 3 * big.size());
+  // Undo takes back the paste, then the block copy; the memory of the text goes with them.
+  key(kbAltBack);
+  EXPECT_EQ(ed.BufLen(), 2 * big.size());
+  key(kbAltBack);
+  EXPECT_TRUE(ed.Text() == big);
+  EXPECT_FALSE(ed.Modified);
+  EXPECT_FALSE(ed.UndoAvailable());
+  EXPECT_LT(ed.Buffer().Allocated(), 2 * big.size());
+  EXPECT_TRUE(hook.Calls.empty());
+}
