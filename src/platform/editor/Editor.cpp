@@ -387,7 +387,12 @@ const TPalette* TEditor::GetPalette() const {
 
 void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
                          std::uint8_t selected) const {
-  const std::uint32_t end = buffer_.LineEnd(p);
+  // Only the part of the line up to the window's right edge is read: a long line costs no more.
+  const std::uint32_t len = buffer_.Length();
+  const auto lineEnd = [&](std::uint32_t q) {
+    const char c = buffer_.At(q);
+    return c == '\n' || (c == '\r' && q + 1 < len && buffer_.At(q + 1) == '\n');
+  };
   const int right = Delta.x + Size.x;
   int col = 0;
   const auto put = [&](int c, char ch, std::uint8_t attr) {
@@ -396,7 +401,7 @@ void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
       b[c - Delta.x].Attr = attr;
     }
   };
-  for (; p < end && col < right; ++p) {
+  for (; p < len && col < right && !lineEnd(p); ++p) {
     const char ch = buffer_.At(p);
     const std::uint8_t attr = p >= SelStart && p < SelEnd ? selected : normal;
     if (ch == '\t') {
@@ -407,8 +412,7 @@ void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
     }
   }
   // A selected line end shows as one selected cell after the text.
-  if (p == end && end < buffer_.Length() && end >= SelStart && end < SelEnd)
-    put(col, ' ', selected);
+  if (p < len && lineEnd(p) && p >= SelStart && p < SelEnd) put(col, ' ', selected);
 }
 
 void TEditor::Draw() {
