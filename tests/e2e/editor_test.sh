@@ -101,15 +101,14 @@ pastes_and_foreign_characters() {
   see "U+20AC has no code page 437 form"
   drv_keys "$N" Enter
   see "* 1:31"
-  # A paste larger than the program takes of one (1 MiB) is refused whole: the message, the text
-  # unchanged.
+  # A paste of 1.1 MB goes in whole, as one action that one undo takes back.
   # shellcheck disable=SC2046
   printf 'a line of pasted text, number %05d\n' $(seq 1 32000) >"$WORK/big.txt"
   paste_file "$WORK/big.txt"
-  see "Not enough memory for this"
-  drv_keys "$N" Enter
+  see "* 32001:1"
+  drv_keys "$N" M-BSpace
   see "* 1:31"
-  drv_capture "$N" | grep -q "a line of pasted text" && fail "part of the refused paste went in"
+  drv_capture "$N" | grep -q "a line of pasted text" && fail "the undone paste is still there"
   drv_keys "$N" M-x
   see "been modified"
   drv_keys "$N" M-n
@@ -150,6 +149,20 @@ large_files_and_refused_keys() {
   drv_keys "$N" Enter
   gone "Not enough memory"
   see "$file"
+  # Exactly 64 MiB opens; a paste beyond it is refused whole: the message, the text unchanged.
+  truncate -s $((64 << 20)) "$WORK/FULL.GRM"
+  drv_keys "$N" F3
+  see "Open a file"
+  drv_keys "$N" C-y
+  drv_type "$N" "$WORK/FULL.GRM"
+  drv_keys "$N" Enter
+  see "$WORK/FULL.GRM"
+  paste_text "a line of pasted text"
+  see "Not enough memory for this"
+  drv_keys "$N" Enter
+  gone "Not enough memory"
+  see "  1:1 "
+  drv_capture "$N" | grep -q "a line of pasted text" && fail "part of the refused paste went in"
   drv_keys "$N" M-x
   see "been modified"
   drv_keys "$N" M-n

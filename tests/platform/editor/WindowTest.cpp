@@ -224,6 +224,34 @@ TEST_F(EditAppTest, PastesArriveWholeAndWhatCannotGoInIsSaid) {
   Run();
 }
 
+TEST_F(EditAppTest, APasteOfMegabytesFromTheTerminalGoesInWhole) {
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  // 3 MB in the pieces a terminal's bracketed paste arrives in, line ends as CR.
+  std::string line = "rule = \"a\" term { ',' term } .\r";
+  TTermEvent piece;
+  piece.What = TTermEvent::Kind::Paste;
+  piece.More = true;
+  std::size_t lines = 0;
+  for (int i = 0; i < 3; ++i) {
+    piece.Text.clear();
+    while (piece.Text.size() < (std::size_t{1} << 20)) {
+      piece.Text += line;
+      ++lines;
+    }
+    piece.More = i < 2;
+    be->Push(piece);
+  }
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->Buffer().LineCount(), lines + 1);
+    EXPECT_EQ(w->Editor->BufLen(), lines * (line.size() + 1));
+    EXPECT_FALSE(be->Find("Not enough memory"));
+    w->Editor->Modified = false; // no save prompt at the end
+  });
+  Run();
+}
+
 TEST_F(EditAppTest, SaveErrorsShowTheReasonOnASecondLine) {
   TTempDir dir;
   EditorDialog = StdEditorDialog;
