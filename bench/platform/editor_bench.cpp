@@ -374,6 +374,20 @@ void BM_Big_ClipboardCopyPasteAndUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_Big_ClipboardCopyPasteAndUndo);
 
+// A text of one line of 4 MB (no line end at all): every key reads the cursor's line.
+void BM_Big_TypeAtTheEndOfOneLongLine(benchmark::State& state) {
+  TEditor ed(Box(), nullptr, nullptr, nullptr);
+  ed.SetText(std::string(std::size_t{4} << 20, 'x'));
+  ed.ExecCommand(cmTextEnd, false);
+  for (auto _ : state) {
+    Type(ed, 'a');
+    ed.ExecCommand(cmBackSpace, false);
+    ed.Draw();
+  }
+  state.SetLabel("one character typed and taken back, drawn");
+}
+BENCHMARK(BM_Big_TypeAtTheEndOfOneLongLine);
+
 class TBigFile {
 public:
   TBigFile() {

@@ -147,7 +147,8 @@ std::uint32_t TEditBuffer::Mismatch(std::uint32_t p, std::string_view s) const {
   return length_;
 }
 
-std::uint32_t TEditBuffer::FindChar(std::uint32_t p, char a, char b) const {
+std::uint32_t TEditBuffer::FindChar(std::uint32_t p, char a, char b, std::uint32_t end) const {
+  end = std::min(end, length_);
   const auto part = [&](const char* from, const char* to) {
     if (a == b) {
       const void* q = std::memchr(from, a, static_cast<std::size_t>(to - from));
@@ -157,15 +158,16 @@ std::uint32_t TEditBuffer::FindChar(std::uint32_t p, char a, char b) const {
       if (*from == a || *from == b) break;
     return from;
   };
-  if (p >= length_) return length_;
+  if (p >= end) return end;
   if (p < gapStart_) {
     const char* base = data_.data();
-    const char* q = part(base + p, base + gapStart_);
-    if (q < base + gapStart_) return static_cast<std::uint32_t>(q - base);
+    const std::uint32_t to = std::min(end, gapStart_);
+    const char* q = part(base + p, base + to);
+    if (q < base + to || to == end) return static_cast<std::uint32_t>(q - base);
     p = gapStart_;
   }
   const char* base = data_.data() + gapLength(); // position p is at base + p
-  const char* q = part(base + p, base + length_);
+  const char* q = part(base + p, base + end);
   return static_cast<std::uint32_t>(q - base);
 }
 
@@ -188,18 +190,24 @@ std::uint32_t TEditBuffer::CountLf(std::uint32_t p, std::uint32_t n) const {
 
 std::uint32_t TEditBuffer::LineStart(std::uint32_t p) const {
   p = std::min(p, length_);
-  while (p > 0 && At(p - 1) != '\n') --p;
-  return p;
+  // The last LF before p, searched in place in the part after the gap, then in the one before.
+  if (p > gapStart_) {
+    const char* base = data_.data() + gapLength();
+    const void* q = ::memrchr(base + gapStart_, '\n', p - gapStart_);
+    if (q) return static_cast<std::uint32_t>(static_cast<const char*>(q) - base) + 1;
+    p = gapStart_;
+  }
+  if (p == 0) return 0;
+  const void* q = ::memrchr(data_.data(), '\n', p);
+  return q ? static_cast<std::uint32_t>(static_cast<const char*>(q) - data_.data()) + 1 : 0;
 }
 
 std::uint32_t TEditBuffer::LineEnd(std::uint32_t p) const {
-  while (p < length_) {
-    const char c = At(p);
-    if (c == '\n') return p;
-    if (c == '\r' && p + 1 < length_ && At(p + 1) == '\n') return p;
-    ++p;
-  }
-  return length_;
+  if (p >= length_) return length_;
+  // The first LF from p on; the CR right before it (not before p) belongs to the line end.
+  const std::uint32_t lf = FindChar(p, '\n', '\n');
+  if (lf < length_ && lf > p && At(lf - 1) == '\r') return lf - 1;
+  return lf;
 }
 
 std::uint32_t TEditBuffer::NextLine(std::uint32_t p) const {

@@ -56,8 +56,8 @@ public:
   // The first position from p on where the text differs from s, or Length() when the bytes from
   // p on begin with s (p + s.size() <= Length()).
   std::uint32_t Mismatch(std::uint32_t p, std::string_view s) const;
-  // The first position from p on that holds a or b, or Length().
-  std::uint32_t FindChar(std::uint32_t p, char a, char b) const;
+  // The first position in [p, end) that holds a or b, or end (at most Length()).
+  std::uint32_t FindChar(std::uint32_t p, char a, char b, std::uint32_t end = 0xFFFFFFFF) const;
   // The number of LF bytes in [p, p + n).
   std::uint32_t CountLf(std::uint32_t p, std::uint32_t n) const;
 

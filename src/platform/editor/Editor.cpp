@@ -300,18 +300,34 @@ std::uint32_t TEditor::LinePtr(int line) const {
 }
 
 int TEditor::CharColumn(std::uint32_t lineStart, std::uint32_t p) const {
+  // From tab to tab: the characters between them are counted at once.
   int col = 0;
-  for (std::uint32_t q = lineStart; q < p; ++q)
-    col = buffer_.At(q) == '\t' ? (col / TabSize + 1) * TabSize : col + 1;
+  std::uint32_t q = lineStart;
+  while (q < p) {
+    const std::uint32_t tab = buffer_.FindChar(q, '\t', '\t', p);
+    col += static_cast<int>(tab - q);
+    if (tab >= p) break;
+    col = (col / TabSize + 1) * TabSize;
+    q = tab + 1;
+  }
   return col;
 }
 
 std::uint32_t TEditor::CharPtr(std::uint32_t lineStart, int column) const {
+  if (column <= 0) return lineStart;
   const std::uint32_t end = buffer_.LineEnd(lineStart);
+  // From tab to tab, as CharColumn counts: the place of the column among the characters between
+  // two tabs is found at once.
   int col = 0;
   std::uint32_t q = lineStart;
   while (q < end) {
-    const int next = buffer_.At(q) == '\t' ? (col / TabSize + 1) * TabSize : col + 1;
+    const std::uint32_t tab = buffer_.FindChar(q, '\t', '\t', end);
+    if (col + static_cast<int>(tab - q) > column)
+      return q + static_cast<std::uint32_t>(column - col);
+    col += static_cast<int>(tab - q);
+    q = tab;
+    if (q >= end) break;
+    const int next = (col / TabSize + 1) * TabSize;
     if (next > column) break;
     col = next;
     ++q;
@@ -395,6 +411,12 @@ void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
   };
   const int right = Delta.x + Size.x;
   int col = 0;
+  // What lies left of the window is skipped at once.
+  if (Delta.x > 0) {
+    const std::uint32_t from = CharPtr(p, Delta.x);
+    col = CharColumn(p, from);
+    p = from;
+  }
   const auto put = [&](int c, char ch, std::uint8_t attr) {
     if (c >= Delta.x && c < right) {
       b[c - Delta.x].Ch = static_cast<std::uint8_t>(ch);

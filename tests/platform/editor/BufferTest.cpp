@@ -36,6 +36,18 @@ TEST(EditBuffer, RandomEditsMatchAPlainString) {
       const auto q = static_cast<std::uint32_t>(rng() % (model.size() + 1));
       ASSERT_EQ(b.Copy(q, 5), model.substr(q, 5));
       for (std::uint32_t k = 0; k < model.size(); ++k) ASSERT_EQ(b.At(k), model[k]);
+      // Line starts and ends found in place, on either side of the gap, as the plain string has
+      // them.
+      for (std::uint32_t k = 0; k <= model.size(); ++k) {
+        const std::size_t lf = model.rfind('\n', k == 0 ? std::string::npos : k - 1);
+        ASSERT_EQ(b.LineStart(k), k == 0 || lf == std::string::npos ? 0 : lf + 1) << k;
+        std::size_t end = model.find('\n', k);
+        if (end == std::string::npos)
+          end = model.size();
+        else if (end > k && model[end - 1] == '\r')
+          --end;
+        ASSERT_EQ(b.LineEnd(k), end) << k;
+      }
     }
     ASSERT_EQ(b.LineCount(), 1 + std::count(model.begin(), model.end(), '\n'));
   }

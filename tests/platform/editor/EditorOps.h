@@ -108,6 +108,21 @@ inline std::string EditorInvariants(const TEditor& ed, std::string_view saved) {
   };
   if (ed.CurPos.y != static_cast<int>(std::count(text.begin(), text.begin() + ed.CurPtr, '\n')))
     return "the cursor's line is wrong";
+  // Columns of the cursor's line, tabs among them, as a plain walk over the text has them.
+  const std::uint32_t start = ed.Buffer().LineStart(ed.CurPtr);
+  int column = 0;
+  for (std::uint32_t q = start; q < ed.CurPtr; ++q)
+    column = text[q] == '\t' ? (column / TabSize + 1) * TabSize : column + 1;
+  if (ed.CharColumn(start, ed.CurPtr) != column) return "the cursor's column is wrong";
+  for (int want : {0, 1, 7, 8, 9, column, column + 1, column + 20}) {
+    std::uint32_t q = start;
+    for (int c = 0; q < text.size() && text[q] != '\r' && text[q] != '\n'; ++q) {
+      const int next = text[q] == '\t' ? (c / TabSize + 1) * TabSize : c + 1;
+      if (next > want) break;
+      c = next;
+    }
+    if (ed.CharPtr(start, want) != q) return "column " + std::to_string(want) + " is elsewhere";
+  }
   const int lines = static_cast<int>(ed.Buffer().LineCount());
   for (int line : {ed.Delta.y, lines / 2, ed.Delta.y + 3})
     if (line < lines && ed.LinePtr(line) != lineStart(line))
