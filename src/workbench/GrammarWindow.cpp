@@ -3,6 +3,7 @@
 
 #include "workbench/GrammarWindow.h"
 
+#include "generator/GrammarFile.h"
 #include "model/GenerationState.h"
 #include "platform/views/App.h"
 #include "workbench/Commands.h"
@@ -15,6 +16,9 @@ using namespace platform;
 namespace {
 std::uint64_t LastSerial = 0;
 } // namespace
+
+// A grammar window opens every grammar file the generator reads, and no larger one.
+static_assert(MaxBufLength == TFileGrammar::MaxFileSize);
 
 TGrammarWindow::TGrammarWindow(const TRect& bounds, const std::string& fileName, int number)
     : TEditWindow(bounds, fileName, number), Serial(++LastSerial) {}

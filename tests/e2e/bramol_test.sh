@@ -3,7 +3,7 @@
 # byte (as a program, then as a unit after Generate Options), the three debug views show their
 # text, a syntax error gives its box and puts the cursor on it, F1 on a menu entry shows its
 # topic, Alt+X asks to save the modified grammar and Yes saves it, the terminal is given back;
-# and a hang-up with a modified grammar leaves its text in CALC.GRM.save.
+# a grammar of 5 MB opens, and a refused character leaves the keys typed behind it; and a hang-up with a modified grammar leaves its text in CALC.GRM.save.
 #
 #   bramol_test.sh PATH-TO-bramol SOURCE-DIR
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
@@ -111,6 +111,26 @@ cmp -s CALC.BAK "$SRC/examples/CALC.GRM" || fail "no backup of the old CALC.GRM"
 wait_flag alternate_on 0
 wait_flag mouse_any_flag 0
 wait_flag cursor_flag 1
+
+# ---- A grammar of 5 MB with LF line ends opens; the keys behind a refused character stay -----
+drv_stop "$N"
+awk 'BEGIN { for (i = 0; i < 150000; i++) printf "rule%d = \"a\" rule%d { term } .\n", i, i + 1 }' \
+  >BIG.GRM
+start_kept BIG.GRM || fail "tmux could not start"
+see "F9 Generate"
+see "$WORK/BIG.GRM"
+drv_keys "$N" C-End
+see "150001:1"
+drv_type "$N" "xé字y"
+see "U+5B57 has no code page 437 form"
+drv_keys "$N" Enter
+gone "no code page 437 form"
+see "* 150001:4"
+drv_capture "$N" | grep -q "xéy " || fail "the keys behind the refused character are not in the text"
+drv_keys "$N" M-x
+see "been modified"
+drv_keys "$N" M-n
+see "BRAMOL-EXITED 0"
 
 # ---- A hang-up with a modified grammar: its text in CALC.GRM.save ---------------------------
 drv_stop "$N"

@@ -101,14 +101,14 @@ pastes_and_foreign_characters() {
   see "U+20AC has no code page 437 form"
   drv_keys "$N" Enter
   see "* 1:31"
-  # A paste past the buffer's end is refused whole: the message, the text unchanged.
+  # A paste of 1.1 MB goes in whole, as one action that one undo takes back.
   # shellcheck disable=SC2046
-  printf 'a line of pasted text, number %05d\n' $(seq 1 2100) >"$WORK/big.txt"
+  printf 'a line of pasted text, number %05d\n' $(seq 1 32000) >"$WORK/big.txt"
   paste_file "$WORK/big.txt"
-  see "Not enough memory for this"
-  drv_keys "$N" Enter
+  see "* 32001:1"
+  drv_keys "$N" M-BSpace
   see "* 1:31"
-  drv_capture "$N" | grep -q "a line of pasted text" && fail "part of the refused paste went in"
+  drv_capture "$N" | grep -q "a line of pasted text" && fail "the undone paste is still there"
   drv_keys "$N" M-x
   see "been modified"
   drv_keys "$N" M-n
@@ -116,4 +116,57 @@ pastes_and_foreign_characters() {
   [ ! -e "$file" ] || fail "the unsaved text was written"
 }
 pastes_and_foreign_characters
+
+# Large files, and characters typed behind one that is refused.
+large_files_and_refused_keys() {
+  drv_stop "$N" >/dev/null 2>&1
+  N=$N-large
+  # 63 KB with LF line ends: more than 65,520 bytes once they are CR LF in the window.
+  local file=$WORK/Lf.grm i
+  for ((i = 1; i <= 2100; i++)); do printf 'rule%04d = "x" term . (* thirty *)\n' "$i"; done >"$file"
+  # shellcheck disable=SC2016
+  drv_start "$N" 80 25 sh -c '"$0" "$@"; echo "DEMO-EXITED $?"; exec sleep 600' "$DEMO" "$file" ||
+    fail "tmux could not start"
+  see "$file"
+  drv_keys "$N" C-End
+  see "2101:1"
+  # x é 字 y typed in one go: the box for 字 leaves y to go in after it.
+  drv_type "$N" "xé字y"
+  see "U+5B57 has no code page 437 form"
+  drv_keys "$N" Enter
+  gone "no code page 437 form"
+  see "* 2101:4"
+  drv_capture "$N" | grep -q "^.xéy " || fail "the keys behind the refused one are not in the text"
+  # More than 64 MiB (a sparse file): refused, the file named with the limit.
+  truncate -s $(((64 << 20) + 1)) "$WORK/HUGE.GRM"
+  drv_keys "$N" F3
+  see "Open a file"
+  drv_keys "$N" C-y
+  drv_type "$N" "$WORK/HUGE.GRM"
+  drv_keys "$N" Enter
+  see "Not enough memory for this"
+  see "larger than 64 MiB."
+  drv_keys "$N" Enter
+  gone "Not enough memory"
+  see "$file"
+  # Exactly 64 MiB opens; a paste beyond it is refused whole: the message, the text unchanged.
+  truncate -s $((64 << 20)) "$WORK/FULL.GRM"
+  drv_keys "$N" F3
+  see "Open a file"
+  drv_keys "$N" C-y
+  drv_type "$N" "$WORK/FULL.GRM"
+  drv_keys "$N" Enter
+  see "$WORK/FULL.GRM"
+  paste_text "a line of pasted text"
+  see "Not enough memory for this"
+  drv_keys "$N" Enter
+  gone "Not enough memory"
+  see "  1:1 "
+  drv_capture "$N" | grep -q "a line of pasted text" && fail "part of the refused paste went in"
+  drv_keys "$N" M-x
+  see "been modified"
+  drv_keys "$N" M-n
+  see "DEMO-EXITED 0"
+}
+large_files_and_refused_keys
 echo "editor end-to-end: passed"

@@ -3,6 +3,7 @@
 // debug windows of a grammar, CurrentGrammar, and the commands as windows come and go.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -154,12 +155,16 @@ TEST_F(GrammarWindowTest, AnUnknownNameGivesAnEmptyWindowUnderThatName) {
 }
 
 TEST_F(GrammarWindowTest, AFileTooLongForTheEditorIsRefusedWithoutAWindow) {
-  const std::string big = Dir.Write("BIG.GRM", std::string(MaxBufLength + 1, 'a'));
+  // A byte more than the generator reads (a sparse file: quick to make).
+  const std::string big = Dir.Write("BIG.GRM", "");
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(MaxBufLength) + 1), 0);
   App();
   be->Then([&] {
     be->Then([&] {
       EXPECT_TRUE(Shows("Not enough memory for this"));
       EXPECT_TRUE(Shows("operation."));
+      EXPECT_TRUE(Shows("/BIG.GRM is"));
+      EXPECT_TRUE(Shows("larger than 64 MiB."));
     });
     be->PushKey(kbEnter);
     EXPECT_EQ(app->OpenGrammarFile(big), nullptr);
@@ -167,6 +172,19 @@ TEST_F(GrammarWindowTest, AFileTooLongForTheEditorIsRefusedWithoutAWindow) {
     EXPECT_TRUE(Disabled(GrammarCommands()));
   });
   Run();
+}
+
+TEST_F(GrammarWindowTest, AGrammarAsLargeAsTheGeneratorReadsOpens) {
+  // 5 MB of rules with LF line ends: far beyond the 64 KB of a DOS segment.
+  std::string text;
+  for (int i = 0; text.size() < 5'000'000; ++i)
+    text += "rule" + std::to_string(i) + " = \"a\" rule" + std::to_string(i + 1) + " .\n";
+  App();
+  TGrammarWindow* w = OpenFile("BIG.GRM", text);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Editor->BufLen(), w->BufLen());
+  EXPECT_EQ(w->Editor->TextSize(), text.size());
+  EXPECT_EQ(w->BufChar(w->BufLen() - 2), '\r');
 }
 
 TEST_F(GrammarWindowTest, SaveAllOnlySaysItIsNotImplemented) {

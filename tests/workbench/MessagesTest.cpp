@@ -3,6 +3,8 @@
 
 #include "Fixture.h"
 
+#include <unistd.h>
+
 #include <functional>
 #include <vector>
 
@@ -278,7 +280,9 @@ TEST_F(MessagesTest, ALineWiderThanTheWindowCanBeScrolledToItsEnd) {
 }
 
 TEST_F(MessagesTest, AFileThatCannotBeOpenedLeavesTheMessagesInFront) {
-  const std::string Big = Dir.Write("BIG.PAS", std::string(MaxBufLength + 1, 'a'));
+  // Larger than an edit window takes (a sparse file: quick to make).
+  const std::string Big = Dir.Write("BIG.PAS", "");
+  ASSERT_EQ(::truncate(Big.c_str(), static_cast<off_t>(MaxBufLength) + 1), 0);
   App();
   OpenFile("W.GRM", Warned);
   ShowMessages(*app, {Place(Big, 1, 1, "Error: e")});

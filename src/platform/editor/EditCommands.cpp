@@ -56,10 +56,12 @@ bool TEditor::InsertText(std::string_view text, bool selectText) {
 }
 
 bool TEditor::InsertPaste(std::string_view text, std::uint32_t replaced, bool tooLong) {
-  // Every pasted byte gives at least one byte of text: what is too long already is refused at once.
+  // Every pasted character and line end counts at least one byte against the buffer's size:
+  // what has more bytes than there is room for is refused at once.
   const std::uint32_t room =
-      buffer_.Free() + (SelectionAtCursor() ? SelEnd - SelStart : std::uint32_t{0});
-  if (tooLong || text.size() > room) {
+      buffer_.Free() +
+      (SelectionAtCursor() ? buffer_.SizeOf(SelStart, SelEnd - SelStart) : std::uint32_t{0});
+  if (tooLong || TEditBuffer::SizeOf(text) > room) {
     typing_ = false;
     EditorDialog(edOutOfMemory, nullptr);
     return false;
@@ -101,7 +103,9 @@ bool TEditor::ClipCopy() {
   if (!Clipboard || IsClipboard() || !HasSelection()) return false;
   // The clipboard keeps what was copied before as long as there is room; when there is none,
   // it lets the older text go rather than refuse the copy.
-  if (Clipboard->SelEnd - Clipboard->SelStart + Clipboard->buffer_.Free() < SelEnd - SelStart)
+  const TEditBuffer& clip = Clipboard->buffer_;
+  if (clip.SizeOf(Clipboard->SelStart, Clipboard->SelEnd - Clipboard->SelStart) + clip.Free() <
+      buffer_.SizeOf(SelStart, SelEnd - SelStart))
     Clipboard->SetText({});
   return Clipboard->InsertFrom(this);
 }
@@ -125,8 +129,7 @@ bool TEditor::ClipPaste() {
 
 void TEditor::TypeChar(char c) {
   if (AsciiOnly && static_cast<unsigned char>(c) >= 0x80) {
-    TCharRefusal refusal{Cp437ToUnicode(static_cast<std::uint8_t>(c)), true};
-    EditorDialog(edCharRefused, &refusal);
+    refuseChar({Cp437ToUnicode(static_cast<std::uint8_t>(c)), true});
     return;
   }
   if (SelectionAtCursor()) {

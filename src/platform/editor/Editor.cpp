@@ -4,10 +4,12 @@
 #include "platform/editor/Editor.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/editor/EditWindow.h"
 #include "platform/editor/Search.h"
 #include "platform/text/TextCodec.h"
+#include "platform/views/App.h"
 
 namespace platform {
 
@@ -55,6 +57,8 @@ bool TEditor::SetText(std::string_view text) {
   typing_ = false;
   undo_.Clear();
   savedText_.assign(text);
+  knownDiff_ = kNoPos;
+  lineMark_ = {};
   samePrefix_ = sameSuffix_ = buffer_.Length();
   blockKept_ = false;
   Modified = false;
@@ -65,10 +69,17 @@ bool TEditor::SetText(std::string_view text) {
 // ---- Changes ----
 
 void TEditor::setCurRaw(std::uint32_t p) {
-  p = std::min(p, buffer_.Length());
-  if (p > CurPtr)
+  const std::uint32_t len = buffer_.Length();
+  p = std::min(p, len);
+  // The line is counted from the nearest place of known line: the cursor, the start or the end.
+  const std::uint32_t fromCur = p > CurPtr ? p - CurPtr : CurPtr - p;
+  if (p <= fromCur && p <= len - p)
+    curLine_ = static_cast<int>(buffer_.CountLf(0, p));
+  else if (len - p < fromCur)
+    curLine_ = static_cast<int>(buffer_.LineCount() - 1 - buffer_.CountLf(p, len - p));
+  else if (p > CurPtr)
     curLine_ += static_cast<int>(buffer_.CountLf(CurPtr, p - CurPtr));
-  else if (p < CurPtr)
+  else
     curLine_ -= static_cast<int>(buffer_.CountLf(p, CurPtr - p));
   CurPtr = p;
 }
@@ -76,6 +87,12 @@ void TEditor::setCurRaw(std::uint32_t p) {
 void TEditor::replaceRaw(std::uint32_t pos, std::uint32_t length, std::string_view text) {
   samePrefix_ = std::min(samePrefix_, pos);
   sameSuffix_ = std::min(sameSuffix_, buffer_.Length() - std::min(buffer_.Length(), pos + length));
+  // A known difference before the change stays, and one after it while nothing moves.
+  if (knownDiff_ != kNoPos && knownDiff_ >= pos &&
+      (knownDiff_ < pos + length || text.size() != length))
+    knownDiff_ = kNoPos;
+  // A line start known before the change keeps its line.
+  if (lineMark_.Ptr > pos) lineMark_ = {};
   // The cursor steps back to pos while the text is still the old one, so its line stays known.
   if (CurPtr > pos) setCurRaw(pos);
   buffer_.Erase(pos, length);
@@ -117,7 +134,7 @@ bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_
       text = asciiText;
     }
   }
-  if (text.size() > static_cast<std::size_t>(buffer_.Free()) + length) {
+  if (TEditBuffer::SizeOf(text) > std::size_t{buffer_.Free()} + buffer_.SizeOf(pos, length)) {
     typing_ = false;
     EditorDialog(edOutOfMemory, nullptr);
     Changed(true);
@@ -146,7 +163,7 @@ bool TEditor::ReplaceRange(std::uint32_t pos, std::uint32_t length, std::string_
   blockKept_ = false;
   typing_ = kind == TUndoKind::Typing;
   goalColumn_ = -1;
-  Modified = !EqualsSaved();
+  updateModified();
   Changed(true);
   return true;
 }
@@ -163,8 +180,30 @@ bool TEditor::EqualsSaved() const {
   return from >= to || buffer_.Equals(from, std::string_view(savedText_).substr(from, to - from));
 }
 
+void TEditor::updateModified() {
+  const std::uint32_t len = buffer_.Length();
+  if (len != savedText_.size() || knownDiff_ < len) {
+    Modified = true;
+    return;
+  }
+  const std::uint32_t from = std::min(samePrefix_, len);
+  const std::uint32_t to = len - std::min(sameSuffix_, len);
+  const std::uint32_t d =
+      from >= to ? len
+                 : buffer_.Mismatch(from, std::string_view(savedText_).substr(from, to - from));
+  if (d < to) {
+    knownDiff_ = d; // the next question is answered at once, while the text differs there
+    Modified = true;
+  } else {
+    samePrefix_ = sameSuffix_ = len; // the text is the saved one
+    Modified = false;
+  }
+}
+
 void TEditor::MarkSaved() {
   savedText_ = buffer_.Text();
+  knownDiff_ = kNoPos;
+  lineMark_ = {};
   samePrefix_ = sameSuffix_ = buffer_.Length();
   typing_ = false;
   Modified = false;
@@ -182,7 +221,7 @@ void TEditor::Undo() {
   setCurRaw(g.CurPtr);
   blockKept_ = g.BlockKept; // the selection as it was found, a kept block included
   // Whether the text is the saved one, also when undo has not reached back that far.
-  Modified = !EqualsSaved();
+  updateModified();
   goalColumn_ = -1;
   Changed(true);
 }
@@ -229,16 +268,21 @@ void TEditor::SetCurPtr(std::uint32_t p, bool extend) {
 std::uint32_t TEditor::LinePtr(int line) const {
   const int last = static_cast<int>(buffer_.LineCount()) - 1;
   line = std::clamp(line, 0, last);
-  // Walk from whichever known line is nearest: the start, the cursor's line or the end.
+  // Walk from whichever known line is nearest: the start, the cursor's line, the end, or the
+  // line found last (the top of the window, scrolled away from the cursor).
   std::uint32_t p;
   int at;
   const int fromCur = std::abs(line - curLine_);
-  if (line <= fromCur) {
+  const int fromMark = lineMark_.Line >= 0 ? std::abs(line - lineMark_.Line) : last + 1;
+  if (line <= fromCur && line <= fromMark) {
     p = 0;
     at = 0;
-  } else if (last - line < fromCur) {
+  } else if (last - line < fromCur && last - line <= fromMark) {
     p = buffer_.LineStart(buffer_.Length());
     at = last;
+  } else if (fromMark < fromCur) {
+    p = lineMark_.Ptr;
+    at = lineMark_.Line;
   } else {
     p = buffer_.LineStart(CurPtr);
     at = curLine_;
@@ -251,22 +295,39 @@ std::uint32_t TEditor::LinePtr(int line) const {
     p = buffer_.PrevLine(p);
     --at;
   }
+  lineMark_ = {line, p};
   return p;
 }
 
 int TEditor::CharColumn(std::uint32_t lineStart, std::uint32_t p) const {
+  // From tab to tab: the characters between them are counted at once.
   int col = 0;
-  for (std::uint32_t q = lineStart; q < p; ++q)
-    col = buffer_.At(q) == '\t' ? (col / TabSize + 1) * TabSize : col + 1;
+  std::uint32_t q = lineStart;
+  while (q < p) {
+    const std::uint32_t tab = buffer_.FindChar(q, '\t', '\t', p);
+    col += static_cast<int>(tab - q);
+    if (tab >= p) break;
+    col = (col / TabSize + 1) * TabSize;
+    q = tab + 1;
+  }
   return col;
 }
 
 std::uint32_t TEditor::CharPtr(std::uint32_t lineStart, int column) const {
+  if (column <= 0) return lineStart;
   const std::uint32_t end = buffer_.LineEnd(lineStart);
+  // From tab to tab, as CharColumn counts: the place of the column among the characters between
+  // two tabs is found at once.
   int col = 0;
   std::uint32_t q = lineStart;
   while (q < end) {
-    const int next = buffer_.At(q) == '\t' ? (col / TabSize + 1) * TabSize : col + 1;
+    const std::uint32_t tab = buffer_.FindChar(q, '\t', '\t', end);
+    if (col + static_cast<int>(tab - q) > column)
+      return q + static_cast<std::uint32_t>(column - col);
+    col += static_cast<int>(tab - q);
+    q = tab;
+    if (q >= end) break;
+    const int next = (col / TabSize + 1) * TabSize;
     if (next > column) break;
     col = next;
     ++q;
@@ -342,16 +403,27 @@ const TPalette* TEditor::GetPalette() const {
 
 void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
                          std::uint8_t selected) const {
-  const std::uint32_t end = buffer_.LineEnd(p);
+  // Only the part of the line up to the window's right edge is read: a long line costs no more.
+  const std::uint32_t len = buffer_.Length();
+  const auto lineEnd = [&](std::uint32_t q) {
+    const char c = buffer_.At(q);
+    return c == '\n' || (c == '\r' && q + 1 < len && buffer_.At(q + 1) == '\n');
+  };
   const int right = Delta.x + Size.x;
   int col = 0;
+  // What lies left of the window is skipped at once.
+  if (Delta.x > 0) {
+    const std::uint32_t from = CharPtr(p, Delta.x);
+    col = CharColumn(p, from);
+    p = from;
+  }
   const auto put = [&](int c, char ch, std::uint8_t attr) {
     if (c >= Delta.x && c < right) {
       b[c - Delta.x].Ch = static_cast<std::uint8_t>(ch);
       b[c - Delta.x].Attr = attr;
     }
   };
-  for (; p < end && col < right; ++p) {
+  for (; p < len && col < right && !lineEnd(p); ++p) {
     const char ch = buffer_.At(p);
     const std::uint8_t attr = p >= SelStart && p < SelEnd ? selected : normal;
     if (ch == '\t') {
@@ -362,8 +434,7 @@ void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
     }
   }
   // A selected line end shows as one selected cell after the text.
-  if (p == end && end < buffer_.Length() && end >= SelStart && end < SelEnd)
-    put(col, ' ', selected);
+  if (p < len && lineEnd(p) && p >= SelStart && p < SelEnd) put(col, ' ', selected);
 }
 
 void TEditor::Draw() {
@@ -444,6 +515,35 @@ void TEditor::mouseSelect(TEvent& event) {
   }
 }
 
+bool TEditor::refuses(const TEvent& event) const {
+  if (event.What != evKeyDown) return false;
+  const TKeyCode key = event.KeyDown.KeyCode;
+  // A character of the upper half comes without a scan code, and no key is bound to one.
+  return (key == 0 && event.KeyDown.Char != 0) || (AsciiOnly && (key & 0xFF) >= 0x80);
+}
+
+void TEditor::refuseChar(TCharRefusal refusal) {
+  keys_.Reset(); // a pending prefix ends with it
+  // The box takes the keys that reach the program while it is open. Those typed behind the
+  // refused character, already there now, are taken first and handled after the box: the
+  // characters up to the first other key (or event), which is kept too. The refused ones among
+  // them are told in the same box.
+  TProgram* app = TProgram::Application;
+  std::vector<TEvent> behind;
+  TEvent e;
+  while (app && app->GetWaitingEvent(e)) {
+    if (refuses(e)) {
+      ++refusal.Count;
+      continue;
+    }
+    behind.push_back(e);
+    const auto ch = static_cast<unsigned char>(e.KeyDown.KeyCode & 0xFF);
+    if (e.What != evKeyDown || ch < 0x20 || ch == 0x7F) break;
+  }
+  EditorDialog(edCharRefused, &refusal);
+  for (const TEvent& k : behind) app->PutEvent(k);
+}
+
 void TEditor::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   bool selecting = false;
@@ -484,10 +584,9 @@ void TEditor::HandleEvent(TEvent& event) {
     const TKeyCode key = event.KeyDown.KeyCode;
     if (key == 0 && event.KeyDown.Char != 0) {
       // A character without a code page 437 form: the text cannot hold it.
-      keys_.Reset(); // a pending prefix ends with it
-      TCharRefusal refusal{event.KeyDown.Char, AsciiOnly};
-      EditorDialog(edCharRefused, &refusal);
+      const TCharRefusal refusal{event.KeyDown.Char, AsciiOnly};
       ClearEvent(event);
+      refuseChar(refusal);
       return;
     }
     const bool wasPrefix = keys_.Pending() != kpNone;

@@ -1,5 +1,6 @@
 #pragma once
-// TEditor: a view that edits a text of up to 65,520 code page 437 bytes with CR LF line ends.
+// TEditor: a view that edits a text of up to 64 MiB (MaxBufLength, counted as a file with LF line
+// ends holds it) of code page 437 bytes with CR LF line ends.
 //
 // The text lives in a gap buffer and is read in place through BufLen and BufChar. Keys reach the
 // editor's commands through a table (KeyMap.h); Shift with a cursor key, or dragging the mouse,
@@ -46,6 +47,7 @@ struct TEditorFileError {
 struct TCharRefusal {
   char32_t Char = 0;
   bool AsciiOnly = false;
+  std::uint32_t Count = 1; // the refused characters typed in one go, Char the first of them
 };
 // A paste that went in with characters replaced by '?' (edPasteReplaced).
 struct TPasteNotice {
@@ -74,12 +76,17 @@ public:
   // ---- The text, read in place ----
   std::uint32_t BufLen() const { return buffer_.Length(); }
   char BufChar(std::uint32_t p) const { return buffer_.At(p); }
+  // The most the text may hold, and what it holds, both counted as a file with LF line ends
+  // holds a text (a line end counts one byte, see EditBuffer.h).
   std::uint32_t BufSize() const { return buffer_.Capacity(); }
+  std::uint32_t TextSize() const { return buffer_.Size(); }
+  // Changes the most the text may hold (not below what it holds).
+  void SetBufSize(std::uint32_t size) { buffer_.SetCapacity(size); }
   const TEditBuffer& Buffer() const { return buffer_; }
   std::string Text() const { return buffer_.Text(); }
   std::string SelectedText() const { return buffer_.Copy(SelStart, SelEnd - SelStart); }
   // Replaces the whole text: cursor at the start, nothing selected, undo list emptied, not
-  // modified. False (nothing changed) when it is longer than BufSize().
+  // modified. False (nothing changed) when it is larger than BufSize().
   bool SetText(std::string_view text);
 
   TScrollBar* HScrollBar;
@@ -133,6 +140,8 @@ public:
   // Takes back the last action.
   void Undo();
   bool UndoAvailable() const { return CanUndo && !undo_.Empty(); }
+  // The bytes of text the undo list keeps (at most TUndoList::MaxBytes, or the last action's).
+  std::size_t UndoBytes() const { return undo_.Bytes(); }
   // Selects [newStart, newEnd) with the cursor at its start (curStart) or end.
   void SetSelect(std::uint32_t newStart, std::uint32_t newEnd, bool curStart);
   // Moves the cursor; with extend, the selection stretches from its other end to p.
@@ -198,6 +207,8 @@ protected:
 
 private:
   void replaceRaw(std::uint32_t pos, std::uint32_t length, std::string_view text);
+  // Sets Modified: whether the text differs from the one last loaded or saved.
+  void updateModified();
   void setCurRaw(std::uint32_t p);
   void moveLines(int lines, bool selecting);
   void mouseSelect(TEvent& event);
@@ -205,6 +216,10 @@ private:
   void formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
                   std::uint8_t selected) const;
   bool blockCommand(std::uint16_t command);
+  // Says in one box (edCharRefused) that a typed character cannot go in, without losing the keys
+  // typed behind it (see Editor.cpp).
+  void refuseChar(TCharRefusal refusal);
+  bool refuses(const TEvent& event) const;
   std::string indentFor(std::uint32_t p) const;
 
   TEditBuffer buffer_;
@@ -220,6 +235,15 @@ private:
   // Bytes at the start and at the end known to be the same as in savedText_: a text of the same
   // length is compared only between them.
   std::uint32_t samePrefix_ = 0, sameSuffix_ = 0;
+  static constexpr std::uint32_t kNoPos = 0xFFFFFFFF;
+  // A position where the text is known to differ from savedText_ (kNoPos: none known).
+  std::uint32_t knownDiff_ = kNoPos;
+  // The start of a line found last (Line -1: none), kept until a change before it.
+  struct TLineMark {
+    int Line = -1;
+    std::uint32_t Ptr = 0;
+  };
+  mutable TLineMark lineMark_;
   int lock_ = 0;
   int action_ = 0;
   bool actionGroup_ = false; // an undo group is open for the current action

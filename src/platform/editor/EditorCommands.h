@@ -70,23 +70,23 @@ enum : std::uint16_t {
 
 // What an editor asks of its dialog hook (EditorDialog).
 enum : int {
-  edOutOfMemory = 0,
-  edReadError,     // info: const TEditorFileError* (the file name and the reason)
-  edWriteError,    // info: const TEditorFileError*
-  edCreateError,   // info: const TEditorFileError*
-  edSaveModify,    // info: const std::string* file name; answer cmYes, cmNo or cmCancel
-  edSaveUntitled,  // answer cmYes, cmNo or cmCancel
-  edSaveAs,        // info: std::string* file name, filled in; answer cmCancel or another
-  edFind,          // info: TFindDialogRec*
-  edSearchFailed,  //
-  edReplace,       // info: TReplaceDialogRec*
-  edReplacePrompt, // info: const TPoint* cursor, global; answer cmYes, cmNo or cmCancel
-  edCharRefused,   // info: const TCharRefusal*: a typed character the text cannot take
-  edPasteReplaced, // info: const TPasteNotice*: pasted characters given as '?'
-  edOverwrite,     // info: const std::string* full path: Save as onto a file that exists; cmYes
-                   // overwrites it, anything else saves nothing
-  edAlreadyOpen,   // info: const std::string* full path: Save as onto a file that another window
-                   // has open; refused
+  edOutOfMemory = 0, // info: null, or const std::string* the file too large to be loaded
+  edReadError,       // info: const TEditorFileError* (the file name and the reason)
+  edWriteError,      // info: const TEditorFileError*
+  edCreateError,     // info: const TEditorFileError*
+  edSaveModify,      // info: const std::string* file name; answer cmYes, cmNo or cmCancel
+  edSaveUntitled,    // answer cmYes, cmNo or cmCancel
+  edSaveAs,          // info: std::string* file name, filled in; answer cmCancel or another
+  edFind,            // info: TFindDialogRec*
+  edSearchFailed,    //
+  edReplace,         // info: TReplaceDialogRec*
+  edReplacePrompt,   // info: const TPoint* cursor, global; answer cmYes, cmNo or cmCancel
+  edCharRefused,     // info: const TCharRefusal*: a typed character the text cannot take
+  edPasteReplaced,   // info: const TPasteNotice*: pasted characters given as '?'
+  edOverwrite,       // info: const std::string* full path: Save as onto a file that exists; cmYes
+                     // overwrites it, anything else saves nothing
+  edAlreadyOpen,     // info: const std::string* full path: Save as onto a file that another
+                     // window has open; refused
 };
 
 } // namespace platform

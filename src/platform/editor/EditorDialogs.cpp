@@ -65,6 +65,13 @@ std::uint16_t Box(const std::string& text, std::uint16_t options) {
   return MessageBox(text, options);
 }
 
+// The most an editor holds, as the user reads it: "64 MiB".
+std::string BufLimitText() {
+  constexpr std::uint32_t kMiB = std::uint32_t{1} << 20;
+  static_assert(MaxBufLength % kMiB == 0);
+  return std::to_string(MaxBufLength / kMiB) + " MiB";
+}
+
 // Why a text takes only ASCII (TEditor::AsciiOnly).
 constexpr const char* kAsciiOnlyWhy =
     "this UTF-8 file holds characters that code page 437 lacks and is kept as its raw bytes.";
@@ -86,7 +93,13 @@ std::string CodePoint(char32_t u) {
 std::uint16_t CharRefusedBox(const TCharRefusal& r) {
   if (r.AsciiOnly)
     return Box(std::string("Only ASCII can be typed here: ") + kAsciiOnlyWhy, mfError | mfOKButton);
-  return Box(CodePoint(r.Char) + " has no code page 437 form and cannot be typed.",
+  if (r.Count <= 1)
+    return Box(CodePoint(r.Char) + " has no code page 437 form and cannot be typed.",
+               mfError | mfOKButton);
+  const std::string more = r.Count == 2 ? std::string("one more character")
+                                        : std::to_string(r.Count - 1) + " more characters";
+  return Box(CodePoint(r.Char) + " and " + more +
+                 " have no code page 437 form and cannot be typed.",
              mfError | mfOKButton);
 }
 
@@ -156,7 +169,10 @@ std::uint16_t StdEditorDialog(int dialog, void* info) {
   const auto name = [&] { return info ? *static_cast<const std::string*>(info) : std::string(); };
   switch (dialog) {
   case edOutOfMemory:
-    return Box("Not enough memory for this operation.", mfError | mfOKButton);
+    // A file too large to be loaded is named, with the limit, on a second line.
+    return Box(std::string("Not enough memory for this operation.") +
+                   (info ? "\r" + name() + " is larger than " + BufLimitText() + "." : ""),
+               mfError | mfOKButton);
   case edReadError:
     return FileErrorBox("Error reading file %s.", info);
   case edWriteError:

@@ -13,7 +13,8 @@ namespace platform {
 enum : std::uint8_t { hiFindText = 10, hiReplaceText = 11, hiSaveAsName = 12 };
 
 // Shows the message boxes and dialogs the editors ask for:
-//   edOutOfMemory   "Not enough memory for this operation."
+//   edOutOfMemory   "Not enough memory for this operation." (for a file too large to be loaded,
+//                   "FILE is larger than 64 MiB." on a second line)
 //   edReadError     "Error reading file %s."       edWriteError "Error writing file %s."
 //   edCreateError   "Error creating file %s."      (each with the reason on a second line)
 //   edCharRefused   a typed character the text cannot take, and why

@@ -11,8 +11,9 @@
 namespace platform {
 
 namespace {
-// A UTF-8 file may take up to three bytes (and a byte order mark) for each byte of the buffer.
-constexpr std::size_t kMaxFileBytes = 3 * std::size_t{MaxBufLength} + 3;
+// The largest file loaded, in the bytes the file holds: its text then always fits the buffer,
+// which counts a line end (LF, CR or CR LF in the file) as one byte and each character as one.
+constexpr std::size_t kMaxFileBytes = MaxBufLength;
 } // namespace
 
 TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
@@ -34,7 +35,7 @@ bool TFileEditor::LoadFile() {
     SetText({});
     return true;
   case TReadStatus::TooLarge:
-    EditorDialog(edOutOfMemory, nullptr);
+    EditorDialog(edOutOfMemory, &FileName);
     return false;
   case TReadStatus::Error: {
     // A FIFO, a device or a directory among them: they are never waited on.
@@ -47,8 +48,8 @@ bool TFileEditor::LoadFile() {
   }
   std::string text;
   const TTextForm form = DecodeText(bytes, text);
-  if (text.size() > BufSize() || !SetText(text)) {
-    EditorDialog(edOutOfMemory, nullptr);
+  if (!SetText(text)) {
+    EditorDialog(edOutOfMemory, &FileName);
     return false;
   }
   Form = form;

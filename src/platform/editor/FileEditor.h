@@ -21,7 +21,8 @@ namespace platform {
 class TFileEditor : public TEditor {
 public:
   // An empty name gives an untitled editor. A name with no file behind it gives an empty text
-  // under that name. A file too long for the buffer, or one that cannot be read (a directory, a
+  // under that name. A file larger than the buffer takes (MaxBufLength: 64 MiB, as the file
+  // holds them), or one that cannot be read (a directory, a
   // FIFO or a device among them: only regular files are read), is reported through the dialog
   // hook and leaves the editor invalid (Valid(cmValid) false).
   TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,

@@ -45,9 +45,15 @@ std::uint32_t FindText(const TEditBuffer& buffer, std::uint32_t from, std::strin
   const bool exact = opts & efCaseSensitive;
   const bool whole = opts & efWholeWordsOnly;
   const char first = exact ? pattern[0] : UpCase437(pattern[0]);
+  // The bytes a match may begin with: the first character, and its other case.
+  char other = first;
+  if (!exact)
+    for (int c = 0; c < 256; ++c)
+      if (static_cast<char>(c) != first && UpCase437(static_cast<char>(c)) == first)
+        other = static_cast<char>(c);
   for (std::uint32_t p = from; p + n <= len; ++p) {
-    const char c = buffer.At(p);
-    if ((exact ? c : UpCase437(c)) != first) continue;
+    p = buffer.FindChar(p, first, other);
+    if (p + n > len) break;
     std::uint32_t i = 1;
     for (; i < n; ++i) {
       const char a = buffer.At(p + i);

@@ -28,9 +28,10 @@ struct TUndoGroup {
 
 class TUndoList {
 public:
-  // Limits: groups kept, and bytes of text kept; the oldest groups go first.
+  // Limits: groups kept, and bytes of text kept (enough for a few actions on a 4 MB grammar as a
+  // whole); the oldest groups go first, the newest stays whatever its size.
   static constexpr std::size_t MaxGroups = 1000;
-  static constexpr std::size_t MaxBytes = 4u << 20;
+  static constexpr std::size_t MaxBytes = std::size_t{16} << 20;
 
   bool Empty() const { return groups_.empty(); }
   void Clear() {
@@ -48,6 +49,8 @@ public:
   // with the file, it tells whether an undo brought the text back to the saved state.
   std::uint64_t TopSerial() const { return groups_.empty() ? 0 : groups_.back().Serial; }
   std::size_t Size() const { return groups_.size(); }
+  // The bytes of text kept.
+  std::size_t Bytes() const { return bytes_; }
 
 private:
   void trim();

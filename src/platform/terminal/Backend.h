@@ -92,6 +92,9 @@ public:
   // event asks the program to end; once the terminal's input has ended it comes at every call,
   // at once, so that no loop waits for keys that cannot come.
   virtual bool GetEvent(TTermEvent& event, int timeoutMs) = 0;
+  // False when the input is known to pause here, so that a GetEvent without waiting should not
+  // be tried for what was typed in the same go (the default: it may be tried).
+  virtual bool InputGoesOn() { return true; }
   // Asks for another number of lines (the 25/50-line toggle); the screen keeps whatever size
   // the terminal really takes, announced by a Resize event.
   virtual void RequestRows(int rows) = 0;

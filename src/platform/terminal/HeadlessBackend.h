@@ -35,6 +35,11 @@ public:
   // Hands out the next scripted event at once, whatever the timeout, running the checks it
   // passes on the way; false when none is left (or TScriptExhausted, see FailWhenScriptEnds).
   bool GetEvent(TTermEvent& event, int timeoutMs) override;
+  // A check is a pause of the input: the events before it were typed in one go, those after it
+  // come later.
+  bool InputGoesOn() override {
+    return !Events.empty() && std::holds_alternative<TTermEvent>(Events.front());
+  }
   // Switches the virtual screen to that many lines (the 25/50-line toggle) and makes the Resize
   // the next event, as a terminal answers at once.
   void RequestRows(int rows) override;

@@ -119,6 +119,18 @@ void TProgram::PutEvent(const TEvent& event) {
   pending_.push_back(event);
 }
 
+bool TProgram::GetWaitingEvent(TEvent& event) {
+  event = TEvent{};
+  TTermEvent te;
+  while (pending_.empty()) {
+    if (!backend_.InputGoesOn() || !backend_.GetEvent(te, 0)) return false;
+    if (Translate(te, event)) return true;
+  }
+  event = pending_.front();
+  pending_.pop_front();
+  return true;
+}
+
 bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
   e = TEvent{};
   switch (te.What) {
@@ -165,8 +177,8 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
 }
 
 bool TProgram::TranslatePaste(const TTermEvent& te, TEvent& e) {
-  // More than any view takes; only so much is held.
-  constexpr std::size_t kMaxHeldPaste = std::size_t{1} << 20;
+  // As much as the largest view takes (an editor's 64 MiB); only so much is held.
+  constexpr std::size_t kMaxHeldPaste = std::size_t{64} << 20;
   if (pasteText_.size() + te.Text.size() <= kMaxHeldPaste)
     pasteText_ += te.Text;
   else

@@ -33,6 +33,10 @@ public:
   void Run();
   void GetEvent(TEvent& event) override;
   void PutEvent(const TEvent& event) override;
+  // The next event that is there already (put, or input the terminal has delivered), taken
+  // without waiting and before FilterEvent or the status line see it; false when none is. Given
+  // back with PutEvent, it is handled as it would have been.
+  bool GetWaitingEvent(TEvent& event);
   void HandleEvent(TEvent& event) override;
   virtual void Idle();
   const TPalette* GetPalette() const override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/editor/EditBuffer.h"
@@ -17,7 +18,11 @@ TEST(EditBuffer, RandomEditsMatchAPlainString) {
     if (rng() % 3) {
       std::string t(rng() % 6, 'a' + static_cast<char>(rng() % 3));
       if (rng() % 4 == 0) t += "\r\n";
-      const bool fits = model.size() + t.size() <= 500;
+      // A line end counts one byte against the capacity.
+      const auto size = [](const std::string& s) {
+        return s.size() - static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+      };
+      const bool fits = size(model) + size(t) <= 500;
       ASSERT_EQ(b.Insert(p, t), fits);
       if (fits) model.insert(p, t);
     } else {
@@ -31,13 +36,26 @@ TEST(EditBuffer, RandomEditsMatchAPlainString) {
       const auto q = static_cast<std::uint32_t>(rng() % (model.size() + 1));
       ASSERT_EQ(b.Copy(q, 5), model.substr(q, 5));
       for (std::uint32_t k = 0; k < model.size(); ++k) ASSERT_EQ(b.At(k), model[k]);
+      // Line starts and ends found in place, on either side of the gap, as the plain string has
+      // them.
+      for (std::uint32_t k = 0; k <= model.size(); ++k) {
+        const std::size_t lf = model.rfind('\n', k == 0 ? std::string::npos : k - 1);
+        ASSERT_EQ(b.LineStart(k), k == 0 || lf == std::string::npos ? 0 : lf + 1) << k;
+        std::size_t end = model.find('\n', k);
+        if (end == std::string::npos)
+          end = model.size();
+        else if (end > k && model[end - 1] == '\r')
+          --end;
+        ASSERT_EQ(b.LineEnd(k), end) << k;
+      }
     }
     ASSERT_EQ(b.LineCount(), 1 + std::count(model.begin(), model.end(), '\n'));
   }
 }
 
 TEST(EditBuffer, FullBufferRefusesAndKeepsItsText) {
-  TEditBuffer b;
+  EXPECT_EQ(TEditBuffer().Capacity(), 64u << 20);
+  TEditBuffer b(65520);
   EXPECT_EQ(b.Capacity(), 65520u);
   ASSERT_TRUE(b.Assign(std::string(65519, 'x')));
   EXPECT_FALSE(b.Insert(0, "ab"));
@@ -48,6 +66,21 @@ TEST(EditBuffer, FullBufferRefusesAndKeepsItsText) {
   EXPECT_FALSE(b.Assign(std::string(65521, 'y')));
   EXPECT_EQ(b.Length(), 65520u);
   EXPECT_EQ(b.At(0), 'a');
+  // A line end counts once, as a file with LF line ends holds it: 65,520 of them fit, in twice
+  // as many bytes.
+  std::string lines;
+  for (int i = 0; i < 65519; ++i) lines += "\r\n";
+  ASSERT_TRUE(b.Assign(lines));
+  EXPECT_TRUE(b.Insert(0, "\r\n"));
+  EXPECT_EQ(b.Size(), 65520u);
+  EXPECT_EQ(b.Length(), 131040u);
+  EXPECT_FALSE(b.Insert(0, "y\r\n"));
+  EXPECT_EQ(b.Length(), 131040u);
+  // Memory goes with the text, not with the capacity.
+  TEditBuffer big;
+  EXPECT_LT(big.Allocated(), 65520u);
+  ASSERT_TRUE(big.Assign("abc"));
+  EXPECT_LT(big.Allocated(), 65520u);
 }
 
 TEST(EditBuffer, LinesEndWithCrLfAndLoneCrIsAChar) {

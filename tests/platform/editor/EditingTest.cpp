@@ -193,9 +193,11 @@ TEST_F(EditorTest, ClipboardRoundTrips) {
 }
 
 TEST_F(EditorTest, FullBufferRefusesInsertionsAndLosesNothing) {
-  const std::string full = std::string(65518, 'x') + "\r\n";
+  // The line end counts one byte, as in a file with LF line ends.
+  const std::string full = std::string(65519, 'x') + "\r\n";
   ASSERT_TRUE(ed.SetText(full));
-  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_EQ(ed.BufLen(), 65521u);
+  EXPECT_EQ(ed.TextSize(), 65520u);
   Type("a");
   EXPECT_EQ(hook.Count(edOutOfMemory), 1);
   Key(kbEnter);
@@ -206,13 +208,13 @@ TEST_F(EditorTest, FullBufferRefusesInsertionsAndLosesNothing) {
   // In overwrite mode a character replaces one: that fits.
   ed.Overwrite = true;
   Type("a");
-  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_EQ(ed.BufLen(), 65521u);
   EXPECT_EQ(ed.BufChar(0), 'a');
   // Deleting makes room again.
   Key(kbDel);
   ed.Overwrite = false;
   Type("bc");
-  EXPECT_EQ(ed.BufLen(), 65520u);
+  EXPECT_EQ(ed.BufLen(), 65521u);
   EXPECT_EQ(hook.Count(edOutOfMemory), 4);
   EXPECT_EQ(ed.Text().substr(0, 3), "abx");
   // Too long a text is refused whole.
@@ -240,15 +242,16 @@ TEST_F(EditorTest, PasteThatDoesNotFitIsRefusedWhole) {
   EXPECT_EQ(ed.BufLen(), 0u);
   EXPECT_FALSE(ed.Modified);
   EXPECT_FALSE(ed.UndoAvailable());
-  // Its line ends become CR LF: 32,760 CRs make 65,520 bytes, which fit exactly; one byte more
-  // does not, and a paste too long to be held at all is refused as well.
+  // Its line ends become CR LF and count one byte each, as in a file with LF line ends: 65,520
+  // CRs fit exactly (in 131,040 bytes); one byte more does not, and a paste too long to be held
+  // at all is refused as well.
   hook.Calls.clear();
   SetText("");
-  PasteWhole(std::string(32760, '\r'));
-  EXPECT_EQ(ed.BufLen(), 65520u);
+  PasteWhole(std::string(65520, '\r'));
+  EXPECT_EQ(ed.BufLen(), 131040u);
   EXPECT_TRUE(hook.Calls.empty());
   SetText("");
-  PasteWhole(std::string(32760, '\r') + "x");
+  PasteWhole(std::string(65520, '\r') + "x");
   PasteWhole("x", 0, true);
   EXPECT_EQ(hook.Calls, (std::vector<int>{edOutOfMemory, edOutOfMemory}));
   EXPECT_EQ(ed.BufLen(), 0u);
@@ -350,6 +353,50 @@ TEST_F(EditorTest, ModifiedSaysWhetherTheTextIsTheSavedOne) {
   EXPECT_FALSE(ed.Modified);
 }
 
+TEST_F(EditorTest, ModifiedFollowsOverwritesThatKeepTheLength) {
+  // Overwriting keeps the length, so the mark depends on the bytes alone: a difference found
+  // once stays known only while nothing changes it.
+  SetText("abcdefgh");
+  ed.Overwrite = true;
+  const auto overwrite = [&](std::uint32_t p, char c) {
+    ed.SetCurPtr(p, false);
+    Type(std::string(1, c));
+  };
+  overwrite(0, 'Z');
+  EXPECT_TRUE(ed.Modified);
+  overwrite(5, 'f'); // the same byte: the text still differs at its start
+  EXPECT_TRUE(ed.Modified);
+  overwrite(0, 'a');
+  EXPECT_FALSE(ed.Modified);
+  // Changed and changed back at both ends, then overwritten in the middle.
+  overwrite(7, 'Y');
+  overwrite(0, 'X');
+  overwrite(7, 'h');
+  EXPECT_TRUE(ed.Modified);
+  overwrite(0, 'a');
+  EXPECT_FALSE(ed.Modified);
+  overwrite(3, 'd');
+  EXPECT_FALSE(ed.Modified);
+  overwrite(3, 'D');
+  EXPECT_TRUE(ed.Modified);
+  // A difference after an insertion moves: the text of the saved length is compared anew.
+  ed.Overwrite = false;
+  ed.SetCurPtr(0, false);
+  Type("d");
+  EXPECT_TRUE(ed.Modified);
+  Key(kbCtrlEnd);
+  Key(kbBack);
+  EXPECT_EQ(Text(), "dabcDefg");
+  EXPECT_TRUE(ed.Modified);
+  Key(kbAltBack);
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "abcDefgh");
+  EXPECT_TRUE(ed.Modified);
+  Key(kbAltBack);
+  EXPECT_EQ(Text(), "abcdefgh");
+  EXPECT_FALSE(ed.Modified);
+}
+
 TEST_F(EditorTest, EditsThatChangeNothingLeaveTheTextUnmodified) {
   struct Case {
     const char* name;
@@ -433,4 +480,40 @@ TEST_F(EditorTest, AsciiOnlyTextChangesWholeUtf8Characters) {
   EXPECT_EQ(ed.Text(), "aez");
   Key(kbAltBack);
   EXPECT_EQ(ed.Text(), "a\xC3\xA9z");
+}
+
+TEST(BigText, BlockCopiesAndPastesOf4MbAreUndoneOneByOne) {
+  TRecordingHook hook;
+  TEditor clip(TRect(0, 0, 40, 5), nullptr, nullptr, nullptr);
+  clip.CanUndo = false; // as the application's clipboard
+  TEditor::Clipboard = &clip;
+  TEditor ed(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr);
+  std::string big;
+  while (big.size() < (std::size_t{4} << 20)) big += "rule = \"a\" term { ',' term } .\r\n";
+  ASSERT_TRUE(ed.SetText(big));
+  const auto key = [&](TKeyCode k, std::uint8_t shift = 0) { SendKey(ed, k, shift); };
+  // Ctrl+K B at the start, Ctrl+K K at the end, Ctrl+K C there: the text twice.
+  key(kbCtrlK);
+  key('b');
+  key(kbCtrlEnd);
+  key(kbCtrlK);
+  key('k');
+  key(kbCtrlK);
+  key('c');
+  ASSERT_EQ(ed.BufLen(), 2 * big.size());
+  // The copy is selected: Ctrl+Ins puts it in the clipboard, Shift+Ins at the end a third time.
+  key(kbCtrlIns);
+  EXPECT_TRUE(clip.Text() == big); // (no diff of megabytes on failure)
+  key(kbCtrlEnd);
+  key(kbShiftIns);
+  ASSERT_EQ(ed.BufLen(), 3 * big.size());
+  // Undo takes back the paste, then the block copy; the memory of the text goes with them.
+  key(kbAltBack);
+  EXPECT_EQ(ed.BufLen(), 2 * big.size());
+  key(kbAltBack);
+  EXPECT_TRUE(ed.Text() == big);
+  EXPECT_FALSE(ed.Modified);
+  EXPECT_FALSE(ed.UndoAvailable());
+  EXPECT_LT(ed.Buffer().Allocated(), 2 * big.size());
+  EXPECT_TRUE(hook.Calls.empty());
 }

@@ -3,6 +3,7 @@
 // operation chosen by two bytes (keys, typing, pastes, blocks, the clipboard, undo), and what
 // must hold after every one of them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,7 +83,7 @@ inline void ApplyEditorOp(TEditor& ed, std::uint8_t op, std::uint8_t arg) {
 // whether the text differs from saved.
 inline std::string EditorInvariants(const TEditor& ed, std::string_view saved) {
   const std::uint32_t len = ed.BufLen();
-  if (len > ed.BufSize()) return "the text is longer than the buffer";
+  if (ed.TextSize() > ed.BufSize()) return "the text is larger than the buffer";
   if (ed.CurPtr > len || ed.SelStart > ed.SelEnd || ed.SelEnd > len)
     return "cursor or selection outside the text";
   const std::string text = ed.Text();
@@ -95,6 +96,37 @@ inline std::string EditorInvariants(const TEditor& ed, std::string_view saved) {
     }
   }
   if (ed.Modified != (text != saved)) return "the modified mark is wrong";
+  // The cursor's line, and line starts found by number (the window's top line and another).
+  const auto lineStart = [&](int line) {
+    std::size_t p = 0;
+    for (int at = 0; at < line && p < text.size(); ++at) {
+      const std::size_t lf = text.find('\n', p);
+      if (lf == std::string::npos) break;
+      p = lf + 1;
+    }
+    return static_cast<std::uint32_t>(p);
+  };
+  if (ed.CurPos.y != static_cast<int>(std::count(text.begin(), text.begin() + ed.CurPtr, '\n')))
+    return "the cursor's line is wrong";
+  // Columns of the cursor's line, tabs among them, as a plain walk over the text has them.
+  const std::uint32_t start = ed.Buffer().LineStart(ed.CurPtr);
+  int column = 0;
+  for (std::uint32_t q = start; q < ed.CurPtr; ++q)
+    column = text[q] == '\t' ? (column / TabSize + 1) * TabSize : column + 1;
+  if (ed.CharColumn(start, ed.CurPtr) != column) return "the cursor's column is wrong";
+  for (int want : {0, 1, 7, 8, 9, column, column + 1, column + 20}) {
+    std::uint32_t q = start;
+    for (int c = 0; q < text.size() && text[q] != '\r' && text[q] != '\n'; ++q) {
+      const int next = text[q] == '\t' ? (c / TabSize + 1) * TabSize : c + 1;
+      if (next > want) break;
+      c = next;
+    }
+    if (ed.CharPtr(start, want) != q) return "column " + std::to_string(want) + " is elsewhere";
+  }
+  const int lines = static_cast<int>(ed.Buffer().LineCount());
+  for (int line : {ed.Delta.y, lines / 2, ed.Delta.y + 3})
+    if (line < lines && ed.LinePtr(line) != lineStart(line))
+      return "line " + std::to_string(line) + " starts elsewhere";
   return {};
 }
 

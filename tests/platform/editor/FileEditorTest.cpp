@@ -27,6 +27,15 @@ TRect Box() {
   return TRect(0, 0, 60, 15);
 }
 
+// A file of that size made of a hole: no time or disk taken to write it.
+std::string SparseFile(const std::string& path, off_t size) {
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::ftruncate(fd, size), 0);
+  ::close(fd);
+  return path;
+}
+
 } // namespace
 
 class FileEditorTest : public ::testing::Test {
@@ -281,24 +290,44 @@ TEST_F(FileEditorTest, FailedSaveAsKeepsNameTextAndMark) {
 }
 
 TEST_F(FileEditorTest, LoadFailuresMakeTheEditorInvalid) {
-  // Longer than the buffer once line ends are CR LF: 40,000 lines of "x\n" make 120,000 bytes.
-  std::string big;
-  for (int i = 0; i < 40000; ++i) big += "x\n";
-  WriteFile(dir / "BIG.GRM", big);
-  TFileEditor tooBig(Box(), nullptr, nullptr, nullptr, dir / "BIG.GRM");
+  // Larger than 64 MiB (a sparse file: quick to make): refused, naming the file.
+  const std::string over = SparseFile(dir / "OVER.GRM", (off_t{64} << 20) + 1);
+  TFileEditor tooBig(Box(), nullptr, nullptr, nullptr, over);
   EXPECT_FALSE(tooBig.Valid(cmValid));
   EXPECT_EQ(hook.Calls, std::vector<int>{edOutOfMemory});
-  // Exactly the limit is fine: 32,760 lines "x\n" give 65,520 bytes.
-  WriteFile(dir / "FULL.GRM", big.substr(0, 2 * 21840));
-  TFileEditor full(Box(), nullptr, nullptr, nullptr, dir / "FULL.GRM");
-  EXPECT_TRUE(full.Valid(cmValid));
-  EXPECT_EQ(full.BufLen(), 65520u);
+  EXPECT_EQ(hook.Files, std::vector<std::string>{over});
   // A directory cannot be read.
   hook.Calls.clear();
   fs::create_directory(dir / "D.GRM");
   TFileEditor unreadable(Box(), nullptr, nullptr, nullptr, dir / "D.GRM");
   EXPECT_FALSE(unreadable.Valid(cmValid));
   EXPECT_EQ(hook.Calls, std::vector<int>{edReadError});
+}
+
+TEST_F(FileEditorTest, FilesAsLargeAsTheGeneratorReadsAreLoaded) {
+  // 63 KB with LF line ends: more than 65,520 bytes once its line ends are CR LF.
+  std::string lf;
+  while (lf.size() < 63 * 1024) lf += "expression = term { \"+\" term } .\n";
+  WriteFile(dir / "LF.GRM", lf);
+  TFileEditor small(Box(), nullptr, nullptr, nullptr, dir / "LF.GRM");
+  EXPECT_TRUE(small.Valid(cmValid));
+  EXPECT_EQ(small.Text(), Crlf(lf));
+  // A grammar of 5 MB, saved back as it came.
+  std::string big;
+  while (big.size() < 5'000'000) big += lf;
+  WriteFile(dir / "BIG.GRM", big);
+  TFileEditor five(Box(), nullptr, nullptr, nullptr, dir / "BIG.GRM");
+  ASSERT_TRUE(five.Valid(cmValid));
+  EXPECT_EQ(five.BufLen(), Crlf(big).size());
+  five.InsertText("x", false);
+  ASSERT_TRUE(five.Save());
+  EXPECT_EQ(ReadFile(dir / "BIG.GRM"), "x" + big);
+  // Exactly 64 MiB, as the file holds them, is still loaded.
+  const std::string full = SparseFile(dir / "FULL.GRM", off_t{64} << 20);
+  TFileEditor whole(Box(), nullptr, nullptr, nullptr, full);
+  EXPECT_TRUE(whole.Valid(cmValid));
+  EXPECT_EQ(whole.BufLen(), 64u << 20);
+  EXPECT_EQ(hook.Calls, std::vector<int>{});
 }
 
 TEST_F(FileEditorTest, FailedSaveLosesNothing) {

@@ -52,6 +52,7 @@ public:
       if (info && (dialog == edReadError || dialog == edWriteError || dialog == edCreateError))
         Reasons.push_back(static_cast<const TEditorFileError*>(info)->Reason);
       if (info && dialog == edCharRefused) Refused.push_back(*static_cast<TCharRefusal*>(info));
+      if (info && dialog == edOutOfMemory) Files.push_back(*static_cast<const std::string*>(info));
       if (info && dialog == edPasteReplaced) Notices.push_back(*static_cast<TPasteNotice*>(info));
       return Answer ? Answer(dialog, info) : std::uint16_t(cmCancel);
     };
@@ -66,6 +67,7 @@ public:
   std::vector<std::string> Reasons;  // of the file errors, in order
   std::vector<TCharRefusal> Refused; // of edCharRefused
   std::vector<TPasteNotice> Notices; // of edPasteReplaced
+  std::vector<std::string> Files;    // the files of edOutOfMemory that name one
   std::function<std::uint16_t(int, void*)> Answer;
 };
 
@@ -78,11 +80,15 @@ inline void SendKey(TView& v, TKeyCode k, std::uint8_t shift = 0) {
   v.HandleEvent(e);
 }
 
-// An editor on its own (no application, no window), fed with key events.
+// A small buffer size, for tests of a full text that stay quick.
+inline constexpr std::uint32_t kSmallBuf = 65520;
+
+// An editor on its own (no application, no window), fed with key events; its text holds at most
+// kSmallBuf bytes.
 class EditorTest : public ::testing::Test {
 protected:
   TRecordingHook hook;
-  TEditor ed{TRect(0, 0, 40, 10), nullptr, nullptr, nullptr};
+  TEditor ed{TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, kSmallBuf};
 
   void Key(TKeyCode k, std::uint8_t shift = 0) { SendKey(ed, k, shift); }
   void Keys(std::initializer_list<TKeyCode> keys) {

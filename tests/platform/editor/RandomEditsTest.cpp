@@ -19,7 +19,7 @@ TEST(RandomEdits, InvariantsHoldAndUndoRestoresTheText) {
     bool asciiOnly; // raw UTF-8 text: it must stay UTF-8
   } cases[] = {
       {"a small buffer, often full", 300, 60, 400, false},
-      {"the full buffer, with huge pastes", MaxBufLength, 6, 300, false},
+      {"a 64 KB buffer, with huge pastes", 65520, 6, 300, false},
       {"raw UTF-8 that takes only ASCII", 300, 60, 400, true},
   };
   for (const auto& c : cases) {

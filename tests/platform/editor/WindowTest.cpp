@@ -139,6 +139,7 @@ TEST_F(EditAppTest, FindDialogMessagesAndSaveAs) {
   });
   // The full buffer says so in a message box.
   be->Then([&] {
+    w->Editor->SetBufSize(65520);
     w->Editor->SetText(std::string(65520, 'z'));
     be->PushText("q");
   });
@@ -180,7 +181,9 @@ TEST_F(EditAppTest, PastesArriveWholeAndWhatCannotGoInIsSaid) {
   auto& a = App();
   TEditWindow* w = a.Open("");
   ASSERT_NE(w, nullptr);
-  // 73,500 bytes from the terminal: refused whole, with the message, the text unchanged.
+  // 73,500 bytes from the terminal into a text of at most 65,520: refused whole, with the
+  // message, the text unchanged.
+  w->Editor->SetBufSize(65520);
   std::string big;
   while (big.size() < 73500) big += "a line of pasted text\r";
   be->PushPaste(big);
@@ -220,6 +223,34 @@ TEST_F(EditAppTest, PastesArriveWholeAndWhatCannotGoInIsSaid) {
     w->Editor->Undo();
     EXPECT_EQ(w->Editor->BufLen(), 0u);
     EXPECT_FALSE(w->Editor->Modified);
+  });
+  Run();
+}
+
+TEST_F(EditAppTest, APasteOfMegabytesFromTheTerminalGoesInWhole) {
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  // 3 MB in the pieces a terminal's bracketed paste arrives in, line ends as CR.
+  std::string line = "rule = \"a\" term { ',' term } .\r";
+  TTermEvent piece;
+  piece.What = TTermEvent::Kind::Paste;
+  piece.More = true;
+  std::size_t lines = 0;
+  for (int i = 0; i < 3; ++i) {
+    piece.Text.clear();
+    while (piece.Text.size() < (std::size_t{1} << 20)) {
+      piece.Text += line;
+      ++lines;
+    }
+    piece.More = i < 2;
+    be->Push(piece);
+  }
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->Buffer().LineCount(), lines + 1);
+    EXPECT_EQ(w->Editor->BufLen(), lines * (line.size() + 1));
+    EXPECT_FALSE(be->Find("Not enough memory"));
+    w->Editor->Modified = false; // no save prompt at the end
   });
   Run();
 }
@@ -343,6 +374,53 @@ TEST_F(EditAppTest, SaveAsOverAFileAsksAndNamesTheWindowThatHasIt) {
     EXPECT_EQ(ReadFile(dir / "OLD.BAK"), "old\n");
     EXPECT_EQ(w->Editor->FileName, old);
     EXPECT_TRUE(be->Find(old));
+  });
+  Run();
+}
+
+TEST_F(EditAppTest, ARefusedCharacterKeepsTheKeysTypedBehindIt) {
+  int boxes = 0;
+  EditorDialog = [&](int dialog, void* info) {
+    boxes += dialog == edCharRefused;
+    return StdEditorDialog(dialog, info);
+  };
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  const auto foreign = [&](char32_t u) {
+    TTermEvent e;
+    e.What = TTermEvent::Kind::Key;
+    e.Char = u;
+    be->Push(e);
+  };
+  // Typed in one go: x é 字 y (and 一 z, then Home). One box tells of both refused characters;
+  // what was typed behind the first goes in after the box, and Home moves the cursor then.
+  be->PushText("x\x82");
+  foreign(U'字');
+  be->PushText("y");
+  foreign(U'一');
+  be->PushText("z");
+  be->PushKey(kbHome);
+  be->Then([&] {
+    EXPECT_TRUE(be->Find("U+5B57 and one more character")) << be->RowText(11);
+    EXPECT_EQ(w->Editor->Text(), "x\x82");
+  });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->Text(), "x\x82yz");
+    EXPECT_EQ(w->Editor->CurPtr, 0u);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(be->Find("no code page 437 form"));
+  });
+  // Typed later, after the box: a refused character on its own has a box of its own.
+  foreign(U'字');
+  be->Then([&] { EXPECT_TRUE(be->Find("U+5B57 has no code page 437 form")) << be->RowText(11); });
+  be->PushKey(kbEnter);
+  be->PushText("!");
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->Text(), "!x\x82yz");
+    EXPECT_EQ(boxes, 2);
+    w->Editor->Modified = false; // no save prompt at the end
   });
   Run();
 }
