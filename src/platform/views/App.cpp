@@ -173,36 +173,18 @@ bool TProgram::TranslatePaste(const TTermEvent& te, TEvent& e) {
     pasteTooLong_ = true;
   pasteReplaced_ += te.Replaced;
   if (te.More) return false; // the paste goes on
-  // A focused view that asks for pastes gets the whole one in one event.
-  TView* v = this;
-  while (auto* g = dynamic_cast<TGroup*>(v)) {
-    if (!g->Current) break;
-    v = g->Current;
-  }
-  const bool whole = v != this && !dynamic_cast<TGroup*>(v) && (v->EventMask & evPaste);
-  const bool tooLong = pasteTooLong_;
+  // A paste is text, whole in one event for the focused view: an editor or an input line takes
+  // it; any other view lets it pass, so that no character of it can press a button, pick a menu
+  // entry or answer a box.
+  e.What = evPaste;
   pasteHeld_ = std::move(pasteText_);
   pasteText_.clear();
+  e.Paste.Text = &pasteHeld_;
   e.Paste.Replaced = pasteReplaced_;
+  e.Paste.TooLong = pasteTooLong_;
   pasteReplaced_ = 0;
   pasteTooLong_ = false;
-  if (whole) {
-    e.What = evPaste;
-    e.Paste.Text = &pasteHeld_;
-    e.Paste.TooLong = tooLong;
-    return true;
-  }
-  // Otherwise the paste arrives as its characters, typed. They carry no scan code, so a pasted
-  // line end is a character and not the Enter key: it presses no default button.
-  e.Paste.Replaced = 0;
-  for (char c : pasteHeld_) {
-    TEvent k;
-    k.What = evKeyDown;
-    k.KeyDown.KeyCode = static_cast<TKeyCode>(static_cast<unsigned char>(c));
-    pending_.push_back(k);
-  }
-  pasteHeld_.clear();
-  return false;
+  return true;
 }
 
 void TProgram::GetEvent(TEvent& event) {
