@@ -135,14 +135,21 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
              : te.What == TTermEvent::Kind::MouseUp ? std::uint16_t(evMouseUp)
                                                     : std::uint16_t(evMouseMove);
     e.Mouse.Where = {te.X, te.Y};
-    e.Mouse.Buttons = te.Buttons;
     e.Mouse.Double = te.Double;
     e.KeyDown.ShiftState = te.ShiftState;
+    // A release names the buttons it let go; the one that ends a click (no button held after
+    // it) names every button that the click held, so that a two-button click shows as one.
+    if (te.What == TTermEvent::Kind::MouseUp) {
+      e.Mouse.Released = static_cast<std::uint8_t>(buttons_ & ~te.Buttons);
+      if (te.Buttons == 0) e.Mouse.Released |= clickButtons_;
+    }
     // The buttons held from now on, which repeat as evMouseAuto while no event comes: those of
     // a press or a move, those left after a release. A press that names none is the left one's.
     buttons_ = te.What == TTermEvent::Kind::MouseDown && te.Buttons == 0
                    ? std::uint8_t(mbLeftButton)
                    : te.Buttons;
+    e.Mouse.Buttons = te.What == TTermEvent::Kind::MouseDown ? buttons_ : te.Buttons;
+    clickButtons_ = buttons_ ? static_cast<std::uint8_t>(clickButtons_ | buttons_) : 0;
     lastMouse_ = e.Mouse.Where;
     return true;
   case TTermEvent::Kind::MouseWheel:

@@ -129,6 +129,69 @@ TEST_F(HelplessTest, F1InAMenuWithoutAHelpFileSaysSoOnceAndTheMenuStaysOpen) {
   EXPECT_TRUE(app->Commands.empty());
 }
 
+namespace {
+// Right, middle and two-button clicks and drags on an open menu and on the bar: none selects,
+// runs, opens or closes anything, with the workbench's filter of presses (Filtered) or without.
+template <class Fixture> void OtherButtonsDoNothingInMenus(Fixture& f) {
+  auto& be = f.be;
+  for (const std::uint8_t button : {std::uint8_t(mbRightButton), std::uint8_t(mbMiddleButton),
+                                    std::uint8_t(mbLeftButton | mbRightButton)}) {
+    SCOPED_TRACE(int(button));
+    int x = 0, y = 0, ox = 0, oy = 0;
+    be->PushKey(kbAltF);
+    be->Then([&] {
+      ASSERT_TRUE(be->Find("Exit", &x, &y));
+      ASSERT_TRUE(be->Find("Open...", &ox, &oy));
+      auto* box = dynamic_cast<TMenuView*>(TView::TheTopView);
+      ASSERT_TRUE(box && box->Current);
+      EXPECT_EQ(box->Current->Name, "~N~ew");
+      be->PushClick(x, y, button);                                // on Exit
+      be->PushMouse(TTermEvent::Kind::MouseDown, ox, oy, button); // a drag from Open
+      be->PushMouse(TTermEvent::Kind::MouseMove, x, y, button);   // to Exit
+      be->PushMouse(TTermEvent::Kind::MouseUp, x, y, 0);
+      be->PushClick(70, 20, button); // outside the menu
+      be->Then([&] {
+        auto* still = dynamic_cast<TMenuView*>(TView::TheTopView);
+        ASSERT_EQ(still, box); // the pull-down is open yet
+        EXPECT_EQ(still->Current->Name, "~N~ew");
+      });
+      be->PushKey(kbEsc);
+    });
+    // On the bar with no menu open: no menu opens.
+    be->Then([&] { be->PushClick(3, 0, button); });
+    be->Then([&] {
+      EXPECT_EQ(TView::TheTopView, nullptr);
+      EXPECT_FALSE(be->Find("Open..."));
+    });
+  }
+  f.Run();
+  EXPECT_EQ(f.app->Commands, std::vector<int>{});
+}
+
+// The fixtures, with their Run and members in reach of the helper above.
+struct TMenuClicks : ViewsTest {
+  using ViewsTest::app;
+  using ViewsTest::be;
+  using ViewsTest::Run;
+};
+struct TFilteredMenuClicks : HelplessTest {
+  using HelplessTest::app;
+  using HelplessTest::be;
+  using HelplessTest::Run;
+};
+} // namespace
+
+TEST_F(TMenuClicks, RightAndMiddleClicksDoNothingInMenus) {
+  App();
+  OtherButtonsDoNothingInMenus(*this);
+}
+
+// The press is dropped before the menu sees it; its release must not run the entry either.
+TEST_F(TFilteredMenuClicks, RightAndMiddleClicksDoNothingInMenus) {
+  App();
+  OtherButtonsDoNothingInMenus(*this);
+}
+
 // Every way of opening and closing a menu leaves the mouse working in the windows.
 TEST_F(ViewsTest, ClicksReachTheWindowsAfterAMenu) {
   struct Case {
