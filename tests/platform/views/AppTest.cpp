@@ -575,7 +575,7 @@ TEST_F(ViewsTest, MessageNamesTheViewThatClearedItAndTitlesAreCut) {
   be->Then([&] {
     EXPECT_FALSE(be->Find("A long title")); // the narrow window shows what fits
     // Cut to the room between the close icon and the number, which stays visible.
-    EXPECT_EQ(be->Text(0, 1, 14), "\xC9\xCD[\xFE]\xCD A lo \xCD"
+    EXPECT_EQ(be->Text(0, 1, 14), "\xC9\xCD[\xFE] A lon \xCD"
                                   "2");
   });
   Run();
