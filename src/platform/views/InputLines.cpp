@@ -91,9 +91,11 @@ void TInputLine::SetState(std::uint16_t state, bool enable) {
 
 void TInputLine::insertPaste(const std::string& text, bool tooLong) {
   // One line of text: a line end inside the paste and a tab become a blank each (a CR LF pair
-  // one blank), the line ends that end it are dropped, other control characters too.
+  // one blank); the line ends (and other control characters) that end it are dropped, other
+  // control characters too.
   std::size_t end = text.size();
-  while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+  const auto control = [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; };
+  while (end > 0 && control(static_cast<unsigned char>(text[end - 1]))) --end;
   deleteSelect();
   const std::size_t room =
       static_cast<std::size_t>(std::max(0, MaxLen - static_cast<int>(Data.size())));
@@ -115,10 +117,14 @@ void TInputLine::insertPaste(const std::string& text, bool tooLong) {
   adjustFirst();
   DrawView();
   // What did not fit is said once, for the whole paste.
-  if (cut)
-    MessageBox("Only the first " + std::to_string(t.size()) +
-                   " pasted characters fit in this line; the rest was left out.",
-               mfInformation | mfOKButton);
+  if (!cut) return;
+  const std::size_t n = t.size();
+  MessageBox(n == 0   ? std::string("No pasted character fit in this line: it is full.")
+             : n == 1 ? std::string("Only the first pasted character fit in this line; the rest "
+                                    "was left out.")
+                      : "Only the first " + std::to_string(n) +
+                            " pasted characters fit in this line; the rest was left out.",
+             mfInformation | mfOKButton);
 }
 
 void TInputLine::HandleEvent(TEvent& event) {

@@ -532,6 +532,8 @@ TEST_F(ViewsTest, AnInputLineTakesAPasteAsTextAtItsCursor) {
       {"[]", "xy", "[xy]", false},
       {"", "abcdefghijklmnopq", "abcdefghijkl", true},
       {"ab", std::string(300000, 'x'), "axxxxxxxxxxb", true},
+      {"abcdefghijkl", "xy", "abcdefghijkl", true}, // a full line
+      {"", "\r\n\x01", "", false},                  // nothing to put in
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pasted.substr(0, 20));
@@ -544,11 +546,11 @@ TEST_F(ViewsTest, AnInputLineTakesAPasteAsTextAtItsCursor) {
       if (!c.typed.empty()) be->PushKey(kbLeft);
       be->PushPaste(c.pasted);
       be->Then([&] {
-        EXPECT_EQ(be->Find("fit in this line"), c.box);
+        EXPECT_EQ(be->Find(" Information "), c.box);
         if (c.box) {
-          EXPECT_TRUE(be->Find("Only the first"));
+          EXPECT_TRUE(be->Find("fit"));
           be->PushKey(kbEnter);
-          be->Then([&] { EXPECT_FALSE(be->Find("fit in this line")); }); // one box
+          be->Then([&] { EXPECT_FALSE(be->Find(" Information ")); }); // one box
         }
       });
       be->PushKey(kbEsc);
