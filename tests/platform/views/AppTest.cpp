@@ -546,6 +546,7 @@ TEST_F(ViewsTest, AnInputLineTakesAPasteAsTextAtItsCursor) {
       if (!c.typed.empty()) be->PushKey(kbLeft);
       be->PushPaste(c.pasted);
       be->Then([&] {
+        EXPECT_EQ(in->Data, c.data);
         EXPECT_EQ(be->Find(" Information "), c.box);
         if (c.box) {
           EXPECT_TRUE(be->Find("fit"));
@@ -555,7 +556,6 @@ TEST_F(ViewsTest, AnInputLineTakesAPasteAsTextAtItsCursor) {
       });
       be->PushKey(kbEsc);
       app->ExecuteDialog(std::move(d), nullptr);
-      EXPECT_EQ(in->Data, c.data);
     });
     be->PushKey(kbF1);
     Run();

@@ -134,15 +134,17 @@ namespace {
 // runs, opens or closes anything, with the workbench's filter of presses (Filtered) or without.
 template <class Fixture> void OtherButtonsDoNothingInMenus(Fixture& f) {
   auto& be = f.be;
+  // What the steps share; they run in f.Run(), while this frame lives.
+  int x = 0, y = 0, ox = 0, oy = 0;
+  TMenuView* box = nullptr;
   for (const std::uint8_t button : {std::uint8_t(mbRightButton), std::uint8_t(mbMiddleButton),
                                     std::uint8_t(mbLeftButton | mbRightButton)}) {
-    SCOPED_TRACE(int(button));
-    int x = 0, y = 0, ox = 0, oy = 0;
     be->PushKey(kbAltF);
-    be->Then([&] {
+    be->Then([&, button] {
+      SCOPED_TRACE(int(button));
       ASSERT_TRUE(be->Find("Exit", &x, &y));
       ASSERT_TRUE(be->Find("Open...", &ox, &oy));
-      auto* box = dynamic_cast<TMenuView*>(TView::TheTopView);
+      box = dynamic_cast<TMenuView*>(TView::TheTopView);
       ASSERT_TRUE(box && box->Current);
       EXPECT_EQ(box->Current->Name, "~N~ew");
       be->PushClick(x, y, button);                                // on Exit
@@ -150,7 +152,8 @@ template <class Fixture> void OtherButtonsDoNothingInMenus(Fixture& f) {
       be->PushMouse(TTermEvent::Kind::MouseMove, x, y, button);   // to Exit
       be->PushMouse(TTermEvent::Kind::MouseUp, x, y, 0);
       be->PushClick(70, 20, button); // outside the menu
-      be->Then([&] {
+      be->Then([&, button] {
+        SCOPED_TRACE(int(button));
         auto* still = dynamic_cast<TMenuView*>(TView::TheTopView);
         ASSERT_EQ(still, box); // the pull-down is open yet
         EXPECT_EQ(still->Current->Name, "~N~ew");
@@ -158,8 +161,9 @@ template <class Fixture> void OtherButtonsDoNothingInMenus(Fixture& f) {
       be->PushKey(kbEsc);
     });
     // On the bar with no menu open: no menu opens.
-    be->Then([&] { be->PushClick(3, 0, button); });
-    be->Then([&] {
+    be->Then([&, button] { be->PushClick(3, 0, button); });
+    be->Then([&, button] {
+      SCOPED_TRACE(int(button));
       EXPECT_EQ(TView::TheTopView, nullptr);
       EXPECT_FALSE(be->Find("Open..."));
     });
