@@ -517,10 +517,15 @@ bool TView::MouseEvent(TEvent& event, std::uint16_t mask) {
     TLoop() { ++mouseLoops_; }
     ~TLoop() { --mouseLoops_; }
   } loop;
-  do {
+  for (;;) {
     GetEvent(event);
-  } while (!(event.What & (mask | evMouseUp)));
-  return event.What != evMouseUp;
+    // The release of another button while the left one stays held (a right click made during
+    // a left one) ends nothing: the click goes on until the left button is let go.
+    if (event.What == evMouseUp && (event.Mouse.Buttons & mbLeftButton) &&
+        !(event.Mouse.Released & mbLeftButton))
+      continue;
+    if (event.What & (mask | evMouseUp)) return event.What != evMouseUp;
+  }
 }
 
 void TView::KeyEvent(TEvent& event) {

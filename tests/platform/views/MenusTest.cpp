@@ -196,6 +196,33 @@ TEST_F(TFilteredMenuClicks, RightAndMiddleClicksDoNothingInMenus) {
   OtherButtonsDoNothingInMenus(*this);
 }
 
+// A right click made while the left button holds a dialog's button down (its press dropped by
+// the filter) does not end the left click: the button is pressed only if the left one is let go
+// over it.
+TEST_F(HelplessTest, ARightClickDuringALeftClickPressesNoButton) {
+  App();
+  auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 8), "D");
+  d->Insert(std::make_unique<TButton>(TRect(2, 4, 12, 6), "O~K~", cmOK, bfDefault));
+  std::uint16_t result = 0;
+  be->Then([&] {
+    be->Then([&] {
+      int x = 0, y = 0;
+      ASSERT_TRUE(be->Find("OK", &x, &y));
+      be->PushMouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton);
+      be->PushMouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton | mbRightButton);
+      be->PushMouse(TTermEvent::Kind::MouseUp, x, y, mbLeftButton); // the right one let go
+      be->PushMouse(TTermEvent::Kind::MouseMove, x + 20, y, mbLeftButton);
+      be->PushMouse(TTermEvent::Kind::MouseUp, x + 20, y, 0); // the left one, away from OK
+      be->Then([&] { EXPECT_TRUE(be->Find("OK")); });         // the dialog is open yet
+      be->PushKey(kbEsc);
+    });
+    result = app->ExecuteDialog(std::move(d), nullptr);
+  });
+  be->PushKey(kbF1);
+  Run();
+  EXPECT_EQ(result, cmCancel);
+}
+
 // Every way of opening and closing a menu leaves the mouse working in the windows.
 TEST_F(ViewsTest, ClicksReachTheWindowsAfterAMenu) {
   struct Case {
