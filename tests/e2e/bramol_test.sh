@@ -68,10 +68,10 @@ cmp -s CALC.PAS "$GOLDEN/CALC.unit.pas" || fail "CALC.PAS differs from the unit'
 
 # ---- The debug views -------------------------------------------------------------------------
 drv_keys "$N" M-d s
-see "Syntax Tree [CAL"
+see "Syntax Tree [CALC]"
 see "Root"
 drv_keys "$N" M-F3
-gone "Syntax Tree [CAL"
+gone "Syntax Tree [CALC]"
 drv_keys "$N" M-d k
 see "Key Words [CALC]"
 see "BEGIN"

@@ -89,6 +89,20 @@ click_on "File"
 see "DOS shell"
 click_on "File" # the open entry again: the menu closes
 gone "DOS shell"
+# Right and middle buttons work no menu: on an entry nothing runs, on the bar nothing opens.
+click_on "Demo"
+see "Output style..."
+for button in right middle; do
+  drv_click "$N" "$(col_of "Output style...")" "$(row_of "Output style...")" "$button"
+done
+drv_settle "$N" 300 10
+see "Output style..."
+drv_capture "$N" | grep -q "Output Style ═" && fail "a right or middle click ran a menu entry"
+drv_keys "$N" Escape
+gone "Output style..."
+drv_click "$N" "$(col_of "Demo")" 0 right
+drv_settle "$N" 300 10
+drv_capture "$N" | grep -q "Output style..." && fail "a right click opened a menu"
 click_on "Demo"
 see "Output style..."
 click_on "Output style..."

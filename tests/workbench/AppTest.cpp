@@ -237,6 +237,22 @@ TEST_F(AppTest, RightAndMiddleClicksHaveNoEffect) {
   Run();
 }
 
+// In an open menu too: the press is dropped, and its release runs no entry (Exit would end the
+// program before the script does).
+TEST_F(AppTest, RightAndMiddleClicksRunNoMenuEntry) {
+  App();
+  be->PushKey(kbAltF);
+  be->Then([&] {
+    int x = 0, y = 0;
+    ASSERT_TRUE(be->Find("Exit", &x, &y));
+    be->PushClick(x, y, mbRightButton);
+    be->PushClick(x, y, mbMiddleButton);
+    be->Then([&] { EXPECT_TRUE(Shows("Change dir...")); }); // the menu is open yet
+    be->PushKey(kbEsc);
+  });
+  Run();
+}
+
 TEST_F(AppTest, F1WithoutAHelpFileSaysSoEachTime) {
   App();
   for (int i = 0; i < 2; ++i) {

@@ -114,6 +114,8 @@ TEST_F(DebugViewsTest, WindowsHaveTheirTitlesGeometryFlagsAndBars) {
     auto* w = dynamic_cast<TDebugWindow*>(TProgram::DeskTop->Current);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Title, c.Title);
+    app->Flush();
+    EXPECT_TRUE(be->Find(" " + c.Title + " ")) << "the frame shows the title whole";
     EXPECT_EQ(w->GrammarName, "CALC");
     EXPECT_EQ(w->Number, wnNoNumber);
     EXPECT_EQ(w->HelpCtx, hcNoContext);

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 const TPalette kIndicatorPalette = "\x02\x03";
-}
+} // namespace
 
 TIndicator::TIndicator(const TRect& bounds) : TView(bounds) {
   GrowMode = gfGrowLoY | gfGrowHiY;
@@ -22,8 +22,12 @@ std::string TIndicator::Text() const {
 }
 
 void TIndicator::Draw() {
-  const bool active = State & sfActive;
-  const std::uint8_t color = static_cast<std::uint8_t>(GetColor(active ? 2 : 1) & 0xFF);
+  // Drawn on the frame's bottom line, as the frame draws it: double while the window is
+  // active, single while it is moved or sized (in the colour the frame then takes, the
+  // window's third, which is also the indicator's active one).
+  const bool dragging = State & sfDragging;
+  const bool active = (State & sfActive) && !dragging;
+  const std::uint8_t color = static_cast<std::uint8_t>(GetColor(dragging || active ? 2 : 1) & 0xFF);
   TDrawBuffer b;
   b.MoveChar(0, active ? cp437::DHLine : cp437::HLine, color, Size.x);
   b.MoveStr(0, Text().substr(0, static_cast<std::size_t>(std::max(0, Size.x))), color);
@@ -32,7 +36,7 @@ void TIndicator::Draw() {
 
 void TIndicator::SetState(std::uint16_t state, bool enable) {
   TView::SetState(state, enable);
-  if (state & sfActive) DrawView();
+  if (state & (sfActive | sfDragging)) DrawView();
 }
 
 void TIndicator::SetValue(TPoint location, bool modified) {

@@ -325,9 +325,11 @@ void TScreenWriter::UpdateRow(int y, const TCell* want, std::string& out) {
       ++moved;
     // Deleted at a: from a on the row shows what stood k cells further right.
     int pulled = 0;
-    while (a + pulled <= b - k &&
-           Looks(want[a + pulled], row[static_cast<std::size_t>(a + pulled + k)]))
+    while (a + pulled <= b - k) {
+      const int from = a + pulled + k;
+      if (!Looks(want[a + pulled], row[static_cast<std::size_t>(from)])) break;
       ++pulled;
+    }
     if (moved > inserted) {
       inserted = moved;
       insertBy = k;
@@ -421,16 +423,21 @@ TScreenWriter::TRowMove TScreenWriter::FindRowMove(const TScreenBuffer& next) co
   // The move that shows the most rows again, and the longest run of rows it moves (a row or
   // two in between that changed as well, such as a scroll bar's thumb, do not end the run).
   // Only the moves that bring some changed row back are looked at.
-  std::vector<int> hits(static_cast<std::size_t>(2 * rows), 0);
+  // hits[k + rows]: the changed rows that a move by k (from -(rows - 1) to rows - 1) shows again.
+  std::vector<int> hits(2 * static_cast<std::size_t>(rows), 0);
+  const auto hitsOf = [&](int k) -> int& {
+    const int slot = k + rows;
+    return hits[static_cast<std::size_t>(slot)];
+  };
   for (int y = 0; y < rows; ++y) {
     if (now[static_cast<std::size_t>(y)] == was[static_cast<std::size_t>(y)]) continue;
     for (int from = 0; from < rows; ++from)
       if (from != y && now[static_cast<std::size_t>(y)] == was[static_cast<std::size_t>(from)])
-        ++hits[static_cast<std::size_t>(y - from + rows)];
+        ++hitsOf(y - from);
   }
   int bestK = 0, bestTop = 0, bestEnd = 0, bestGain = 0;
   for (int k = -(rows - 1); k < rows; ++k) {
-    if (k == 0 || hits[static_cast<std::size_t>(k + rows)] <= bestGain) continue;
+    if (k == 0 || hitsOf(k) <= bestGain) continue;
     int start = -1, gain = 0, gap = 0, lastHit = -1;
     for (int y = 0; y <= rows; ++y) {
       const bool hit = y < rows && matches(y, k);

@@ -147,14 +147,21 @@ bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
              : te.What == TTermEvent::Kind::MouseUp ? std::uint16_t(evMouseUp)
                                                     : std::uint16_t(evMouseMove);
     e.Mouse.Where = {te.X, te.Y};
-    e.Mouse.Buttons = te.Buttons;
     e.Mouse.Double = te.Double;
     e.KeyDown.ShiftState = te.ShiftState;
+    // A release names the buttons it let go; the one that ends a click (no button held after
+    // it) names every button that the click held, so that a two-button click shows as one.
+    if (te.What == TTermEvent::Kind::MouseUp) {
+      e.Mouse.Released = static_cast<std::uint8_t>(buttons_ & ~te.Buttons);
+      if (te.Buttons == 0) e.Mouse.Released |= clickButtons_;
+    }
     // The buttons held from now on, which repeat as evMouseAuto while no event comes: those of
     // a press or a move, those left after a release. A press that names none is the left one's.
     buttons_ = te.What == TTermEvent::Kind::MouseDown && te.Buttons == 0
                    ? std::uint8_t(mbLeftButton)
                    : te.Buttons;
+    e.Mouse.Buttons = te.What == TTermEvent::Kind::MouseDown ? buttons_ : te.Buttons;
+    clickButtons_ = buttons_ ? static_cast<std::uint8_t>(clickButtons_ | buttons_) : 0;
     lastMouse_ = e.Mouse.Where;
     return true;
   case TTermEvent::Kind::MouseWheel:
@@ -185,36 +192,18 @@ bool TProgram::TranslatePaste(const TTermEvent& te, TEvent& e) {
     pasteTooLong_ = true;
   pasteReplaced_ += te.Replaced;
   if (te.More) return false; // the paste goes on
-  // A focused view that asks for pastes gets the whole one in one event.
-  TView* v = this;
-  while (auto* g = dynamic_cast<TGroup*>(v)) {
-    if (!g->Current) break;
-    v = g->Current;
-  }
-  const bool whole = v != this && !dynamic_cast<TGroup*>(v) && (v->EventMask & evPaste);
-  const bool tooLong = pasteTooLong_;
+  // A paste is text, whole in one event for the focused view: an editor or an input line takes
+  // it; any other view lets it pass, so that no character of it can press a button, pick a menu
+  // entry or answer a box.
+  e.What = evPaste;
   pasteHeld_ = std::move(pasteText_);
   pasteText_.clear();
+  e.Paste.Text = &pasteHeld_;
   e.Paste.Replaced = pasteReplaced_;
+  e.Paste.TooLong = pasteTooLong_;
   pasteReplaced_ = 0;
   pasteTooLong_ = false;
-  if (whole) {
-    e.What = evPaste;
-    e.Paste.Text = &pasteHeld_;
-    e.Paste.TooLong = tooLong;
-    return true;
-  }
-  // Otherwise the paste arrives as its characters, typed. They carry no scan code, so a pasted
-  // line end is a character and not the Enter key: it presses no default button.
-  e.Paste.Replaced = 0;
-  for (char c : pasteHeld_) {
-    TEvent k;
-    k.What = evKeyDown;
-    k.KeyDown.KeyCode = static_cast<TKeyCode>(static_cast<unsigned char>(c));
-    pending_.push_back(k);
-  }
-  pasteHeld_.clear();
-  return false;
+  return true;
 }
 
 void TProgram::GetEvent(TEvent& event) {

@@ -91,6 +91,7 @@ private:
   std::uint16_t screenMode_ = smCO80;
   bool viewsMade_ = false;
   std::uint8_t buttons_ = 0;
+  std::uint8_t clickButtons_ = 0; // every button held since the last time none was
   TPoint lastMouse_;
   std::string pasteText_; // the pieces of a paste gathered so far
   std::string pasteHeld_; // the text of the evPaste being handled

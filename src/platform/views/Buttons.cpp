@@ -168,7 +168,9 @@ std::string TStaticText::GetText(int) {
 
 void TStaticText::Draw() {
   std::uint8_t color = MapColor(1);
-  std::vector<std::string> lines = WrapMessage(GetText(255), Size.x);
+  // A path in a field (the folder of the progress window) is cut at the field's edge, so it
+  // shows as much of itself as fits; message boxes break their lines before they get here.
+  std::vector<std::string> lines = WrapMessage(GetText(255), Size.x, TWrap::AtBlanks);
   for (int y = 0; y < Size.y; ++y) {
     TDrawBuffer b;
     b.MoveChar(0, ' ', color, Size.x);

@@ -9,6 +9,7 @@
 
 #include "platform/views/ControlEvents.h"
 #include "platform/views/Dialogs.h"
+#include "platform/views/MessageBoxes.h"
 #include "platform/views/Palettes.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ TInputLine::TInputLine(const TRect& bounds, int maxLen)
     : TView(bounds), MaxLen(std::max(0, maxLen)) {
   State |= sfCursorVis;
   Options |= ofSelectable | ofFirstClick;
+  EventMask |= evPaste;
 }
 
 const TPalette* TInputLine::GetPalette() const {
@@ -87,9 +89,52 @@ void TInputLine::SetState(std::uint16_t state, bool enable) {
   if (state & sfFocused) DrawView();
 }
 
+void TInputLine::insertPaste(const std::string& text, bool tooLong) {
+  // One line of text: a line end inside the paste and a tab become a blank each (a CR LF pair
+  // one blank); the line ends (and other control characters) that end it are dropped, other
+  // control characters too.
+  std::size_t end = text.size();
+  const auto control = [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; };
+  while (end > 0 && control(static_cast<unsigned char>(text[end - 1]))) --end;
+  deleteSelect();
+  const std::size_t room =
+      static_cast<std::size_t>(std::max(0, MaxLen - static_cast<int>(Data.size())));
+  std::string t;
+  bool cut = tooLong;
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;
+    if (c < 0x20 && c != '\r' && c != '\n' && c != '\t') continue;
+    if (c == 0x7F) continue;
+    if (t.size() == room) {
+      cut = true;
+      break;
+    }
+    t += c < 0x20 ? ' ' : static_cast<char>(c);
+  }
+  Data.insert(static_cast<std::size_t>(CurPos), t);
+  CurPos += static_cast<int>(t.size());
+  adjustFirst();
+  DrawView();
+  // What did not fit is said once, for the whole paste.
+  if (!cut) return;
+  const std::size_t n = t.size();
+  MessageBox(n == 0   ? std::string("No pasted character fit in this line: it is full.")
+             : n == 1 ? std::string("Only the first pasted character fit in this line; the rest "
+                                    "was left out.")
+                      : "Only the first " + std::to_string(n) +
+                            " pasted characters fit in this line; the rest was left out.",
+             mfInformation | mfOKButton);
+}
+
 void TInputLine::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   if (!(State & sfSelected)) return;
+  if (event.What == evPaste) {
+    if (event.Paste.Text) insertPaste(*event.Paste.Text, event.Paste.TooLong);
+    ClearEvent(event);
+    return;
+  }
   int len = static_cast<int>(Data.size());
   if (event.What == evMouseDown) {
     auto posAt = [&](TPoint where) {

@@ -23,6 +23,8 @@ public:
   void SetState(std::uint16_t state, bool enable) override;
 
 private:
+  // A paste goes in at the cursor as one line, as much of it as MaxLen leaves room for.
+  void insertPaste(const std::string& text, bool tooLong);
   void deleteSelect();
   void adjustFirst();
   bool insertMode_ = true;

@@ -270,7 +270,21 @@ TMenuView::TMenuStep TMenuView::runSubMenu() {
   return TMenuStep::GoOn;
 }
 
+// A menu is worked with the left button alone: the press of another button (or of two), a
+// drag with another held and another's release select, run, open and close nothing.
+bool TMenuView::LeftButtonEvent(const TEvent& e) {
+  switch (e.What) {
+  case evMouseDown:
+    return e.Mouse.Buttons == mbLeftButton;
+  case evMouseUp:
+    return e.Mouse.Released == mbLeftButton;
+  default:
+    return e.Mouse.Buttons == 0 || e.Mouse.Buttons == mbLeftButton;
+  }
+}
+
 TMenuView::TMenuStep TMenuView::handleMouse(const TEvent& e, TMenuItem* reopened) {
+  if (!LeftButtonEvent(e)) return TMenuStep::GoOn;
   const bool pressed = e.What == evMouseDown || e.Mouse.Buttons != 0;
   if (MouseInView(e.Mouse.Where)) {
     TMenuItem* item = itemAt(MakeLocal(e.Mouse.Where));
@@ -381,7 +395,7 @@ void TMenuView::HandleEvent(TEvent& event) {
   if (!Menu) return;
   switch (event.What) {
   case evMouseDown:
-    if (bar_) {
+    if (bar_ && LeftButtonEvent(event)) {
       // The press itself picks the entry.
       TMenuItem* item = itemAt(MakeLocal(event.Mouse.Where));
       ClearEvent(event);

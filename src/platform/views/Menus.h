@@ -65,6 +65,8 @@ public:
   bool IsBar() const { return Size.y == 1 && !ParentMenu && bar_; }
 
 protected:
+  // Whether a mouse event is the left button's, the only one that works a menu.
+  static bool LeftButtonEvent(const TEvent& e);
   // What a submenu that closed asks of the menu that opened it.
   enum class TMenuNav : std::uint8_t {
     Stay,     // nothing more: this level goes on with the entry highlighted (Esc in a box)

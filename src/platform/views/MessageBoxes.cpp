@@ -12,7 +12,7 @@ namespace platform {
 
 // ---- FormatStr and message boxes ----
 
-std::vector<std::string> WrapMessage(const std::string& text, int width) {
+std::vector<std::string> WrapMessage(const std::string& text, int width, TWrap wrap) {
   std::vector<std::string> out;
   width = std::max(width, 1);
   std::size_t start = 0;
@@ -25,8 +25,15 @@ std::vector<std::string> WrapMessage(const std::string& text, int width) {
     while (p < para.size()) {
       std::size_t len = std::min(para.size() - p, static_cast<std::size_t>(width));
       if (p + len < para.size()) {
-        std::size_t cut = para.rfind(' ', p + len);
-        if (cut != std::string::npos && cut > p) len = cut - p;
+        // At the last blank that the line holds (or the one just after it); else after its
+        // last '/', so that a path breaks between its directories; else the word is longer
+        // than the line and is cut.
+        const std::size_t blank = para.rfind(' ', p + len);
+        const std::size_t slash = para.rfind('/', p + len - 1);
+        if (blank != std::string::npos && blank > p)
+          len = blank - p;
+        else if (wrap == TWrap::AtBlanksAndSlashes && slash != std::string::npos && slash > p)
+          len = slash + 1 - p;
       }
       std::string line = para.substr(p, len);
       p += len;

@@ -1,6 +1,7 @@
 #pragma once
 // FormatStr and message boxes.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,12 @@ std::string FormatStr(const std::string& format, const std::vector<std::string>&
 std::uint16_t MessageBox(const std::string& text, std::uint16_t options);
 std::uint16_t MessageBoxRect(const TRect& r, const std::string& text,
                              const std::vector<std::string>& params, std::uint16_t options);
-// The lines a message box of that inner width shows for a text.
-std::vector<std::string> WrapMessage(const std::string& text, int width);
+// How a line too long for its width breaks: at a blank only, or also after a '/', so that a path
+// breaks between its directories (message boxes); a word that still does not fit is cut.
+enum class TWrap : std::uint8_t { AtBlanks, AtBlanksAndSlashes };
+// The lines a message box (AtBlanksAndSlashes) or a static text (AtBlanks) of that inner width
+// shows for a text.
+std::vector<std::string> WrapMessage(const std::string& text, int width,
+                                     TWrap wrap = TWrap::AtBlanksAndSlashes);
 
 } // namespace platform

@@ -121,7 +121,10 @@ struct TEvent {
   std::uint16_t What = evNothing;
   struct {
     TPoint Where;             // global cell
-    std::uint8_t Buttons = 0; // mb* bits
+    std::uint8_t Buttons = 0; // mb* bits: those held (evMouseUp: those still held after it)
+    // evMouseUp: the mb* bits that this release let go; the release that ends a click (none
+    // held after it) names every button that the click held.
+    std::uint8_t Released = 0;
     bool Double = false;
     int Wheel = 0; // evMouseWheel: -1 up, +1 down
   } Mouse;

@@ -89,7 +89,7 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) {
   bounds = GrownBounds(GetBounds(), delta);
 }
 
-TRect TView::GrownBounds(TRect bounds, TPoint delta) {
+TRect TView::WantedBounds(TRect bounds, TPoint delta) const {
   TPoint s = Owner ? Owner->Size : TPoint{0, 0};
   auto grow = [&](int& i, int size, int d) {
     if ((GrowMode & gfGrowRel) && size - d > 0)
@@ -101,6 +101,11 @@ TRect TView::GrownBounds(TRect bounds, TPoint delta) {
   if (GrowMode & gfGrowHiX) grow(bounds.b.x, s.x, delta.x);
   if (GrowMode & gfGrowLoY) grow(bounds.a.y, s.y, delta.y);
   if (GrowMode & gfGrowHiY) grow(bounds.b.y, s.y, delta.y);
+  return bounds;
+}
+
+TRect TView::GrownBounds(TRect bounds, TPoint delta) {
+  bounds = WantedBounds(bounds, delta);
   TPoint min, max;
   SizeLimits(min, max);
   bounds.b.x = bounds.a.x + Clamp(bounds.b.x - bounds.a.x, min.x, std::max(min.x, max.x));
@@ -512,10 +517,15 @@ bool TView::MouseEvent(TEvent& event, std::uint16_t mask) {
     TLoop() { ++mouseLoops_; }
     ~TLoop() { --mouseLoops_; }
   } loop;
-  do {
+  for (;;) {
     GetEvent(event);
-  } while (!(event.What & (mask | evMouseUp)));
-  return event.What != evMouseUp;
+    // The release of another button while the left one stays held (a right click made during
+    // a left one) ends nothing: the click goes on until the left button is let go.
+    if (event.What == evMouseUp && (event.Mouse.Buttons & mbLeftButton) &&
+        !(event.Mouse.Released & mbLeftButton))
+      continue;
+    if (event.What & (mask | evMouseUp)) return event.What != evMouseUp;
+  }
 }
 
 void TView::KeyEvent(TEvent& event) {
@@ -686,7 +696,7 @@ TView* TGroup::InsertBefore(std::unique_ptr<TView> view, TView* target) {
   if (p->Owner) return nullptr; // already in a group
   std::size_t pos =
       target && IndexOf(target) >= 0 ? static_cast<std::size_t>(IndexOf(target)) : order_.size();
-  InsertAt(Entry{std::move(view), p}, pos);
+  InsertAt(Entry{std::move(view), p, false, TRect(), TRect()}, pos);
   return p;
 }
 
@@ -801,7 +811,7 @@ std::uint16_t TGroup::ExecView(TView* p) {
   TheTopView = p;
   p->Options &= static_cast<std::uint16_t>(~ofSelectable);
   p->SetState(sfModal, true);
-  if (!saveOwner) InsertAt(Entry{nullptr, p}, 0);
+  if (!saveOwner) InsertAt(Entry{nullptr, p, false, TRect(), TRect()}, 0);
   if (p->Owner == this) SetCurrent(p, EnterSelect);
   std::uint16_t result = p->Execute();
   // The view that was current before comes back as it was, still selected (EnterSelect left
@@ -916,9 +926,28 @@ void TGroup::ChangeBounds(const TRect& bounds) {
   SetBounds(bounds);
   Lock();
   ForEach([&](TView* p) {
+    auto entry = [&]() -> Entry* {
+      const int i = IndexOf(p);
+      return i < 0 ? nullptr : &order_[static_cast<std::size_t>(i)];
+    };
     TRect r;
-    p->CalcBounds(r, d);
+    TRect wanted;
+    const Entry* e = entry();
+    if (e && e->sized && e->given == p->GetBounds()) {
+      // A view left where this group put it last grows from the bounds it wanted then: what
+      // its size limits cut off while the group was small comes back as the group grows.
+      wanted = p->WantedBounds(e->wanted, d);
+      r = p->GrownBounds(e->wanted, d);
+    } else {
+      wanted = p->WantedBounds(p->GetBounds(), d);
+      p->CalcBounds(r, d);
+    }
     p->ChangeBounds(r);
+    if (Entry* after = entry()) {
+      after->sized = true;
+      after->wanted = wanted;
+      after->given = p->GetBounds();
+    }
   });
   dirty_ = true;
   Unlock();

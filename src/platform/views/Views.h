@@ -109,6 +109,8 @@ public:
   // The bounds the view takes, from the bounds given, when its owner (now of its present size)
   // grew by delta: its grow mode, then its size limits.
   TRect GrownBounds(TRect from, TPoint delta);
+  // The same by the grow mode alone, before the size limits cut it.
+  TRect WantedBounds(TRect from, TPoint delta) const;
   virtual void SizeLimits(TPoint& min, TPoint& max);
   void Locate(TRect bounds);
   void MoveTo(int x, int y);
@@ -257,6 +259,10 @@ private:
   struct Entry {
     std::unique_ptr<TView> owned; // null when the view is borrowed (ExecView of a free view)
     TView* view;
+    // The bounds that the view's grow mode asked for when this group last changed size, and
+    // the bounds it got then (its size limits may have cut them).
+    bool sized = false;
+    TRect wanted, given;
   };
   void InsertAt(Entry entry, std::size_t pos);
   void Relink();

@@ -92,11 +92,14 @@ void TFrame::Draw() {
   int number = w ? w->Number : wnNoNumber;
   if (w) {
     // The title goes between the close icon and the number (or the zoom icon), centred on the
-    // frame as far as that room allows, and cut to fit it: nothing is drawn over it.
-    const bool numbered = number != wnNoNumber && number > 0 && number < 10;
+    // frame as far as that room allows, and cut to fit it: nothing is drawn over it. The room
+    // runs from the cell after the close icon to the cell before the zoom icon (a line is kept
+    // before the number, and next to a corner); a window numbered 1 to 9 shows its number
+    // (wnNoNumber is 0).
+    const bool numbered = number > 0 && number < 10;
     const int numberX = W - ((flags & wfZoom) ? 7 : 3);
-    const int lo = (flags & wfClose) ? 6 : 2;
-    const int hi = numbered && numberX > 0 ? numberX - 1 : W - ((flags & wfZoom) ? 6 : 2);
+    const int lo = (flags & wfClose) ? 5 : 2;
+    const int hi = numbered && numberX > 0 ? numberX - 1 : W - ((flags & wfZoom) ? 5 : 2);
     int maxLen = std::min(W - 10, hi - lo - 2);
     if (maxLen > 0) {
       std::string t = ShownTitle(w->GetTitle(maxLen));

@@ -176,6 +176,33 @@ TEST_F(EditAppTest, MousePlacesSelectsAndScrolls) {
   Run();
 }
 
+// While a window is moved or sized by keyboard (Ctrl+F5) its frame is drawn in single lines,
+// the indicator's line with it; Enter puts both back to double lines.
+TEST_F(EditAppTest, TheIndicatorFollowsTheFramesDragState) {
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  // The cells of the bottom line: the frame's at column 1, the indicator's past its text.
+  auto lines = [&] {
+    const TPoint at = w->Indicator->MakeGlobal({0, 0});
+    return be->Text(at.x - 1, at.y, 1) + be->Text(at.x + 12, at.y, 1);
+  };
+  be->Then([&] { EXPECT_EQ(lines(), "\xCD\xCD"); });
+  be->PushKey(kbCtrlF5);
+  be->Then([&] {
+    EXPECT_TRUE(w->GetState(sfDragging));
+    EXPECT_EQ(lines(), "\xC4\xC4");
+    const TPoint at = w->Indicator->MakeGlobal({0, 0});
+    EXPECT_EQ(be->AttrAt(at.x + 12, at.y), be->AttrAt(at.x - 1, at.y)); // in the frame's colour
+  });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_FALSE(w->GetState(sfDragging));
+    EXPECT_EQ(lines(), "\xCD\xCD");
+  });
+  Run();
+}
+
 TEST_F(EditAppTest, PastesArriveWholeAndWhatCannotGoInIsSaid) {
   EditorDialog = StdEditorDialog;
   auto& a = App();

@@ -109,6 +109,35 @@ TEST_F(ChDirDialogTest, ChdirAndRevertMoveTheTreeOnly) {
   EXPECT_EQ(TTree::Cwd(), tree.Root);
 }
 
+// A paste presses nothing: in the tree its blanks do not enter a directory; in the input line
+// it is the start of a name, as much of a huge paste as the line takes, with one box for the
+// rest.
+TEST_F(ChDirDialogTest, APasteIsTextForTheInputLineAndPressesNothing) {
+  App();
+  std::string huge;
+  while (huge.size() < 250 * 1024) huge += "x ";
+  const std::uint16_t result = Exec(Make(), nullptr, [&] {
+    be->PushKey(kbTab);  // into the tree
+    be->PushKey(kbDown); // other
+    be->PushPaste("  o s \r");
+    be->Then([&] {
+      EXPECT_EQ(dlg->DirList->Dir(), tree.Root);
+      EXPECT_EQ(dlg->DirList->FocusedPath(), tree.Path("other"));
+    });
+    be->PushKey(kbShiftTab); // back to the input line, its text selected
+    be->PushPaste(huge);
+    be->Then([&] {
+      EXPECT_EQ(dlg->DirInput->Data, huge.substr(0, 4095));
+      EXPECT_TRUE(be->Find("fit in this line"));
+    });
+    be->PushKey(kbEnter); // the one box
+    be->Then([&] { EXPECT_FALSE(be->Find("fit in this line")); });
+    be->PushKey(kbEsc);
+  });
+  EXPECT_EQ(result, cmCancel);
+  EXPECT_EQ(TTree::Cwd(), tree.Root);
+}
+
 TEST_F(ChDirDialogTest, TheHistoryIsSharedWithTheFileDialog) {
   App();
   char name[TFileDialog::MaxPathLen + 1] = "*.GRM";

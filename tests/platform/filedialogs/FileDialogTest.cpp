@@ -75,6 +75,31 @@ TEST_F(FileDialogTest, ListsMatchingFilesDirectoriesAndInfo) {
   EXPECT_EQ(std::string(name), tree.Path("calc.grm"));
 }
 
+// A terminal made small and then large again gives the dialog its whole layout back: the info
+// pane takes its full width again, and its line shows all it showed before.
+TEST_F(FileDialogTest, TheLayoutComesBackWhenTheTerminalGrowsAgain) {
+  App();
+  std::string before;
+  const std::uint16_t result = Exec(Make(), name, [&] {
+    be->Then([&] {
+      EXPECT_EQ(dlg->InfoPane->Size.x, 50);
+      before = RowWith("Mar 5, 2024");
+    });
+    be->PushResizeStep(30, 12);
+    be->Then([&] { EXPECT_LE(dlg->InfoPane->Size.x, 30); });
+    be->PushResizeStep(80, 25);
+    be->Then([&] {
+      EXPECT_EQ(dlg->Size, (TPoint{52, 20}));
+      EXPECT_EQ(dlg->InfoPane->Size, (TPoint{50, 2}));
+      EXPECT_EQ(dlg->FileList->Size, (TPoint{31, 10}));
+      EXPECT_EQ(dlg->FileName->Size, (TPoint{32, 1}));
+      EXPECT_EQ(RowWith("Mar 5, 2024"), before);
+    });
+    be->PushKey(kbEsc);
+  });
+  EXPECT_EQ(result, cmCancel);
+}
+
 TEST_F(FileDialogTest, TypedDirectoriesAndWildcardsChangeTheList) {
   App();
   const std::uint16_t result = Exec(Make(), name, [&] {

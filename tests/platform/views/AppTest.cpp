@@ -495,6 +495,76 @@ TEST_F(ViewsTest, PastedTextIsTypedNotObeyed) {
   EXPECT_EQ(std::string(data).substr(0, 2), "ab");
 }
 
+// A paste in a box answers nothing: no letter of it is a hot key, no blank presses a button.
+// The box stays until a key of the user's own answers it.
+TEST_F(ViewsTest, APasteAnswersNoBox) {
+  App();
+  std::uint16_t result = 0;
+  be->Then([&] {
+    be->PushPaste("note: x = y.");
+    be->PushPaste("   \r\x1b");
+    be->Then([&] {
+      EXPECT_TRUE(be->Find("Q.GRM has been modified. Save?"));
+      be->PushKey(kbEsc);
+    });
+    result = MessageBox("Q.GRM has been modified. Save?", mfInformation | mfYesNoCancel);
+  });
+  be->PushKey(kbF1);
+  Run();
+  EXPECT_EQ(result, cmCancel);
+  EXPECT_EQ(app->Commands, std::vector<int>{});
+}
+
+// An input line takes a paste as one line of text at its cursor: line ends inside it and tabs
+// become blanks, the line ends that end it and other control characters are dropped, and as
+// much as the line's length leaves room for goes in, with one box for the rest.
+TEST_F(ViewsTest, AnInputLineTakesAPasteAsTextAtItsCursor) {
+  struct Case {
+    std::string typed; // typed first, then the cursor goes one to the left
+    std::string pasted;
+    std::string data;
+    bool box; // the box that says the paste did not fit
+  };
+  const Case cases[] = {
+      {"", "one\rtwo\r\n", "one two", false},
+      {"", "a\tb\x1b[21~c\x01\x7F", "a b[21~c", false},
+      {"", "x\r\ny\n\nz", "x y  z", false},
+      {"[]", "xy", "[xy]", false},
+      {"", "abcdefghijklmnopq", "abcdefghijkl", true},
+      {"ab", std::string(300000, 'x'), "axxxxxxxxxxb", true},
+      {"abcdefghijkl", "xy", "abcdefghijkl", true}, // a full line
+      {"", "\r\n\x01", "", false},                  // nothing to put in
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted.substr(0, 20));
+    App();
+    auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 8), "D");
+    auto* in = d->Insert(std::make_unique<TInputLine>(TRect(2, 2, 30, 3), 12));
+    d->Insert(std::make_unique<TButton>(TRect(2, 4, 12, 6), "~N~o", cmNo, bfDefault));
+    be->Then([&] {
+      be->PushText(c.typed);
+      if (!c.typed.empty()) be->PushKey(kbLeft);
+      be->PushPaste(c.pasted);
+      be->Then([&] {
+        EXPECT_EQ(in->Data, c.data);
+        EXPECT_EQ(be->Find(" Information "), c.box);
+        if (c.box) {
+          EXPECT_TRUE(be->Find("fit"));
+          be->PushKey(kbEnter);
+          be->Then([&] { EXPECT_FALSE(be->Find(" Information ")); }); // one box
+        }
+      });
+      be->PushKey(kbEsc);
+      app->ExecuteDialog(std::move(d), nullptr);
+    });
+    be->PushKey(kbF1);
+    Run();
+    EXPECT_EQ(app->Commands, std::vector<int>{});
+    app.reset();
+    be.reset();
+  }
+}
+
 TEST_F(ViewsTest, MessageNamesTheViewThatClearedItAndTitlesAreCut) {
   App();
   auto* w = app->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 30, 8), "A long title", 1));
@@ -507,7 +577,7 @@ TEST_F(ViewsTest, MessageNamesTheViewThatClearedItAndTitlesAreCut) {
   be->Then([&] {
     EXPECT_FALSE(be->Find("A long title")); // the narrow window shows what fits
     // Cut to the room between the close icon and the number, which stays visible.
-    EXPECT_EQ(be->Text(0, 1, 14), "\xC9\xCD[\xFE]\xCD A lo \xCD"
+    EXPECT_EQ(be->Text(0, 1, 14), "\xC9\xCD[\xFE] A lon \xCD"
                                   "2");
   });
   Run();

@@ -105,3 +105,29 @@ TEST(WrapMessage, LinesBreakAtCarriageReturnsAndWrapAtWords) {
   auto wrapped = WrapMessage("one two three four", 9);
   EXPECT_EQ(wrapped, (std::vector<std::string>{"one two", "three", "four"}));
 }
+
+// A line breaks at a blank when it can, else after a '/' (so a path breaks between its
+// directories, never inside a name); only a word longer than the line is cut.
+TEST(WrapMessage, PathsBreakAfterASlashNeverInsideAName) {
+  struct Case {
+    std::string text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"/home/user/grammars/projects/NEW.GRM has been modified. Save?",
+       34,
+       {"/home/user/grammars/projects/", "NEW.GRM has been modified. Save?"}},
+      {"Cannot open /a/b/c.GRM", 16, {"Cannot open", "/a/b/c.GRM"}}, // a blank first
+      {"/usr/local/share/bramol/grammars/C.GRM",
+       12,
+       {"/usr/local/", "share/", "bramol/", "grammars/", "C.GRM"}},
+      {"ABCDEFGHIJKLMNOP", 6, {"ABCDEF", "GHIJKL", "MNOP"}}, // no blank, no '/'
+      {"/ABCDEFGHIJ", 6, {"/ABCDE", "FGHIJ"}},               // a lone '/' is no line
+      {"x/TOOLONGNAMEHERE.GRM", 8, {"x/", "TOOLONGN", "AMEHERE.", "GRM"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapMessage(c.text, c.width), c.lines) << c.text;
+  // A static text's field cuts a path at its edge: its first row shows as much as fits.
+  EXPECT_EQ(WrapMessage("/usr/local/share/C.GRM", 12, TWrap::AtBlanks),
+            (std::vector<std::string>{"/usr/local/s", "hare/C.GRM"}));
+}

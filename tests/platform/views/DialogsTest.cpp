@@ -155,6 +155,25 @@ TEST_F(ViewsTest, MessageBoxShowsItsTextAsWritten) {
   Run();
 }
 
+// A long path in a box breaks between its directories: the file's name stays whole on a line.
+TEST_F(ViewsTest, MessageBoxBreaksAPathBetweenItsDirectories) {
+  App();
+  be->Then([&] {
+    be->Then([&] {
+      int x1, y1, x2, y2;
+      ASSERT_TRUE(be->Find("/home/user/grammars/projects/", &x1, &y1));
+      ASSERT_TRUE(be->Find("NEW.GRM has been modified. Save?", &x2, &y2));
+      EXPECT_EQ(y2, y1 + 1);
+      EXPECT_FALSE(be->Find("NEW.G ")); // no name cut at the frame
+      be->PushKey(kbEsc);
+    });
+    MessageBox("/home/user/grammars/projects/NEW.GRM has been modified. Save?",
+               mfInformation | mfYesNoCancel);
+  });
+  be->PushKey(kbF1);
+  Run();
+}
+
 TEST_F(ViewsTest, ListBoxNeverReadsPastItsCollection) {
   App();
   TCollection items;

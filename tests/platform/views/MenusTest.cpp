@@ -129,6 +129,100 @@ TEST_F(HelplessTest, F1InAMenuWithoutAHelpFileSaysSoOnceAndTheMenuStaysOpen) {
   EXPECT_TRUE(app->Commands.empty());
 }
 
+namespace {
+// Right, middle and two-button clicks and drags on an open menu and on the bar: none selects,
+// runs, opens or closes anything, with the workbench's filter of presses (Filtered) or without.
+template <class Fixture> void OtherButtonsDoNothingInMenus(Fixture& f) {
+  auto& be = f.be;
+  // What the steps share; they run in f.Run(), while this frame lives.
+  int x = 0, y = 0, ox = 0, oy = 0;
+  TMenuView* box = nullptr;
+  for (const std::uint8_t button : {std::uint8_t(mbRightButton), std::uint8_t(mbMiddleButton),
+                                    std::uint8_t(mbLeftButton | mbRightButton)}) {
+    be->PushKey(kbAltF);
+    be->Then([&, button] {
+      SCOPED_TRACE(int(button));
+      ASSERT_TRUE(be->Find("Exit", &x, &y));
+      ASSERT_TRUE(be->Find("Open...", &ox, &oy));
+      box = dynamic_cast<TMenuView*>(TView::TheTopView);
+      ASSERT_TRUE(box && box->Current);
+      EXPECT_EQ(box->Current->Name, "~N~ew");
+      be->PushClick(x, y, button);                                // on Exit
+      be->PushMouse(TTermEvent::Kind::MouseDown, ox, oy, button); // a drag from Open
+      be->PushMouse(TTermEvent::Kind::MouseMove, x, y, button);   // to Exit
+      be->PushMouse(TTermEvent::Kind::MouseUp, x, y, 0);
+      be->PushClick(70, 20, button); // outside the menu
+      be->Then([&, button] {
+        SCOPED_TRACE(int(button));
+        auto* still = dynamic_cast<TMenuView*>(TView::TheTopView);
+        ASSERT_EQ(still, box); // the pull-down is open yet
+        EXPECT_EQ(still->Current->Name, "~N~ew");
+      });
+      be->PushKey(kbEsc);
+    });
+    // On the bar with no menu open: no menu opens.
+    be->Then([&, button] { be->PushClick(3, 0, button); });
+    be->Then([&, button] {
+      SCOPED_TRACE(int(button));
+      EXPECT_EQ(TView::TheTopView, nullptr);
+      EXPECT_FALSE(be->Find("Open..."));
+    });
+  }
+  f.Run();
+  EXPECT_EQ(f.app->Commands, std::vector<int>{});
+}
+
+// The fixtures, with their Run and members in reach of the helper above.
+struct TMenuClicks : ViewsTest {
+  using ViewsTest::app;
+  using ViewsTest::be;
+  using ViewsTest::Run;
+};
+struct TFilteredMenuClicks : HelplessTest {
+  using HelplessTest::app;
+  using HelplessTest::be;
+  using HelplessTest::Run;
+};
+} // namespace
+
+TEST_F(TMenuClicks, RightAndMiddleClicksDoNothingInMenus) {
+  App();
+  OtherButtonsDoNothingInMenus(*this);
+}
+
+// The press is dropped before the menu sees it; its release must not run the entry either.
+TEST_F(TFilteredMenuClicks, RightAndMiddleClicksDoNothingInMenus) {
+  App();
+  OtherButtonsDoNothingInMenus(*this);
+}
+
+// A right click made while the left button holds a dialog's button down (its press dropped by
+// the filter) does not end the left click: the button is pressed only if the left one is let go
+// over it.
+TEST_F(HelplessTest, ARightClickDuringALeftClickPressesNoButton) {
+  App();
+  auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 8), "D");
+  d->Insert(std::make_unique<TButton>(TRect(2, 4, 12, 6), "O~K~", cmOK, bfDefault));
+  std::uint16_t result = 0;
+  be->Then([&] {
+    be->Then([&] {
+      int x = 0, y = 0;
+      ASSERT_TRUE(be->Find("OK", &x, &y));
+      be->PushMouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton);
+      be->PushMouse(TTermEvent::Kind::MouseDown, x, y, mbLeftButton | mbRightButton);
+      be->PushMouse(TTermEvent::Kind::MouseUp, x, y, mbLeftButton); // the right one let go
+      be->PushMouse(TTermEvent::Kind::MouseMove, x + 20, y, mbLeftButton);
+      be->PushMouse(TTermEvent::Kind::MouseUp, x + 20, y, 0); // the left one, away from OK
+      be->Then([&] { EXPECT_TRUE(be->Find("OK")); });         // the dialog is open yet
+      be->PushKey(kbEsc);
+    });
+    result = app->ExecuteDialog(std::move(d), nullptr);
+  });
+  be->PushKey(kbF1);
+  Run();
+  EXPECT_EQ(result, cmCancel);
+}
+
 // Every way of opening and closing a menu leaves the mouse working in the windows.
 TEST_F(ViewsTest, ClicksReachTheWindowsAfterAMenu) {
   struct Case {

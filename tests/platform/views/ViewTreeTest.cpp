@@ -163,6 +163,45 @@ public:
 };
 } // namespace
 
+// A title takes the whole room between the close icon and the zoom icon (or the number), one
+// blank on each side: a 30-column window shows 18 characters of it, centred when shorter.
+TEST_F(ViewsTest, ATitleTakesTheRoomBetweenTheIcons) {
+  struct Case {
+    std::string title;
+    int number;
+    std::string top; // the top line, ═ as '=', the icons as [C] and [Z]
+  } cases[] = {
+      {"Syntax Tree [CALC]", wnNoNumber, "+=[C] Syntax Tree [CALC] [Z]=+"},
+      {"Syntax Tree [CALCULATOR]", wnNoNumber, "+=[C] Syntax Tree [CALCU [Z]=+"},
+      {"W", wnNoNumber, "+=[C]======== W =========[Z]=+"},
+      {"Syntax Tree [CALC]", 3, "+=[C] Syntax Tree [CA =3=[Z]=+"},
+      // Only the numbers 1 to 9 show; any other takes no room.
+      {"Syntax Tree [CALC]", 9, "+=[C] Syntax Tree [CA =9=[Z]=+"},
+      {"Syntax Tree [CALC]", 10, "+=[C] Syntax Tree [CALC] [Z]=+"},
+      {"Syntax Tree [CALC]", -1, "+=[C] Syntax Tree [CALC] [Z]=+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    App();
+    app->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 30, 20), c.title, c.number));
+    be->Then([&] {
+      std::string top = be->Text(0, 1, 30);
+      for (char& ch : top)
+        if (ch == cp437::DHLine)
+          ch = '=';
+        else if (ch == cp437::DTopLeft || ch == cp437::DTopRight)
+          ch = '+';
+      std::string want = c.top;
+      want.replace(want.find("[C]"), 3, "[\xFE]");
+      want.replace(want.find("[Z]"), 3, "[\x18]");
+      EXPECT_EQ(top, want);
+    });
+    Run();
+    app.reset();
+    be.reset();
+  }
+}
+
 // A file name in a title shows as the file lists show it: UTF-8 in its code page 437 form, even
 // where the title was cut inside a character; other titles show as they are.
 TEST_F(ViewsTest, TitlesShowUtf8NamesAsTheFileListsDo) {
