@@ -151,6 +151,7 @@ const WriterContext::TRuleFirst* RuleFirst(WriterContext& w, const TRuleNode* Ru
 // whole sequence can be empty.
 bool SequenceFirst(WriterContext& w, TRuleNode* Node, TTerminals& Out) {
   for (TRuleNode* n = Node; n; n = n->Next) {
+    if (StopWalk()) return false;
     if (n->IsMeta) {
       if (n->Name.First() == ']' || n->Name.First() == '}') return true; // the group ends here
       ChainFirst(w, n->Next, Out);

@@ -8,6 +8,7 @@
 #include "generator/GrammarChecks.h"
 
 #include "generator/Writer.h"
+#include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 #include "reader/CharSets.h"
 
@@ -254,6 +255,19 @@ std::string Shown(std::string_view Name) {
   return "'" + std::string(Name) + "'";
 }
 
+// ---- Stopping ----
+
+// Counts Steps steps of the checks' work: where the generation is to stop, the checks end there
+// (they run on the caller's stack, from which TGenerationStopped is always thrown).
+void Step(std::uint32_t Steps = 1) {
+  StopWalk(Steps);
+}
+
+// The steps a union of sets costs, for sets of Size members.
+std::uint32_t SetSteps(std::size_t Size) {
+  return 1 + static_cast<std::uint32_t>(std::min<std::size_t>(Size / 32, StopPollSteps));
+}
+
 // ---- The flattened grammar ----
 
 enum class TElementKind : std::uint8_t { Terminal, RuleUse, Group };
@@ -447,6 +461,7 @@ private:
       open.assign(1, NewSequence(task.Choice, task.Start));
       if (task.Start->Alt) tasks.push_back({task.Choice, task.Start->Alt});
       for (const TRuleNode* n = task.Start; n; n = n->Next) {
+        Step();
         TElement e;
         e.Node = n;
         if (n->IsMeta) {
@@ -554,6 +569,7 @@ private:
           for (int e : seq.Elements) {
             bool n = false;
             const TSymbolSet& first = FirstOf(Elements[static_cast<std::size_t>(e)], n, scratch);
+            Step(SetSteps(first.size()));
             changed |= Unite(seq.First, first);
             if (!n) {
               nullable = false;
@@ -561,6 +577,7 @@ private:
             }
           }
           if (nullable && !seq.Nullable) seq.Nullable = changed = true;
+          Step(SetSteps(seq.First.size()));
           changed |= Unite(choice.First, seq.First);
           if (seq.Nullable && !choice.Nullable) choice.Nullable = changed = true;
         }
@@ -680,6 +697,7 @@ private:
     }
     for (const TRuleNode* node = First;;) {
       for (; node; node = node->Next) {
+        Step();
         Visit(*node);
         if (node->Alt) pending.push_back(node->Alt);
       }
@@ -862,6 +880,7 @@ private:
       choices.pop_back();
       for (int s : c.Sequences)
         for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
+          Step();
           const TElement& el = Elements[static_cast<std::size_t>(e)];
           if (el.Kind == TElementKind::RuleUse && el.Rule >= 0) out.push_back(el.Rule);
           if (el.Kind == TElementKind::Group) choices.push_back(el.Choice);
@@ -969,6 +988,7 @@ private:
           f.Pending.pop_back();
           continue;
         }
+        Step();
         const TRuleNode* n = f.Node;
         f.Node = n->Next;
         if (n->Alt) f.Pending.push_back(n->Alt);
@@ -1061,8 +1081,10 @@ private:
           (*Visit)(-1, choice, item.Choice == Rules[r].Choice, item.Follow);
         for (int s : choice.Sequences) {
           const TSequence& seq = Sequences[static_cast<std::size_t>(s)];
+          Step(SetSteps(item.Follow.size()));
           after.assign(item.Follow.begin(), item.Follow.end());
           for (std::size_t i = seq.Elements.size(); i-- > 0;) {
+            Step(SetSteps(after.size()));
             const int index = seq.Elements[i];
             const TElement& e = Elements[static_cast<std::size_t>(index)];
             if (e.Kind == TElementKind::RuleUse && e.Rule >= 0)
@@ -1212,7 +1234,11 @@ private:
 
 std::vector<TGrammarWarning> CheckGrammar(const TGrammarDocument& Document,
                                           const TRuleNode* RuleList, const TCheckedOutput& Output) {
-  return TChecker(Document, RuleList, Output).Run();
+  try {
+    return TChecker(Document, RuleList, Output).Run();
+  } catch (const TGenerationStopped&) {
+    return {}; // GenError tells of the stop
+  }
 }
 
 } // namespace bramol

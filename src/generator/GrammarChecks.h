@@ -26,7 +26,8 @@ struct TCheckedOutput {
 };
 
 // CheckGrammar: the warnings of the grammar whose rules begin at RuleList and whose tables are
-// Document's, in text order (those without a position first).
+// Document's, in text order (those without a position first). They poll StopPolled as they go:
+// when the generation is to stop they end at once, with no warnings (GenError tells of it).
 std::vector<TGrammarWarning> CheckGrammar(const TGrammarDocument& Document,
                                           const TRuleNode* RuleList, const TCheckedOutput& Output);
 

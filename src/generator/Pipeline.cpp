@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <new>
 
 namespace bramol {
@@ -71,7 +72,11 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   if (outputName.empty()) return TGenerationOutcome::NotAGrammar;
 
   if (Options.Warnings) Options.Warnings->clear();
-  if (Options.Progress) Options.Progress->Building(outputName, dir);
+  TGenerationProgress* const progress = Options.Progress;
+  const TStopRequests stops(
+      progress ? std::function<bool()>([progress] { return progress->StopRequested(); })
+               : std::function<bool()>());
+  if (progress) progress->Building(outputName, dir);
   BuildGrammar(*Document);
   TGenerationState& g = GenState();
   if (g.GenError) return TGenerationOutcome::GenerationFailed;
@@ -88,6 +93,7 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
     } catch (const std::bad_alloc&) {
       Options.Warnings->clear();
     }
+    if (g.Stopped) return TGenerationOutcome::GenerationFailed;
   }
 
   std::string target = outputName;
@@ -105,8 +111,10 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   }
   if (Options.Progress) Options.Progress->Writing();
   WriteParser(*Document, file, programName);
-  if (file.CutShort()) {
-    // A text cut off at the size limit is of no use to anybody: the older file stays.
+  if (file.CutShort() || g.Stopped) {
+    // A text cut off at the size limit, or by a stop, is of no use to anybody: the older file
+    // stays. A stop is what the user hears of, whatever the walk met on its way out.
+    if (g.Stopped) SetGenError(GenerationStoppedText);
     file.Abandon();
     return TGenerationOutcome::GenerationFailed;
   }

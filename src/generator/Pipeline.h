@@ -21,7 +21,10 @@ public:
   virtual void Building(const std::string& /*OutputName*/, const std::string& /*GrammarDir*/) {}
   virtual void Writing() {}
   // Asked now and then while the grammar is read, checked and written: true stops the generation
-  // with the message "Generation stopped", and the older output stays as it was.
+  // with the message "Generation stopped", and the older output stays as it was. It is asked
+  // every few thousand steps (symbols read, nodes visited, chunks of output), so it must answer
+  // quickly; it may be asked on the thread that reads and writes the grammar (see DeepStack.h)
+  // while the caller's thread waits for it.
   virtual bool StopRequested() { return false; }
 };
 

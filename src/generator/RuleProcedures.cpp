@@ -32,6 +32,7 @@ template <class F> void ForEachRuleUse(TRuleNode* Node, F&& Use) {
   std::vector<TRuleNode*> pending;
   while (true) {
     for (; Node; Node = Node->Next) {
+      if (StopWalk()) return;
       if (Node->IsTerminal == 0 && !Use(Node)) return;
       if (Node->Alt) pending.push_back(Node->Alt);
     }

@@ -136,6 +136,7 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
 TRuleNode* PairingCloser(TRuleNode* Opener) {
   int depth = 0;
   for (TRuleNode* n = Opener->Next; n; n = n->Next) {
+    if (StopWalk()) return nullptr;
     if (!n->IsMeta) continue;
     if (!IsCloser(n))
       ++depth;
@@ -158,6 +159,7 @@ TRuleNode* PairingCloser(WriterContext& Writer, TRuleNode* Opener) {
   open.emplace_back(Opener, 0);
   std::size_t steps = 0;
   for (TRuleNode* n = Opener->Next; n; n = n->Next) {
+    if (StopWalk()) return nullptr;
     ++steps;
     if (!n->IsMeta) continue;
     if (!IsCloser(n)) {

@@ -41,10 +41,18 @@ void FlushOutput(WriterContext& w) {
   w.Pending.clear();
 }
 
+// Sends the pending output on when a chunk is full (or at once, unchunked); each chunk, or
+// each line unchunked, is a step of the walk that may stop it.
+void FlushFull(WriterContext& w) {
+  if (w.Chunked && w.Pending.size() < ChunkSize) return;
+  StopWalk(w.Chunked ? StopPollSteps : 1);
+  FlushOutput(w);
+}
+
 void Emit(WriterContext& w, std::string_view Text) {
   if (!Account(w, Text.size())) return;
   w.Pending += Text;
-  if (!w.Chunked || w.Pending.size() >= ChunkSize) FlushOutput(w);
+  FlushFull(w);
 }
 
 // The first line, "Program NAME;" or "Unit NAME;".
@@ -64,7 +72,7 @@ void WriteRawPieces(WriterContext& w, std::initializer_list<std::string_view> Pi
   if (!Account(w, size)) return;
   for (const std::string_view piece : Pieces) w.Pending += piece;
   w.Pending += '\n';
-  if (!w.Chunked || w.Pending.size() >= ChunkSize) FlushOutput(w);
+  FlushFull(w);
 }
 
 } // namespace
@@ -124,7 +132,7 @@ void TLine::End() {
     return;
   }
   Ended = true;
-  if (!Writer.Chunked || Out.size() >= ChunkSize) FlushOutput(Writer);
+  FlushFull(Writer);
 }
 
 void WriteLine(const RuleContext& Rule, std::string_view Line) {
@@ -285,6 +293,7 @@ void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
       WriteStartRule(context, start);
       if (!GenState().GenError) WriteUnitEnd(context);
     } catch (const TOutputFull&) {
+    } catch (const TGenerationStopped&) {
     } catch (const std::bad_alloc&) {
       SetGenError(NotEnoughMemoryText);
     }

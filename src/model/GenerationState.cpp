@@ -1,5 +1,9 @@
 #include "model/GenerationState.h"
 
+#include "model/DeepStack.h"
+
+#include <utility>
+
 namespace bramol {
 
 void ResetGenerationState() {
@@ -12,6 +16,39 @@ void ResetGenerationState() {
   g.ErrorPos = NoSourcePos;
   g.Rules.Clear();
   g.Tree.Clear();
+  g.StopAsked = nullptr;
+  g.StepsBeforePoll = 0;
+  g.Stopped = false;
+}
+
+bool PollStop() {
+  TGenerationState& g = GenState();
+  g.StepsBeforePoll = StopPollSteps;
+  if (!g.Stopped && g.StopAsked && g.StopAsked()) {
+    g.Stopped = true;
+    SetGenError(GenerationStoppedText);
+  }
+  // Once stopped, every poll answers at once.
+  if (g.Stopped) g.StepsBeforePoll = 0;
+  return g.Stopped;
+}
+
+bool StopWalkNow() {
+  if (CanUnwind()) throw TGenerationStopped{};
+  return true;
+}
+
+TStopRequests::TStopRequests(std::function<bool()> Asked) {
+  TGenerationState& g = GenState();
+  g.StopAsked = std::move(Asked);
+  g.StepsBeforePoll = StopPollSteps;
+  g.Stopped = false;
+}
+
+TStopRequests::~TStopRequests() {
+  TGenerationState& g = GenState();
+  g.StopAsked = nullptr;
+  g.StepsBeforePoll = StopPollSteps;
 }
 
 void SetGenError(std::string_view Text, TSourcePos Pos) {

@@ -7,6 +7,7 @@
 #include "model/ShortString.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ struct TGenerationState {
   TRuleTree Tree;
   // The rules of the current tree by name, built at the end of each build.
   TRuleIndex Rules;
+  // Asked every StopPollSteps steps of the reader's, the checks' and the writer's walks whether
+  // the generation is to stop (on the thread of the walk); empty: never.
+  std::function<bool()> StopAsked;
+  std::uint32_t StepsBeforePoll = 0;
+  // Set by the first poll that is told to stop; cleared when StopAsked is set anew.
+  bool Stopped = false;
 };
 
 // The one instance (asked for at every step of the reader and the writer, so kept inline).
@@ -38,6 +45,48 @@ inline TGenerationState& GenState() {
 
 // The message of every step of the reader and the writer that finds no memory for its work.
 inline constexpr std::string_view NotEnoughMemoryText = "Not Enough Memory to Perform Task";
+
+// The message of a generation stopped on request.
+inline constexpr std::string_view GenerationStoppedText = "Generation stopped";
+
+// The steps of a walk (a symbol read, a node visited, a chunk written) between two polls.
+inline constexpr std::uint32_t StopPollSteps = 4096;
+
+// PollStop: asks StopAsked at once; true when the generation is to stop, now or since an
+// earlier poll. The first true answer sets the error GenerationStoppedText.
+bool PollStop();
+
+// StopPolled: counts Steps steps of a walk and polls when their number is reached; true when
+// the generation is to stop. Costs a subtraction between the polls.
+inline bool StopPolled(std::uint32_t Steps = 1) {
+  TGenerationState& g = GenState();
+  if (g.StepsBeforePoll > Steps) {
+    g.StepsBeforePoll -= Steps;
+    return false;
+  }
+  return PollStop();
+}
+
+// Thrown out of a walk of the checks or the writer where the generation is to stop, and caught
+// where the walk began.
+struct TGenerationStopped {};
+
+// StopWalk: StopPolled, and when the generation is to stop, throws TGenerationStopped where the
+// walk may be left by an exception (CanUnwind); where it may not, true: the walk ends by the
+// error it finds set.
+bool StopWalkNow();
+inline bool StopWalk(std::uint32_t Steps = 1) {
+  return StopPolled(Steps) && StopWalkNow();
+}
+
+// Sets StopAsked for a generation, and clears it again at the end of the scope.
+class TStopRequests {
+public:
+  explicit TStopRequests(std::function<bool()> Asked);
+  ~TStopRequests();
+  TStopRequests(const TStopRequests&) = delete;
+  TStopRequests& operator=(const TStopRequests&) = delete;
+};
 
 // Back to the start-up values: no grammar, no rule list, no error, output style Program.
 void ResetGenerationState();

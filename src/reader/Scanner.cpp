@@ -61,6 +61,7 @@ void ScanString(TGrammarReader& R) {
 // NextSymbol: blanks and comments, then one identifier, string, metasymbol or end mark.
 void NextSymbol(TGrammarReader& R) {
   R.NoNewSymbol = false;
+  const std::uint32_t from = R.Pos;
   while (CharIn(R, R.Pos, BlankChars)) {
     if (CharIs(R, R.Pos, '@')) {
       ++R.Pos;
@@ -69,6 +70,8 @@ void NextSymbol(TGrammarReader& R) {
     if (CharIs(R, R.Pos, CR)) ++R.Pos; // the LF of the line end goes unexamined
     ++R.Pos;
   }
+  // A stop asked for ends the reading as a failure does; a long comment counts its characters.
+  if (StopPolled(1 + (R.Pos - from) / 64)) return;
   if (R.Pos >= R.Length) {
     R.NoNewSymbol = true;
     return;
