@@ -111,20 +111,19 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   }
   if (Options.Progress) Options.Progress->Writing();
   WriteParser(*Document, file, programName);
-  if (file.CutShort() || g.Stopped) {
-    // A text cut off at the size limit, or by a stop, is of no use to anybody: the older file
-    // stays. A stop is what the user hears of, whatever the walk met on its way out.
+  if (g.GenError || file.CutShort() || g.Stopped) {
+    // A text the writer did not finish (an error of the grammar, the size limit, a stop) is of
+    // no use to anybody: it goes, and the older file stays as it was. A stop is what the user
+    // hears of, whatever the walk met on its way out.
     if (g.Stopped) SetGenError(GenerationStoppedText);
     file.Abandon();
     return TGenerationOutcome::GenerationFailed;
   }
-  // The file is put in place even when the writer failed: it shows how far the writer came.
-  const bool closed = file.Close();
-  if (!closed || file.Failed()) {
+  if (!file.Close() || file.Failed()) {
     SetGenError(FileMessage(file.Error()));
     return TGenerationOutcome::GenerationFailed;
   }
-  return g.GenError ? TGenerationOutcome::GenerationFailed : TGenerationOutcome::GenerationDone;
+  return TGenerationOutcome::GenerationDone;
 }
 
 } // namespace

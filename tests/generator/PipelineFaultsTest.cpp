@@ -58,6 +58,34 @@ TEST_F(PipelineFaults, TextCutOffAtTheSizeLimitKeepsTheOlderFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"BIG.PAS"}); // no partial file, no temporary file
 }
 
+TEST_F(PipelineFaults, AFailedGenerationKeepsTheOlderFile) {
+  // Each grammar fails in the writer, after the reader and the checks passed it.
+  struct TCase {
+    const char* Grammar;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"s = s A | B .\n", "Left recursion in rule s"},
+      {"s = A t .\nt = u .\nu = [ t ] .\n", "Left recursion in rule t"},
+      {"s = A '+' .\n", "Undefined ponctuation: +"},
+  };
+  TTextGrammar doc(test::Dos("s = t A | B .\nt = C .\n"), (Dir / "P.GRM").string());
+  ASSERT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationDone);
+  const std::string older = test::ReadFile((Dir / "P.PAS").string());
+  ASSERT_NE(older.find("ProcessT"), std::string::npos);
+  for (const TCase& c : cases) {
+    doc.SetText(test::Dos(c.Grammar));
+    EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed) << c.Grammar;
+    EXPECT_EQ(GenState().GenErrorText, c.Message) << c.Grammar;
+    EXPECT_EQ(test::ReadFile((Dir / "P.PAS").string()), older) << c.Grammar;
+    EXPECT_EQ(Names(), std::vector<std::string>{"P.PAS"}) << c.Grammar; // nothing partial
+  }
+  // Without an older file, none is left either.
+  fs::remove(Dir / "P.PAS");
+  EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed);
+  EXPECT_TRUE(Names().empty());
+}
+
 TEST_F(PipelineFaults, DeepGroupsStopAtTheSizeLimit) {
   // Every group nests in the one before it: the lines grow longer with the depth, so the limit
   // is reached long before the innermost group, and the rest of the walk is not made.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace bramol {
 namespace {
@@ -73,17 +75,23 @@ TEST_F(BramolGen, ErrorsNameTheFileAndPlace) {
                    "SUB.GRM:2:4: SubRule x not found\n"
                    "notes.txt: Cannot perform Generation. .GRM file required\n");
   EXPECT_FALSE(fs::exists(Dir / "BAD.PAS"));
-  EXPECT_TRUE(fs::exists(Dir / "SUB.PAS")); // a writer failure leaves what was written
+  EXPECT_FALSE(fs::exists(Dir / "SUB.PAS")); // nor does a writer failure
   EXPECT_FALSE(fs::exists(Dir / "notes.PAS"));
 }
 
 TEST_F(BramolGen, AFailedBuildLeavesThePreviousOutput) {
-  Write("CALC.GRM", Calc);
-  ASSERT_EQ(Shell("\"$GEN\" CALC.GRM").Status, 0);
-  Write("CALC.GRM", "s = [ A .\n");
-  const TResult r = Shell("\"$GEN\" CALC.GRM");
-  EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(test::ReadFile((Dir / "CALC.PAS").string()), Golden);
+  // A grammar the reader refuses, and one the writer fails on.
+  for (const char* failing : {"s = [ A .\n", "s = s A | B .\n"}) {
+    Write("CALC.GRM", Calc);
+    ASSERT_EQ(Shell("\"$GEN\" CALC.GRM").Status, 0);
+    Write("CALC.GRM", failing);
+    EXPECT_EQ(Shell("\"$GEN\" CALC.GRM").Status, 1) << failing;
+    EXPECT_EQ(test::ReadFile((Dir / "CALC.PAS").string()), Golden) << failing;
+    std::vector<std::string> names; // no temporary file beside them
+    for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CALC.GRM", "CALC.PAS"})) << failing;
+  }
   Write("EMPTY.GRM", "@ nothing yet @\n");
   EXPECT_EQ(Shell("\"$GEN\" EMPTY.GRM").Err, "EMPTY.GRM: No rule defined\n");
   EXPECT_FALSE(fs::exists(Dir / "EMPTY.PAS"));
