@@ -9,12 +9,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <functional>
 #include <new>
+#include <string_view>
 
 namespace bramol {
 
 namespace {
+
+// The start of the message of an exception that no step expected: its own text follows.
+constexpr std::string_view InternalErrorText = "Internal error: ";
 
 bool IsGrammarExtension(const std::string& Ext) {
   if (Ext.size() != 4) return false;
@@ -129,14 +134,24 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
 } // namespace
 
 // Every step reports its failures through GenError; what finds no memory on the way (the
-// names, the paths, the file) fails the generation the same way.
+// names, the paths, the file) fails the generation the same way, and so does anything else
+// thrown on the way (by the reader, the checks or the writer, on the deep stack or not, or by
+// the document or the progress), as an internal error. The file being written goes with it.
 TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationOptions& Options) {
   try {
     return Generate(Document, Options);
   } catch (const std::bad_alloc&) {
     SetGenError(NotEnoughMemoryText);
-    return TGenerationOutcome::GenerationFailed;
+  } catch (const std::exception& e) {
+    try {
+      SetGenError(std::string(InternalErrorText) + FileMessage(e.what()));
+    } catch (const std::bad_alloc&) {
+      SetGenError(InternalErrorText);
+    }
+  } catch (...) {
+    SetGenError(std::string(InternalErrorText) + "unknown exception");
   }
+  return TGenerationOutcome::GenerationFailed;
 }
 
 } // namespace bramol
