@@ -51,9 +51,7 @@ void UnregisterUnfinished() {
 class TEndingSignalsHeld {
 public:
   TEndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    const sigset_t ending = EndingSignals();
     pthread_sigmask(SIG_BLOCK, &ending, &Saved);
   }
   ~TEndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
@@ -65,6 +63,30 @@ private:
 };
 
 } // namespace
+
+sigset_t EndingSignals() {
+  static constexpr int Sent[] = {
+      SIGHUP,    SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2,
+      SIGPIPE,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+      SIGSTKFLT,
+#endif
+#ifdef SIGIO
+      SIGIO,
+#endif
+#ifdef SIGPWR
+      SIGPWR,
+#endif
+#ifdef SIGLOST
+      SIGLOST,
+#endif
+  };
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : Sent) sigaddset(&ending, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&ending, signal);
+  return ending;
+}
 
 void RemoveUnfinishedOutput() {
   if (!Registered) return;

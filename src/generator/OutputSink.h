@@ -1,6 +1,7 @@
 #pragma once
 // Where the generated text goes: a string in memory, or a file written safely.
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,5 +71,12 @@ private:
 // Removes the temporary file of the output being written, if there is one. Only calls that are
 // safe in a signal handler: a command ended by a signal calls it before it dies.
 void RemoveUnfinishedOutput();
+
+// The signals sent to end a command whose default action ends it and that can be caught:
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU and the like,
+// the real-time ones too. They are held back while the temporary file is made and registered.
+// The faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) are not among them, as
+// they cannot be held back; nor is SIGXFSZ, which a command that writes files ignores.
+sigset_t EndingSignals();
 
 } // namespace bramol

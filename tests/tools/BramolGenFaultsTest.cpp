@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -151,7 +153,15 @@ TEST_F(BramolGen, AnInterruptedGenerationLeavesNoTemporaryFile) {
   const fs::path out = Dir / "out";
   fs::create_directories(out);
   const std::string grammar = Write("BIG.GRM", bench::SyntheticGrammar(std::size_t{2} << 20));
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // The signals that end it leave no core file behind either.
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  const rlimit noCore{0, core.rlim_max};
+  setrlimit(RLIMIT_CORE, &noCore);
+  // Every signal that ends a command by default, those that dump its core and the faults too.
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGVTALRM,
+        SIGPROF, SIGPWR, SIGRTMIN + 1, SIGRTMAX, SIGSEGV, SIGABRT, SIGBUS}) {
     Write("out/BIG.PAS", "previous\n");
     int status = 0;
     ASSERT_TRUE(InterruptWhileWriting(out, grammar, signal, status))
@@ -159,6 +169,58 @@ TEST_F(BramolGen, AnInterruptedGenerationLeavesNoTemporaryFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
     EXPECT_EQ(Names(out), std::vector<std::string>{"BIG.PAS"}) << signal;
     EXPECT_EQ(test::ReadFile((out / "BIG.PAS").string()), "previous\n") << signal;
+  }
+  setrlimit(RLIMIT_CORE, &core);
+}
+
+// Runs bramol-gen on Args in Dir with files no larger than MaxBytes; its standard error in Err.
+int RunWithFileSizeLimit(const fs::path& Dir, std::vector<std::string> Args, rlim_t MaxBytes,
+                         std::string& Err) {
+  const std::string err = (Dir / "../gen.err").string();
+  Args.insert(Args.begin(), BRAMOL_GEN);
+  std::vector<char*> argv;
+  for (std::string& a : Args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{MaxBytes, MaxBytes};
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || dup2(fd, 2) < 0 || chdir(Dir.c_str()) != 0 ||
+        setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      _exit(127);
+    ::signal(SIGXFSZ, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Err = test::ReadFile(err);
+  fs::remove(err);
+  return status;
+}
+
+TEST_F(BramolGen, TheFileSizeLimitFailsTheWriteAsAFullDiskDoes) {
+  const fs::path out = Dir / "out";
+  fs::create_directories(out);
+  std::string grammar = "s = A";
+  for (int i = 0; i < 20000; ++i) grammar += " t";
+  Write("out/BIG.GRM", grammar + ".\nt = B | C.\n");
+  Write("out/BIG.PAS", "previous\n");
+  std::string err;
+  const int status = RunWithFileSizeLimit(out, {"BIG.GRM"}, 64 << 10, err);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "BIG.GRM: Cannot write " + (out / "BIG.PAS").string() + ": File too large\n");
+  EXPECT_EQ(test::ReadFile((out / "BIG.PAS").string()), "previous\n");
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"BIG.GRM", "BIG.PAS"}));
+}
+
+TEST_F(BramolGen, StandardOutputThatCannotBeWrittenFailsWithAMessage) {
+  for (const char* option : {"--help", "--version"}) {
+    const TResult r = Shell(std::string("\"$GEN\" ") + option + " >/dev/full");
+    EXPECT_EQ(r.Status, 1) << option;
+    EXPECT_EQ(r.Err, "bramol-gen: cannot write to standard output: No space left on device\n")
+        << option;
   }
 }
 

@@ -113,8 +113,9 @@ TEST_F(BramolGen, UsageAndFileErrors) {
   }
   const TResult help = Shell("\"$GEN\" --help");
   EXPECT_EQ(help.Status, 0);
-  EXPECT_NE(help.Out.find("Usage: bramol-gen [--unit] [--output-dir DIR] GRAMMAR..."),
-            std::string::npos);
+  EXPECT_NE(
+      help.Out.find("Usage: bramol-gen [--unit] [--no-warnings] [--output-dir DIR] GRAMMAR..."),
+      std::string::npos);
   const TResult version = Shell("\"$GEN\" --version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out.rfind("bramol-gen ", 0), 0u);
