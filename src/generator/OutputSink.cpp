@@ -103,6 +103,9 @@ struct TFileSink::TImpl {
   bool Utf8 = true;
   bool Opened = false;
   std::string Pending;
+  // While the file is written in place, the signals that end a command wait until it is whole
+  // again, old or new: no temporary file could be removed instead.
+  std::unique_ptr<TEndingSignalsHeld> HeldInPlace;
 
   void WriteChunk(std::string_view Text) {
     if (!Utf8 || IsAscii(Text))
@@ -121,6 +124,9 @@ TFileSink::TFileSink(bool Utf8) : Impl(std::make_unique<TImpl>()) {
   Impl->Utf8 = Utf8;
   // A generated file can always be made again: it need not wait for the disk.
   Impl->File.SyncOnCommit(false);
+  // A folder that refuses new files does not keep a file that may be written from being
+  // generated: as the editor saves, the file is then written in place.
+  Impl->File.AllowInPlace(true);
 }
 
 TFileSink::~TFileSink() {
@@ -128,12 +134,16 @@ TFileSink::~TFileSink() {
 }
 
 // The signals that end a command are held back while the temporary file is made, so that none
-// comes between its making and its registration.
+// comes between its making and its registration; for a file written in place, until it is
+// closed or abandoned.
 bool TFileSink::Open(const std::string& Path) {
   if (Impl->Opened) Abandon();
-  const TEndingSignalsHeld held;
+  auto held = std::make_unique<TEndingSignalsHeld>();
   Impl->Opened = Impl->File.Open(Path);
-  if (Impl->Opened) RegisterUnfinished(Impl->File.TempPath());
+  if (Impl->Opened && Impl->File.WritingInPlace())
+    Impl->HeldInPlace = std::move(held);
+  else if (Impl->Opened)
+    RegisterUnfinished(Impl->File.TempPath());
   Impl->Pending.reserve(TImpl::ChunkSize + 256);
   return Impl->Opened;
 }
@@ -160,6 +170,7 @@ bool TFileSink::Close() {
   Impl->Opened = false;
   const bool committed = Impl->File.Commit();
   UnregisterUnfinished();
+  Impl->HeldInPlace.reset();
   return committed;
 }
 
@@ -169,6 +180,7 @@ void TFileSink::Abandon() {
   Impl->Pending.clear();
   Impl->File.Abandon();
   UnregisterUnfinished();
+  Impl->HeldInPlace.reset();
 }
 
 bool TFileSink::Failed() const {

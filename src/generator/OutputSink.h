@@ -47,7 +47,11 @@ private:
 };
 
 // A file that replaces its previous version only when it has been written and closed whole.
-// While it is written, its temporary file is the one RemoveUnfinishedOutput removes.
+// While it is written, its temporary file is the one RemoveUnfinishedOutput removes. In a folder
+// that refuses new files, a file that may be written is written in place, its old content put
+// back when anything fails; the signals that end a command (EndingSignals) are held back
+// meanwhile, so that one of them finds the file whole, old or new. Open and Close (or Abandon)
+// are called on the same thread.
 class TFileSink : public TOutputSink {
 public:
   // Utf8: the code page 437 text is written as UTF-8; otherwise its bytes go as they are.

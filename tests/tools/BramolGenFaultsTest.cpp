@@ -215,6 +215,54 @@ TEST_F(BramolGen, TheFileSizeLimitFailsTheWriteAsAFullDiskDoes) {
   EXPECT_EQ(Names(out), (std::vector<std::string>{"BIG.GRM", "BIG.PAS"}));
 }
 
+TEST_F(BramolGen, ASignalWhileAFileIsWrittenInPlaceFindsItWhole) {
+  const bool root = geteuid() == 0;
+  if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "setpriv is needed to drop root's rights";
+  const std::string grammar = Write("BIG.GRM", bench::SyntheticGrammar(std::size_t{2} << 20));
+  fs::permissions(grammar, fs::perms::all);
+  ASSERT_EQ(Shell("mkdir new && \"$GEN\" --no-warnings --output-dir new BIG.GRM").Status, 0);
+  const std::string generated = test::ReadFile((Dir / "new/BIG.PAS").string());
+  const fs::path ro = Dir / "ro";
+  const fs::path pas = ro / "BIG.PAS";
+  std::vector<std::string> args = {BRAMOL_GEN, "--no-warnings", "--output-dir=" + ro.string(),
+                                   grammar};
+  if (root)
+    args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
+    fs::create_directories(ro);
+    fs::permissions(ro, fs::perms::all);
+    Write("ro/BIG.PAS", "previous\n");
+    fs::permissions(pas, fs::perms::all);
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    // The signal goes as soon as the file begins to change.
+    int status = 0;
+    bool sent = false, ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!sent && !ended && std::chrono::steady_clock::now() < deadline) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      std::error_code error;
+      const auto size = fs::file_size(pas, error);
+      if (!ended && !error && size != 9) sent = kill(pid, signal) == 0;
+      if (!sent) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    if (!ended) waitpid(pid, &status, 0);
+    ASSERT_TRUE(sent) << "the file was not written in place, or too fast: " << status;
+    const std::string text = test::ReadFile(pas.string());
+    EXPECT_TRUE(text == generated || text == "previous\n")
+        << signal << ": " << text.size() << " bytes of " << generated.size();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(Names(ro), std::vector<std::string>{"BIG.PAS"}) << signal;
+  }
+}
+
 TEST_F(BramolGen, StandardOutputThatCannotBeWrittenFailsWithAMessage) {
   for (const char* option : {"--help", "--version"}) {
     const TResult r = Shell(std::string("\"$GEN\" ") + option + " >/dev/full");
