@@ -91,7 +91,8 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   }
   const std::string programName = ProgramNameBytes(name, Document->OutputAsUtf8());
   if (Options.Warnings) {
-    // The checks never change the outcome: without the memory for them there are none.
+    // The checks never change the outcome, but for a stop: without the memory for them there
+    // are none.
     try {
       *Options.Warnings =
           CheckGrammar(*Document, g.RuleList, {programName, g.OutputStyle == OutputUnit});

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -158,10 +159,15 @@ TEST_F(BramolGen, AnInterruptedGenerationLeavesNoTemporaryFile) {
   getrlimit(RLIMIT_CORE, &core);
   const rlimit noCore{0, core.rlim_max};
   setrlimit(RLIMIT_CORE, &noCore);
-  // Every signal that ends a command by default, those that dump its core and the faults too.
-  for (const int signal :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGVTALRM,
-        SIGPROF, SIGPWR, SIGRTMIN + 1, SIGRTMAX, SIGSEGV, SIGABRT, SIGBUS}) {
+  // Every signal that ends a command by default, those that dump its core and the faults too
+  // (but those the address sanitizer takes for itself).
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,       SIGQUIT,  SIGALRM,
+                              SIGUSR1, SIGUSR2, SIGPIPE,      SIGXCPU,  SIGVTALRM,
+                              SIGPROF, SIGPWR,  SIGRTMIN + 1, SIGRTMAX, SIGABRT};
+#if !defined(__SANITIZE_ADDRESS__)
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS});
+#endif
+  for (const int signal : signals) {
     Write("out/BIG.PAS", "previous\n");
     int status = 0;
     ASSERT_TRUE(InterruptWhileWriting(out, grammar, signal, status))
