@@ -257,11 +257,24 @@ std::string Shown(std::string_view Name) {
 
 // ---- Stopping ----
 
-// Counts Steps steps of the checks' work: where the generation is to stop, the checks end there
-// (they run on the caller's stack, from which TGenerationStopped is always thrown).
-void Step(std::uint32_t Steps = 1) {
-  StopWalk(Steps);
-}
+// Counts the steps of the checks' work and polls, every StopPollSteps of them, whether the
+// generation is to stop: the checks then end there (they run on the caller's stack, from which
+// TGenerationStopped is always thrown). The count is a word of its own, not the generation
+// state's, so that the loops that count keep what they walk in registers.
+class TStepCounter {
+public:
+  void operator()(std::size_t Steps = 1) {
+    Taken += Steps;
+    if (Taken >= StopPollSteps) Poll();
+  }
+
+private:
+  void Poll() {
+    Taken = 0;
+    StopWalk(StopPollSteps);
+  }
+  std::size_t Taken = 0;
+};
 
 // The steps a union of sets costs, for sets of Size members.
 std::uint32_t SetSteps(std::size_t Size) {
@@ -689,7 +702,7 @@ private:
   // The nodes of one rule (its node, then its body), or with Following those of the rules
   // after it too.
   template <class Fn>
-  static void ForEachNodeFrom(const TRuleNode* First, Fn&& Visit, bool Following = false) {
+  void ForEachNodeFrom(const TRuleNode* First, Fn&& Visit, bool Following = false) const {
     std::vector<const TRuleNode*> pending;
     if (First && !Following) {
       Visit(*First);
@@ -1228,6 +1241,7 @@ private:
   std::vector<TChoice> Choices;
   std::vector<TGrammarWarning> Warnings;
   std::size_t Dropped = 0;
+  mutable TStepCounter Step;
 };
 
 } // namespace
