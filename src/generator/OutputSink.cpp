@@ -47,12 +47,12 @@ void UnregisterUnfinished() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-// Holds back the signals that end a command, for the lifetime of the scope.
+// Holds back the signals of the set (by default those that end a command), for the lifetime
+// of the scope.
 class TEndingSignalsHeld {
 public:
-  TEndingSignalsHeld() {
-    const sigset_t ending = EndingSignals();
-    pthread_sigmask(SIG_BLOCK, &ending, &Saved);
+  explicit TEndingSignalsHeld(const sigset_t& Signals = EndingSignals()) {
+    pthread_sigmask(SIG_BLOCK, &Signals, &Saved);
   }
   ~TEndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
   TEndingSignalsHeld(const TEndingSignalsHeld&) = delete;
@@ -63,6 +63,14 @@ private:
 };
 
 } // namespace
+
+sigset_t FaultSignals() {
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+    sigaddset(&faults, signal);
+  return faults;
+}
 
 sigset_t EndingSignals() {
   static constexpr int Sent[] = {
@@ -134,16 +142,19 @@ TFileSink::~TFileSink() {
 }
 
 // The signals that end a command are held back while the temporary file is made, so that none
-// comes between its making and its registration; for a file written in place, until it is
-// closed or abandoned.
+// comes between its making and its registration: the faults too, which only another process
+// sends in so short a time (one the command meets itself ends it as it would anyway). For a
+// file written in place, the signals that end a command stay held until it is closed or
+// abandoned.
 bool TFileSink::Open(const std::string& Path) {
   if (Impl->Opened) Abandon();
-  auto held = std::make_unique<TEndingSignalsHeld>();
-  Impl->Opened = Impl->File.Open(Path);
-  if (Impl->Opened && Impl->File.WritingInPlace())
-    Impl->HeldInPlace = std::move(held);
-  else if (Impl->Opened)
-    RegisterUnfinished(Impl->File.TempPath());
+  auto ending = std::make_unique<TEndingSignalsHeld>();
+  {
+    const TEndingSignalsHeld faults(FaultSignals());
+    Impl->Opened = Impl->File.Open(Path);
+    if (Impl->Opened && !Impl->File.WritingInPlace()) RegisterUnfinished(Impl->File.TempPath());
+  }
+  if (Impl->Opened && Impl->File.WritingInPlace()) Impl->HeldInPlace = std::move(ending);
   Impl->Pending.reserve(TImpl::ChunkSize + 256);
   return Impl->Opened;
 }

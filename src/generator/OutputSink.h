@@ -79,8 +79,11 @@ void RemoveUnfinishedOutput();
 // The signals sent to end a command whose default action ends it and that can be caught:
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU and the like,
 // the real-time ones too. They are held back while the temporary file is made and registered.
-// The faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) are not among them, as
-// they cannot be held back; nor is SIGXFSZ, which a command that writes files ignores.
+// The faults (FaultSignals) are not among them: held back while the file is written, a fault
+// the command meets itself would end it at once, past any handler; nor is SIGXFSZ, which a
+// command that writes files ignores.
 sigset_t EndingSignals();
+// The faults: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS.
+sigset_t FaultSignals();
 
 } // namespace bramol

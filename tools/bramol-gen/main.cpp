@@ -86,16 +86,15 @@ extern "C" void EndOnSignal(int signal) {
   ::raise(signal);
 }
 
-// The faults: the command cannot go on after them, but its temporary file still goes.
-constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-
 void RemoveUnfinishedOutputOnSignals() {
   struct sigaction action {};
   action.sa_handler = EndOnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  sigset_t handled = bramol::EndingSignals();
-  for (const int signal : FaultSignals) sigaddset(&handled, signal);
+  // The faults too: the command cannot go on after them, but its temporary file still goes.
+  const sigset_t ending = bramol::EndingSignals(), faults = bramol::FaultSignals();
+  sigset_t handled;
+  sigorset(&handled, &ending, &faults);
   for (int signal = 1; signal < NSIG; ++signal) {
     if (sigismember(&handled, signal) != 1) continue;
     struct sigaction old {};
