@@ -257,11 +257,24 @@ std::string Shown(std::string_view Name) {
 
 // ---- Stopping ----
 
-// Counts Steps steps of the checks' work: where the generation is to stop, the checks end there
-// (they run on the caller's stack, from which TGenerationStopped is always thrown).
-void Step(std::uint32_t Steps = 1) {
-  StopWalk(Steps);
-}
+// Counts the steps of the checks' work and polls, every StopPollSteps of them, whether the
+// generation is to stop: the checks then end there (they run on the caller's stack, from which
+// TGenerationStopped is always thrown). The count is a word of its own, not the generation
+// state's, so that the loops that count keep what they walk in registers.
+class TStepCounter {
+public:
+  void operator()(std::size_t Steps = 1) {
+    Taken += Steps;
+    if (Taken >= StopPollSteps) Poll();
+  }
+
+private:
+  void Poll() {
+    Taken = 0;
+    StopWalk(StopPollSteps);
+  }
+  std::size_t Taken = 0;
+};
 
 // The steps a union of sets costs, for sets of Size members.
 std::uint32_t SetSteps(std::size_t Size) {
@@ -689,7 +702,7 @@ private:
   // The nodes of one rule (its node, then its body), or with Following those of the rules
   // after it too.
   template <class Fn>
-  static void ForEachNodeFrom(const TRuleNode* First, Fn&& Visit, bool Following = false) {
+  void ForEachNodeFrom(const TRuleNode* First, Fn&& Visit, bool Following = false) const {
     std::vector<const TRuleNode*> pending;
     if (First && !Following) {
       Visit(*First);
@@ -749,27 +762,35 @@ private:
       });
     std::vector<std::pair<std::string_view, TSourcePos>> order;
     for (const TTerminal& terminal : Terminals) {
+      Step();
       const std::string_view name = terminal.Name;
       const unsigned char c = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
       if (c >= 'A' && c <= 'Z') order.emplace_back(name, terminal.First);
     }
     // the order of CompareKeyWords: byte by byte, unsigned, a prefix first
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+      Step();
+      return a.first < b.first;
+    });
     members.reserve(members.size() + order.size());
-    for (const auto& [k, first] : order)
+    for (const auto& [k, first] : order) {
+      Step();
       members.push_back({"Symb" + Capitalized(k), TNameKind::KeyWord, k, first});
+    }
     return members;
   }
 
   // Names that Pascal takes for one, since it ignores case: the later one is reported.
   void CheckClashes(std::vector<const TName*> Names, const char* Kind) {
-    std::stable_sort(Names.begin(), Names.end(),
-                     [](const TName* a, const TName* b) { return a->Pos < b->Pos; });
+    std::stable_sort(Names.begin(), Names.end(), [&](const TName* a, const TName* b) {
+      Step();
+      return a->Pos < b->Pos;
+    });
     // the number of each name: 0 for the fixed identifiers, the place in Names + 1 for others
     TNameTable<true> byName(FixedIdentifiers.size() + Names.size());
     for (const std::string_view fixed : FixedIdentifiers) byName.Insert(fixed, 0);
     for (std::size_t i = 0; i < Names.size(); ++i) {
+      Step();
       const TName* n = Names[i];
       const auto [known, added] = byName.Insert(n->Pascal, static_cast<int>(i) + 1);
       if (added) continue;
@@ -786,7 +807,7 @@ private:
   void CheckSymbolNames() {
     const std::vector<TName>& members = Members();
     for (const TName& m : members)
-      if (m.Kind == TNameKind::KeyWord && !IsPascalIdentifier(m.Pascal))
+      if (Step(), m.Kind == TNameKind::KeyWord && !IsPascalIdentifier(m.Pascal))
         Warn(m.Pos,
              m.What() + " gives the symbol " + m.Pascal + ", which is not a Pascal identifier");
     // a punctuation defined twice is reported as such
@@ -794,7 +815,7 @@ private:
     std::vector<const TName*> distinct;
     distinct.reserve(members.size());
     for (const TName& m : members)
-      if (m.Kind != TNameKind::Punctuation || texts.Insert(m.Source, 0).second)
+      if (Step(), m.Kind != TNameKind::Punctuation || texts.Insert(m.Source, 0).second)
         distinct.push_back(&m);
     CheckClashes(std::move(distinct), "symbol");
   }
@@ -813,6 +834,7 @@ private:
     std::vector<TName> names;
     names.reserve(Rules.size());
     for (std::size_t r = 0; r < Rules.size(); ++r) {
+      Step();
       if (!HasProcedure(r)) continue;
       const TRuleNode& node = *Rules[r].Node;
       const std::string name = ProcedureName(node);
@@ -1228,6 +1250,7 @@ private:
   std::vector<TChoice> Choices;
   std::vector<TGrammarWarning> Warnings;
   std::size_t Dropped = 0;
+  mutable TStepCounter Step;
 };
 
 } // namespace

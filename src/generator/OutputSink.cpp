@@ -47,14 +47,12 @@ void UnregisterUnfinished() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-// Holds back the signals that end a command, for the lifetime of the scope.
+// Holds back the signals of the set (by default those that end a command), for the lifetime
+// of the scope.
 class TEndingSignalsHeld {
 public:
-  TEndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
-    pthread_sigmask(SIG_BLOCK, &ending, &Saved);
+  explicit TEndingSignalsHeld(const sigset_t& Signals = EndingSignals()) {
+    pthread_sigmask(SIG_BLOCK, &Signals, &Saved);
   }
   ~TEndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
   TEndingSignalsHeld(const TEndingSignalsHeld&) = delete;
@@ -65,6 +63,38 @@ private:
 };
 
 } // namespace
+
+sigset_t FaultSignals() {
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+    sigaddset(&faults, signal);
+  return faults;
+}
+
+sigset_t EndingSignals() {
+  static constexpr int Sent[] = {
+      SIGHUP,    SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2,
+      SIGPIPE,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+      SIGSTKFLT,
+#endif
+#ifdef SIGIO
+      SIGIO,
+#endif
+#ifdef SIGPWR
+      SIGPWR,
+#endif
+#ifdef SIGLOST
+      SIGLOST,
+#endif
+  };
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : Sent) sigaddset(&ending, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&ending, signal);
+  return ending;
+}
 
 void RemoveUnfinishedOutput() {
   if (!Registered) return;
@@ -81,6 +111,9 @@ struct TFileSink::TImpl {
   bool Utf8 = true;
   bool Opened = false;
   std::string Pending;
+  // While the file is written in place, the signals that end a command wait until it is whole
+  // again, old or new: no temporary file could be removed instead.
+  std::unique_ptr<TEndingSignalsHeld> HeldInPlace;
 
   void WriteChunk(std::string_view Text) {
     if (!Utf8 || IsAscii(Text))
@@ -99,6 +132,9 @@ TFileSink::TFileSink(bool Utf8) : Impl(std::make_unique<TImpl>()) {
   Impl->Utf8 = Utf8;
   // A generated file can always be made again: it need not wait for the disk.
   Impl->File.SyncOnCommit(false);
+  // A folder that refuses new files does not keep a file that may be written from being
+  // generated: as the editor saves, the file is then written in place.
+  Impl->File.AllowInPlace(true);
 }
 
 TFileSink::~TFileSink() {
@@ -106,12 +142,19 @@ TFileSink::~TFileSink() {
 }
 
 // The signals that end a command are held back while the temporary file is made, so that none
-// comes between its making and its registration.
+// comes between its making and its registration: the faults too, which only another process
+// sends in so short a time (one the command meets itself ends it as it would anyway). For a
+// file written in place, the signals that end a command stay held until it is closed or
+// abandoned.
 bool TFileSink::Open(const std::string& Path) {
   if (Impl->Opened) Abandon();
-  const TEndingSignalsHeld held;
-  Impl->Opened = Impl->File.Open(Path);
-  if (Impl->Opened) RegisterUnfinished(Impl->File.TempPath());
+  auto ending = std::make_unique<TEndingSignalsHeld>();
+  {
+    const TEndingSignalsHeld faults(FaultSignals());
+    Impl->Opened = Impl->File.Open(Path);
+    if (Impl->Opened && !Impl->File.WritingInPlace()) RegisterUnfinished(Impl->File.TempPath());
+  }
+  if (Impl->Opened && Impl->File.WritingInPlace()) Impl->HeldInPlace = std::move(ending);
   Impl->Pending.reserve(TImpl::ChunkSize + 256);
   return Impl->Opened;
 }
@@ -138,6 +181,7 @@ bool TFileSink::Close() {
   Impl->Opened = false;
   const bool committed = Impl->File.Commit();
   UnregisterUnfinished();
+  Impl->HeldInPlace.reset();
   return committed;
 }
 
@@ -147,6 +191,7 @@ void TFileSink::Abandon() {
   Impl->Pending.clear();
   Impl->File.Abandon();
   UnregisterUnfinished();
+  Impl->HeldInPlace.reset();
 }
 
 bool TFileSink::Failed() const {

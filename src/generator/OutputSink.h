@@ -1,6 +1,7 @@
 #pragma once
 // Where the generated text goes: a string in memory, or a file written safely.
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,7 +47,11 @@ private:
 };
 
 // A file that replaces its previous version only when it has been written and closed whole.
-// While it is written, its temporary file is the one RemoveUnfinishedOutput removes.
+// While it is written, its temporary file is the one RemoveUnfinishedOutput removes. In a folder
+// that refuses new files, a file that may be written is written in place, its old content put
+// back when anything fails; the signals that end a command (EndingSignals) are held back
+// meanwhile, so that one of them finds the file whole, old or new. Open and Close (or Abandon)
+// are called on the same thread.
 class TFileSink : public TOutputSink {
 public:
   // Utf8: the code page 437 text is written as UTF-8; otherwise its bytes go as they are.
@@ -70,5 +75,15 @@ private:
 // Removes the temporary file of the output being written, if there is one. Only calls that are
 // safe in a signal handler: a command ended by a signal calls it before it dies.
 void RemoveUnfinishedOutput();
+
+// The signals sent to end a command whose default action ends it and that can be caught:
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU and the like,
+// the real-time ones too. They are held back while the temporary file is made and registered.
+// The faults (FaultSignals) are not among them: held back while the file is written, a fault
+// the command meets itself would end it at once, past any handler; nor is SIGXFSZ, which a
+// command that writes files ignores.
+sigset_t EndingSignals();
+// The faults: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS.
+sigset_t FaultSignals();
 
 } // namespace bramol

@@ -9,12 +9,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <functional>
 #include <new>
+#include <string_view>
 
 namespace bramol {
 
 namespace {
+
+// The start of the message of an exception that no step expected: its own text follows.
+constexpr std::string_view InternalErrorText = "Internal error: ";
 
 bool IsGrammarExtension(const std::string& Ext) {
   if (Ext.size() != 4) return false;
@@ -86,7 +91,8 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   }
   const std::string programName = ProgramNameBytes(name, Document->OutputAsUtf8());
   if (Options.Warnings) {
-    // The checks never change the outcome: without the memory for them there are none.
+    // The checks never change the outcome, but for a stop: without the memory for them there
+    // are none.
     try {
       *Options.Warnings =
           CheckGrammar(*Document, g.RuleList, {programName, g.OutputStyle == OutputUnit});
@@ -111,33 +117,42 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
   }
   if (Options.Progress) Options.Progress->Writing();
   WriteParser(*Document, file, programName);
-  if (file.CutShort() || g.Stopped) {
-    // A text cut off at the size limit, or by a stop, is of no use to anybody: the older file
-    // stays. A stop is what the user hears of, whatever the walk met on its way out.
+  if (g.GenError || file.CutShort() || g.Stopped) {
+    // A text the writer did not finish (an error of the grammar, the size limit, a stop) is of
+    // no use to anybody: it goes, and the older file stays as it was. A stop is what the user
+    // hears of, whatever the walk met on its way out.
     if (g.Stopped) SetGenError(GenerationStoppedText);
     file.Abandon();
     return TGenerationOutcome::GenerationFailed;
   }
-  // The file is put in place even when the writer failed: it shows how far the writer came.
-  const bool closed = file.Close();
-  if (!closed || file.Failed()) {
+  if (!file.Close() || file.Failed()) {
     SetGenError(FileMessage(file.Error()));
     return TGenerationOutcome::GenerationFailed;
   }
-  return g.GenError ? TGenerationOutcome::GenerationFailed : TGenerationOutcome::GenerationDone;
+  return TGenerationOutcome::GenerationDone;
 }
 
 } // namespace
 
 // Every step reports its failures through GenError; what finds no memory on the way (the
-// names, the paths, the file) fails the generation the same way.
+// names, the paths, the file) fails the generation the same way, and so does anything else
+// thrown on the way (by the reader, the checks or the writer, on the deep stack or not, or by
+// the document or the progress), as an internal error. The file being written goes with it.
 TGenerationOutcome GenerateParser(TGrammarDocument* Document, const TGenerationOptions& Options) {
   try {
     return Generate(Document, Options);
   } catch (const std::bad_alloc&) {
     SetGenError(NotEnoughMemoryText);
-    return TGenerationOutcome::GenerationFailed;
+  } catch (const std::exception& e) {
+    try {
+      SetGenError(std::string(InternalErrorText) + FileMessage(e.what()));
+    } catch (const std::bad_alloc&) {
+      SetGenError(InternalErrorText);
+    }
+  } catch (...) {
+    SetGenError(std::string(InternalErrorText) + "unknown exception");
   }
+  return TGenerationOutcome::GenerationFailed;
 }
 
 } // namespace bramol

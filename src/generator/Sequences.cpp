@@ -82,7 +82,7 @@ void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
   w.VisitedNames.clear();
   // The sequence goes on after the closer that pairs with this opener, past nested groups.
   Current = PairingCloser(group);
-  if (!Current || Current->Name.First() != CloserOf(kind))
+  if (!Current || Current->Name.First() != static_cast<unsigned char>(CloserOf(kind)))
     SetGenError("Closing bracket of group not found", group->SourcePos);
 }
 

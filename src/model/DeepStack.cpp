@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <pthread.h>
 
 namespace bramol {
@@ -24,15 +25,36 @@ std::uintptr_t Here() {
 struct TWork {
   void (*Call)(void*);
   void* Work;
+  // What the work threw on its own thread, rethrown on the caller's.
+  std::exception_ptr Thrown;
 };
 
 void* RunOnThread(void* arg) {
   StackStart = Here();
   StackLimit = StackStart - (DeepStackSize - StackReserve);
-  const TWork& work = *static_cast<TWork*>(arg);
-  work.Call(work.Work);
+  TWork& work = *static_cast<TWork*>(arg);
+  try {
+    work.Call(work.Work);
+  } catch (...) {
+    work.Thrown = std::current_exception();
+  }
   return nullptr;
 }
+
+// Puts the stack bounds of this thread back as they were, however the work ends.
+class TBoundsKept {
+public:
+  TBoundsKept() : Limit(StackLimit), Start(StackStart) {}
+  ~TBoundsKept() {
+    StackLimit = Limit;
+    StackStart = Start;
+  }
+  TBoundsKept(const TBoundsKept&) = delete;
+  TBoundsKept& operator=(const TBoundsKept&) = delete;
+
+private:
+  std::uintptr_t Limit, Start;
+};
 
 // Without a thread of its own the work runs on the caller's stack, with its real bounds.
 void RunHere(const TWork& Work) {
@@ -43,14 +65,11 @@ void RunHere(const TWork& Work) {
     pthread_attr_getstack(&attr, &low, &size);
     pthread_attr_destroy(&attr);
   }
-  const std::uintptr_t saved = StackLimit;
-  const std::uintptr_t savedStart = StackStart;
+  const TBoundsKept kept;
   StackStart = Here();
   StackLimit =
       low ? reinterpret_cast<std::uintptr_t>(low) + StackReserve : Here() - (std::size_t{4} << 20);
   Work.Call(Work.Work);
-  StackLimit = saved;
-  StackStart = savedStart;
 }
 
 } // namespace
@@ -77,17 +96,19 @@ void RunWithDeepStack(void (*Call)(void*), void* Work) {
   }
   pthread_attr_t attr;
   pthread_t thread;
-  TWork work{Call, Work};
+  TWork work{Call, Work, nullptr};
   bool started = pthread_attr_init(&attr) == 0;
   if (started) {
     started = pthread_attr_setstacksize(&attr, DeepStackSize) == 0 &&
               pthread_create(&thread, &attr, RunOnThread, &work) == 0;
     pthread_attr_destroy(&attr);
   }
-  if (started)
-    pthread_join(thread, nullptr);
-  else
+  if (!started) {
     RunHere(work);
+    return;
+  }
+  pthread_join(thread, nullptr);
+  if (work.Thrown) std::rethrow_exception(work.Thrown);
 }
 
 } // namespace bramol

@@ -8,7 +8,8 @@
 
 namespace bramol {
 
-// Runs Call(Work) to its end on a deep stack (at once, when already on one). It must not throw.
+// Runs Call(Work) to its end on a deep stack (at once, when already on one). What it throws
+// reaches the caller, on the caller's own thread.
 void RunWithDeepStack(void (*Call)(void*), void* Work);
 
 // Runs Work() the same way; nothing is allocated to carry it.

@@ -45,10 +45,12 @@ TStopRequests::TStopRequests(std::function<bool()> Asked) {
   g.Stopped = false;
 }
 
+// A stop ends with its generation: the walks made later without a StopAsked are not stopped.
 TStopRequests::~TStopRequests() {
   TGenerationState& g = GenState();
   g.StopAsked = nullptr;
   g.StepsBeforePoll = StopPollSteps;
+  g.Stopped = false;
 }
 
 void SetGenError(std::string_view Text, TSourcePos Pos) {

@@ -33,7 +33,7 @@ struct TGenerationState {
   // the generation is to stop (on the thread of the walk); empty: never.
   std::function<bool()> StopAsked;
   std::uint32_t StepsBeforePoll = 0;
-  // Set by the first poll that is told to stop; cleared when StopAsked is set anew.
+  // Set by the first poll that is told to stop, for the rest of the generation (TStopRequests).
   bool Stopped = false;
 };
 

@@ -1,5 +1,7 @@
 #include "model/GrammarDocument.h"
 
+#include "model/GenerationState.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -40,6 +42,7 @@ void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
   std::vector<const String80*> words; // the names in the tree, 8 bytes a use
   for (TRuleNode* node = First;;) {
     for (; node; node = node->Next) {
+      if (StopWalk()) return; // a generation asked to stop (see GenerationState.h)
       if (IsKeyWordNode(*node)) words.push_back(&node->Name);
       if (node->Alt) pending.push_back(node->Alt);
     }
@@ -53,12 +56,17 @@ void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
   }
   // Into an empty table each key word goes once, in order, at the end: the byte order of
   // CompareKeyWords is the order of string_view.
-  const auto before = [](const String80* a, const String80* b) { return a->view() < b->view(); };
+  const auto before = [](const String80* a, const String80* b) {
+    StopWalk();
+    return a->view() < b->view();
+  };
   const auto same = [](const String80* a, const String80* b) { return a->view() == b->view(); };
   std::sort(words.begin(), words.end(), before);
   words.erase(std::unique(words.begin(), words.end(), same), words.end());
-  for (const String80* word : words)
+  for (const String80* word : words) {
+    if (StopWalk()) return;
     table.AtInsert(table.Count(), std::make_unique<TKeyWordEntry>(word->view()));
+  }
 }
 
 void AddKeyWord(TGrammarDocument& Document, std::string_view Text) {

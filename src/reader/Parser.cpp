@@ -25,8 +25,9 @@ bool TextIs(const TGrammarReader& R, std::string_view Text) {
   return R.Text == Text;
 }
 
+// The symbol's first byte and c are compared as bytes (0..255), whatever the sign of a char.
 bool IsMetaSymbol(const TGrammarReader& R, char c) {
-  return R.IsMeta && R.Text.First() == c;
+  return R.IsMeta && R.Text.First() == static_cast<unsigned char>(c);
 }
 
 // A symbol inside a rule: when the text has run out, the rule cannot end with its full stop.

@@ -282,6 +282,24 @@ TEST(WriterFailures, AMissingRuleStillClosesTheOpenProcedures) {
   EXPECT_EQ(lines.back(), "  End.");
 }
 
+TEST(Generated, CodePage437LettersInGroupsAsAsciiOnes) {
+  // Names with the letters é, à, â (130, 133, 131) of a code page 437 grammar, inside groups,
+  // before their closers and beside "|", give the parser that the same names with e, a, o give.
+  const std::string grammar = "s = { r\x82 | K\x85 } [ K\x83 [ r\x82 ] ] K\x82 .\n"
+                              "r\x82 = { K\x85 K\x83 | [ K\x82 ] r\x85 } K\x83 .\n"
+                              "r\x85 = K\x83 | K\x82 .\n";
+  const auto ascii = [](std::string Text) {
+    for (char& c : Text) c = c == '\x82' ? 'e' : c == '\x85' ? 'a' : c == '\x83' ? 'o' : c;
+    return Text;
+  };
+  const test::TGenerated accented = Generate(grammar);
+  ASSERT_FALSE(accented.Error) << accented.Message;
+  const test::TGenerated plain = Generate(ascii(grammar));
+  ASSERT_FALSE(plain.Error) << plain.Message;
+  // (the key words of the symbol type stand in the order of their bytes)
+  EXPECT_EQ(RuleLines(ascii(accented.Text)), RuleLines(plain.Text));
+}
+
 TEST(Generated, ThirtyTwoOpenTests) {
   std::string body;
   for (int i = 0; i < 32; ++i) body += std::string(" T") + char('A' + i / 10) + char('A' + i % 10);

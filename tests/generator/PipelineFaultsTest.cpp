@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace bramol {
@@ -56,6 +58,118 @@ TEST_F(PipelineFaults, TextCutOffAtTheSizeLimitKeepsTheOlderFile) {
   EXPECT_EQ(GenState().GenErrorText, "Generated text too large");
   EXPECT_EQ(test::ReadFile((Dir / "BIG.PAS").string()), older);
   EXPECT_EQ(Names(), std::vector<std::string>{"BIG.PAS"}); // no partial file, no temporary file
+}
+
+TEST_F(PipelineFaults, AFailedGenerationKeepsTheOlderFile) {
+  // Each grammar fails in the writer, after the reader and the checks passed it.
+  struct TCase {
+    const char* Grammar;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"s = s A | B .\n", "Left recursion in rule s"},
+      {"s = A t .\nt = u .\nu = [ t ] .\n", "Left recursion in rule t"},
+      {"s = A '+' .\n", "Undefined ponctuation: +"},
+  };
+  TTextGrammar doc(test::Dos("s = t A | B .\nt = C .\n"), (Dir / "P.GRM").string());
+  ASSERT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationDone);
+  const std::string older = test::ReadFile((Dir / "P.PAS").string());
+  ASSERT_NE(older.find("ProcessT"), std::string::npos);
+  for (const TCase& c : cases) {
+    doc.SetText(test::Dos(c.Grammar));
+    EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed) << c.Grammar;
+    EXPECT_EQ(GenState().GenErrorText, c.Message) << c.Grammar;
+    EXPECT_EQ(test::ReadFile((Dir / "P.PAS").string()), older) << c.Grammar;
+    EXPECT_EQ(Names(), std::vector<std::string>{"P.PAS"}) << c.Grammar; // nothing partial
+  }
+  // Without an older file, none is left either.
+  fs::remove(Dir / "P.PAS");
+  EXPECT_EQ(GenerateParser(&doc, Options), TGenerationOutcome::GenerationFailed);
+  EXPECT_TRUE(Names().empty());
+}
+
+// A grammar text that throws from its BufChar once the reader has come to At.
+class TThrowingGrammar : public TTextGrammar {
+public:
+  TThrowingGrammar(std::string Text, std::string Title, std::uint32_t At, bool Memory)
+      : TTextGrammar(std::move(Text), std::move(Title)), At(At), Memory(Memory) {}
+  char BufChar(std::uint32_t P) const override {
+    if (P >= At) {
+      if (Memory) throw std::bad_alloc();
+      throw std::runtime_error("probe in the reader");
+    }
+    return TTextGrammar::BufChar(P);
+  }
+
+private:
+  std::uint32_t At;
+  bool Memory;
+};
+
+// A progress whose StopRequested throws once the writer has begun, or at once.
+class TThrowingProgress : public TGenerationProgress {
+public:
+  explicit TThrowingProgress(bool InWriter) : InWriter(InWriter) {}
+  void Writing() override { WritingSeen = true; }
+  bool StopRequested() override {
+    if (WritingSeen || !InWriter)
+      throw std::runtime_error(InWriter ? "probe in the writer" : "probe in the checks");
+    return false;
+  }
+
+private:
+  bool InWriter;
+  bool WritingSeen = false;
+};
+
+// A sink that throws at its first write.
+class TThrowingSink : public TOutputSink {
+public:
+  void Write(std::string_view) override { throw std::runtime_error("probe in the sink"); }
+  bool Failed() const override { return false; }
+  std::string Error() const override { return {}; }
+};
+
+TEST_F(PipelineFaults, AnExceptionInsideAWalkFailsTheGenerationWithAMessage) {
+  // Deep groups, so that the reader and the writer work on the deep stack.
+  std::string text = "s = ";
+  for (int i = 0; i < 3000; ++i) text += "{ A ";
+  text += "B";
+  for (int i = 0; i < 3000; ++i) text += " }";
+  text += " .\r\n";
+  const std::string title = (Dir / "P.GRM").string();
+  { std::ofstream(Dir / "P.PAS") << "previous\n"; }
+  const auto expectFailed = [&](TGrammarDocument& Doc, TGenerationProgress* Progress,
+                                const char* Message) {
+    std::vector<TGrammarWarning> warnings;
+    TGenerationOptions options = Options;
+    options.Progress = Progress;
+    options.Warnings = &warnings;
+    EXPECT_EQ(GenerateParser(&Doc, options), TGenerationOutcome::GenerationFailed) << Message;
+    EXPECT_EQ(GenState().GenErrorText, Message);
+    if (GenState().GenErrorText != NotEnoughMemoryText) { // which tells where the reader was
+      EXPECT_EQ(GenState().ErrorPos, NoSourcePos) << Message;
+    }
+    EXPECT_EQ(test::ReadFile((Dir / "P.PAS").string()), "previous\n") << Message;
+    EXPECT_EQ(Names(), std::vector<std::string>{"P.PAS"}) << Message;
+  };
+  const auto middle = static_cast<std::uint32_t>(text.size() / 2);
+  TThrowingGrammar reader(text, title, middle, false);
+  expectFailed(reader, nullptr, "Internal error: probe in the reader");
+  TThrowingGrammar memory(text, title, middle, true);
+  expectFailed(memory, nullptr, "Not Enough Memory to Perform Task");
+  // The progress is asked from inside the walks of the checks and of the writer.
+  TTextGrammar doc(text, title);
+  TThrowingProgress checks(false);
+  expectFailed(doc, &checks, "Internal error: probe in the checks");
+  TThrowingProgress writer(true);
+  expectFailed(doc, &writer, "Internal error: probe in the writer");
+
+  // Called directly, the writer hands what it met on to its caller.
+  BuildGrammar(doc);
+  ASSERT_EQ(GenState().GenError, 0);
+  TThrowingSink sink;
+  EXPECT_THROW(WriteParser(doc, sink, "P"), std::runtime_error);
 }
 
 TEST_F(PipelineFaults, DeepGroupsStopAtTheSizeLimit) {

@@ -83,7 +83,7 @@ TEST_F(Pipeline, SecondGenerationReplacesTheFirstAndFollowsTheStyle) {
   EXPECT_EQ(GenState().OutputStyle, OutputUnit);
 }
 
-TEST_F(Pipeline, ReaderFailureWritesNothingWriterFailureKeepsThePartialFile) {
+TEST_F(Pipeline, NeitherAReaderNorAWriterFailureWritesAnything) {
   TTextGrammar bad(test::Dos("s = [ A .\n"), (Dir / "work/BAD.GRM").string());
   EXPECT_EQ(GenerateParser(&bad), TGenerationOutcome::GenerationFailed);
   EXPECT_EQ(GenState().GenErrorText, "] or } expected instead of %");
@@ -93,9 +93,8 @@ TEST_F(Pipeline, ReaderFailureWritesNothingWriterFailureKeepsThePartialFile) {
   TTextGrammar sub(test::Dos("s = A x.\n"), (Dir / "work/SUB.GRM").string());
   EXPECT_EQ(GenerateParser(&sub), TGenerationOutcome::GenerationFailed);
   EXPECT_EQ(GenState().GenErrorText, "SubRule x not found");
-  EXPECT_NE(test::ReadFile((Dir / "out/SUB.PAS").string()).find("End."), std::string::npos);
-  // no temporary file is left beside it
-  EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "out"), fs::directory_iterator{}), 1);
+  // no partial file, and no temporary file
+  EXPECT_TRUE(fs::is_empty(Dir / "out"));
 }
 
 } // namespace

@@ -128,13 +128,24 @@ TEST_F(Stopping, TheChecksAndTheWriterStopWhenAskedDirectly) {
   TTextGrammar doc(test::Dos(bench::SyntheticGrammar(std::size_t{256} << 10)), "BIG.GRM");
   BuildGrammar(doc);
   ASSERT_EQ(GenState().GenError, 0);
-  const TStopRequests always([] { return true; });
-  EXPECT_TRUE(CheckGrammar(doc, GenState().RuleList, {"BIG", false}).empty());
-  EXPECT_EQ(GenState().GenErrorText, "Generation stopped");
-  TStringSink sink;
-  WriteParser(doc, sink, "BIG");
-  EXPECT_LT(sink.Text().size(), std::size_t{80} << 10); // at most a chunk
-  EXPECT_EQ(GenState().GenErrorText, "Generation stopped");
+  TStringSink whole;
+  WriteParser(doc, whole, "BIG");
+  {
+    const TStopRequests always([] { return true; });
+    EXPECT_TRUE(CheckGrammar(doc, GenState().RuleList, {"BIG", false}).empty());
+    EXPECT_EQ(GenState().GenErrorText, "Generation stopped");
+    TStringSink sink;
+    WriteParser(doc, sink, "BIG");
+    EXPECT_LT(sink.Text().size(), std::size_t{80} << 10); // at most a chunk
+    EXPECT_EQ(GenState().GenErrorText, "Generation stopped");
+  }
+  // The stop ends with its generation: what comes later is not stopped.
+  BuildGrammar(doc);
+  ASSERT_EQ(GenState().GenError, 0);
+  TStringSink again;
+  WriteParser(doc, again, "BIG");
+  EXPECT_EQ(GenState().GenError, 0);
+  EXPECT_EQ(again.Text(), whole.Text());
 }
 
 } // namespace

@@ -143,6 +143,27 @@ TEST(Parser, NestedGroupsChainThroughTheirClosers) {
   EXPECT_EQ(c->Alt->Next, nullptr);
 }
 
+TEST(Parser, CodePage437BytesBesideTheMetasymbols) {
+  // Letters 130..151 (é, à, ü, ...) before and after every metasymbol are letters, whatever the
+  // sign of a char; other bytes above 127 (│, ·) are no metasymbol.
+  Build(Dos("r\x82 = { \x85x | K\x97 } [ \x8a ] \x82 .\n\x82 = K\x85 .\n"));
+  ASSERT_EQ(GenState().GenError, 0) << GenState().GenErrorText.str();
+  std::string chain;
+  for (const TRuleNode* n = GenState().RuleList; n; n = n->Next) chain += n->Name.str() + " ";
+  EXPECT_EQ(chain, "r\x82 { \x85x } [ \x8a ] \x82 ");
+  const TRuleNode* first = GenState().RuleList->Next->Next;
+  ASSERT_NE(first->Alt, nullptr);
+  EXPECT_EQ(first->Alt->Name, "K\x97");
+  for (const char* text : {"s = A \xb3 B .\n", "s = { A \xfa } .\n", "s = [ A ] \xb3\n"}) {
+    Build(Dos(text));
+    EXPECT_EQ(GenState().GenErrorText.str(),
+              std::string(">") +
+                  static_cast<char>(text[std::string(text).find_first_of("\xb3\xfa")]) +
+                  "< is not a metasymbol")
+        << text;
+  }
+}
+
 TEST(Parser, OptionalGroupShape) {
   Build("a = [ b | c ] d .");
   const TRuleNode* open = GenState().RuleList->Next;

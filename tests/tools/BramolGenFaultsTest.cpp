@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -151,7 +154,20 @@ TEST_F(BramolGen, AnInterruptedGenerationLeavesNoTemporaryFile) {
   const fs::path out = Dir / "out";
   fs::create_directories(out);
   const std::string grammar = Write("BIG.GRM", bench::SyntheticGrammar(std::size_t{2} << 20));
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // The signals that end it leave no core file behind either.
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  const rlimit noCore{0, core.rlim_max};
+  setrlimit(RLIMIT_CORE, &noCore);
+  // Every signal that ends a command by default, those that dump its core and the faults too
+  // (but those the address sanitizer takes for itself).
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,       SIGQUIT,  SIGALRM,
+                              SIGUSR1, SIGUSR2, SIGPIPE,      SIGXCPU,  SIGVTALRM,
+                              SIGPROF, SIGPWR,  SIGRTMIN + 1, SIGRTMAX, SIGABRT};
+#if !defined(__SANITIZE_ADDRESS__)
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS});
+#endif
+  for (const int signal : signals) {
     Write("out/BIG.PAS", "previous\n");
     int status = 0;
     ASSERT_TRUE(InterruptWhileWriting(out, grammar, signal, status))
@@ -159,6 +175,106 @@ TEST_F(BramolGen, AnInterruptedGenerationLeavesNoTemporaryFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
     EXPECT_EQ(Names(out), std::vector<std::string>{"BIG.PAS"}) << signal;
     EXPECT_EQ(test::ReadFile((out / "BIG.PAS").string()), "previous\n") << signal;
+  }
+  setrlimit(RLIMIT_CORE, &core);
+}
+
+// Runs bramol-gen on Args in Dir with files no larger than MaxBytes; its standard error in Err.
+int RunWithFileSizeLimit(const fs::path& Dir, std::vector<std::string> Args, rlim_t MaxBytes,
+                         std::string& Err) {
+  const std::string err = (Dir / "../gen.err").string();
+  Args.insert(Args.begin(), BRAMOL_GEN);
+  std::vector<char*> argv;
+  for (std::string& a : Args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{MaxBytes, MaxBytes};
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || dup2(fd, 2) < 0 || chdir(Dir.c_str()) != 0 ||
+        setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      _exit(127);
+    ::signal(SIGXFSZ, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Err = test::ReadFile(err);
+  fs::remove(err);
+  return status;
+}
+
+TEST_F(BramolGen, TheFileSizeLimitFailsTheWriteAsAFullDiskDoes) {
+  const fs::path out = Dir / "out";
+  fs::create_directories(out);
+  std::string grammar = "s = A";
+  for (int i = 0; i < 20000; ++i) grammar += " t";
+  Write("out/BIG.GRM", grammar + ".\nt = B | C.\n");
+  Write("out/BIG.PAS", "previous\n");
+  std::string err;
+  const int status = RunWithFileSizeLimit(out, {"BIG.GRM"}, 64 << 10, err);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "BIG.GRM: Cannot write " + (out / "BIG.PAS").string() + ": File too large\n");
+  EXPECT_EQ(test::ReadFile((out / "BIG.PAS").string()), "previous\n");
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"BIG.GRM", "BIG.PAS"}));
+}
+
+TEST_F(BramolGen, ASignalWhileAFileIsWrittenInPlaceFindsItWhole) {
+  const bool root = geteuid() == 0;
+  if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "setpriv is needed to drop root's rights";
+  const std::string grammar = Write("BIG.GRM", bench::SyntheticGrammar(std::size_t{2} << 20));
+  fs::permissions(grammar, fs::perms::all);
+  ASSERT_EQ(Shell("mkdir new && \"$GEN\" --no-warnings --output-dir new BIG.GRM").Status, 0);
+  const std::string generated = test::ReadFile((Dir / "new/BIG.PAS").string());
+  const fs::path ro = Dir / "ro";
+  const fs::path pas = ro / "BIG.PAS";
+  std::vector<std::string> args = {BRAMOL_GEN, "--no-warnings", "--output-dir=" + ro.string(),
+                                   grammar};
+  if (root)
+    args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
+    fs::create_directories(ro);
+    fs::permissions(ro, fs::perms::all);
+    Write("ro/BIG.PAS", "previous\n");
+    fs::permissions(pas, fs::perms::all);
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    // The signal goes as soon as the file begins to change.
+    int status = 0;
+    bool sent = false, ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!sent && !ended && std::chrono::steady_clock::now() < deadline) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      std::error_code error;
+      const auto size = fs::file_size(pas, error);
+      if (!ended && !error && size != 9) sent = kill(pid, signal) == 0;
+      if (!sent) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    if (!ended) waitpid(pid, &status, 0);
+    ASSERT_TRUE(sent) << "the file was not written in place, or too fast: " << status;
+    const std::string text = test::ReadFile(pas.string());
+    EXPECT_TRUE(text == generated || text == "previous\n")
+        << signal << ": " << text.size() << " bytes of " << generated.size();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(Names(ro), std::vector<std::string>{"BIG.PAS"}) << signal;
+  }
+}
+
+TEST_F(BramolGen, StandardOutputThatCannotBeWrittenFailsWithAMessage) {
+  for (const char* option : {"--help", "--version"}) {
+    const TResult r = Shell(std::string("\"$GEN\" ") + option + " >/dev/full");
+    EXPECT_EQ(r.Status, 1) << option;
+    EXPECT_EQ(r.Err, "bramol-gen: cannot write to standard output: No space left on device\n")
+        << option;
   }
 }
 

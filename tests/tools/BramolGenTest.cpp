@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace bramol {
 namespace {
@@ -73,17 +75,23 @@ TEST_F(BramolGen, ErrorsNameTheFileAndPlace) {
                    "SUB.GRM:2:4: SubRule x not found\n"
                    "notes.txt: Cannot perform Generation. .GRM file required\n");
   EXPECT_FALSE(fs::exists(Dir / "BAD.PAS"));
-  EXPECT_TRUE(fs::exists(Dir / "SUB.PAS")); // a writer failure leaves what was written
+  EXPECT_FALSE(fs::exists(Dir / "SUB.PAS")); // nor does a writer failure
   EXPECT_FALSE(fs::exists(Dir / "notes.PAS"));
 }
 
 TEST_F(BramolGen, AFailedBuildLeavesThePreviousOutput) {
-  Write("CALC.GRM", Calc);
-  ASSERT_EQ(Shell("\"$GEN\" CALC.GRM").Status, 0);
-  Write("CALC.GRM", "s = [ A .\n");
-  const TResult r = Shell("\"$GEN\" CALC.GRM");
-  EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(test::ReadFile((Dir / "CALC.PAS").string()), Golden);
+  // A grammar the reader refuses, and one the writer fails on.
+  for (const char* failing : {"s = [ A .\n", "s = s A | B .\n"}) {
+    Write("CALC.GRM", Calc);
+    ASSERT_EQ(Shell("\"$GEN\" CALC.GRM").Status, 0);
+    Write("CALC.GRM", failing);
+    EXPECT_EQ(Shell("\"$GEN\" CALC.GRM").Status, 1) << failing;
+    EXPECT_EQ(test::ReadFile((Dir / "CALC.PAS").string()), Golden) << failing;
+    std::vector<std::string> names; // no temporary file beside them
+    for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CALC.GRM", "CALC.PAS"})) << failing;
+  }
   Write("EMPTY.GRM", "@ nothing yet @\n");
   EXPECT_EQ(Shell("\"$GEN\" EMPTY.GRM").Err, "EMPTY.GRM: No rule defined\n");
   EXPECT_FALSE(fs::exists(Dir / "EMPTY.PAS"));
@@ -105,8 +113,9 @@ TEST_F(BramolGen, UsageAndFileErrors) {
   }
   const TResult help = Shell("\"$GEN\" --help");
   EXPECT_EQ(help.Status, 0);
-  EXPECT_NE(help.Out.find("Usage: bramol-gen [--unit] [--output-dir DIR] GRAMMAR..."),
-            std::string::npos);
+  EXPECT_NE(
+      help.Out.find("Usage: bramol-gen [--unit] [--no-warnings] [--output-dir DIR] GRAMMAR..."),
+      std::string::npos);
   const TResult version = Shell("\"$GEN\" --version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out.rfind("bramol-gen ", 0), 0u);
@@ -116,23 +125,48 @@ bool CanDropPrivileges() {
   return geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
 }
 
+// A folder that refuses new files: a file there that may be written is written in place, its
+// old content put back when the generation fails; one that may not be written stays as it was.
 TEST_F(BramolGen, ReadOnlyOutputDirectory) {
   if (geteuid() == 0 && !CanDropPrivileges())
     GTEST_SKIP() << "setpriv is needed to drop root's rights";
-  Write("CALC.GRM", Calc);
-  fs::create_directories(Dir / "ro");
-  Write("ro/CALC.PAS", "previous\n");
-  fs::permissions(Dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
-                                  fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(Dir / "CALC.GRM", fs::perms::all);
   const std::string asUser =
       geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  const TResult r = Shell(asUser + "\"$GEN\" --output-dir ro CALC.GRM");
-  EXPECT_EQ(r.Status, 1);
-  EXPECT_NE(r.Err.find("CALC.PAS: Permission denied"), std::string::npos) << r.Err;
-  EXPECT_EQ(r.Err.rfind("CALC.GRM: Cannot create ", 0), 0u) << r.Err;
-  EXPECT_EQ(test::ReadFile((Dir / "ro/CALC.PAS").string()), "previous\n");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec;
+  const fs::perms writable = fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read | fs::perms::group_write |
+                             fs::perms::others_read | fs::perms::others_write;
+  const std::string pas = (Dir / "ro/CALC.PAS").string();
+  struct TCase {
+    const char* Grammar;
+    bool Writable;
+    int Status;
+    std::string Err;
+    std::string Output;
+  };
+  const TCase cases[] = {
+      {"CALC", true, 0, "", Golden},
+      {"s = s A | B .\n", true, 1, "CALC.GRM:1:1: Left recursion in rule s\n", "previous\n"},
+      {"CALC", false, 1, "CALC.GRM: Cannot write " + pas + ": The file is read-only\n",
+       "previous\n"},
+  };
+  for (const TCase& c : cases) {
+    Write("CALC.GRM", std::string(c.Grammar) == "CALC" ? Calc : c.Grammar);
+    fs::permissions(Dir / "CALC.GRM", fs::perms::all);
+    fs::create_directories(Dir / "ro");
+    fs::permissions(Dir / "ro", fs::perms::all);
+    Write("ro/CALC.PAS", "previous\n");
+    fs::permissions(pas, c.Writable ? writable : readOnly);
+    fs::permissions(Dir / "ro", readOnly);
+    const TResult r = Shell(asUser + "\"$GEN\" --no-warnings --output-dir ro CALC.GRM");
+    EXPECT_EQ(r.Status, c.Status) << c.Grammar;
+    EXPECT_EQ(r.Err, c.Err) << c.Grammar;
+    EXPECT_EQ(test::ReadFile(pas), c.Output) << c.Grammar;
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "ro"), fs::directory_iterator{}), 1)
+        << c.Grammar; // no temporary file, no backup
+  }
 }
 
 TEST_F(BramolGen, FullDisk) {

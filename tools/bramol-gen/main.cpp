@@ -7,9 +7,11 @@
 #include "platform/text/TextCodec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: bramol-gen [--unit] [--output-dir DIR] GRAMMAR...\n"
+    "Usage: bramol-gen [--unit] [--no-warnings] [--output-dir DIR] GRAMMAR...\n"
     "Generates the Pascal parser skeleton of each grammar file (extension .GRM) into DIR,\n"
     "by default the current directory, named like the grammar with the extension .PAS.\n"
     "\n"
@@ -35,6 +37,18 @@ constexpr const char* Usage =
     "\n"
     "Exit status: 0 when every file was generated, 1 when a generation failed,\n"
     "2 for a usage error or a grammar file that cannot be read.\n";
+
+// Writes Text to standard output: 0, or 1 with a message on standard error when it cannot be
+// written (a full disk, a closed pipe).
+int PrintOut(const std::string& Text) {
+  errno = 0;
+  std::fputs(Text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "bramol-gen: cannot write to standard output: %s\n",
+               error ? std::strerror(error) : "write error");
+  return 1;
+}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "bramol-gen: %s\n%s", message.c_str(),
@@ -77,12 +91,23 @@ void RemoveUnfinishedOutputOnSignals() {
   action.sa_handler = EndOnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // The faults too: the command cannot go on after them, but its temporary file still goes.
+  const sigset_t ending = bramol::EndingSignals(), faults = bramol::FaultSignals();
+  sigset_t handled;
+  sigorset(&handled, &ending, &faults);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&handled, signal) != 1) continue;
     struct sigaction old {};
-    // A signal that was ignored when the command started stays ignored.
-    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    // A signal that was ignored when the command started stays ignored, and one that somebody
+    // else handles already (a sanitizer's fault handler) is left to them.
+    if (::sigaction(signal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+        old.sa_handler != SIG_DFL)
+      continue;
     ::sigaction(signal, &action, nullptr);
   }
+  // A write past the file size limit (ulimit -f) fails as on a full disk, with "File too
+  // large", instead of ending the command with its temporary file left behind.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Line and column of positions taken in ascending order, counted on from the last one: a
@@ -138,11 +163,9 @@ int main(int argc, char** argv) {
     if (options && arg == "--") {
       options = false;
     } else if (options && arg == "--help") {
-      std::fputs(Usage, stdout);
-      return 0;
+      return PrintOut(Usage);
     } else if (options && arg == "--version") {
-      std::printf("bramol-gen %s\n", BRAMOL_VERSION);
-      return 0;
+      return PrintOut(std::string("bramol-gen ") + BRAMOL_VERSION + "\n");
     } else if (options && arg == "--unit") {
       unit = true;
     } else if (options && arg == "--no-warnings") {
