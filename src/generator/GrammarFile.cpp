@@ -14,11 +14,9 @@ bool TFileGrammar::Load(const std::string& Path) {
     return false;
   }
   std::string text;
+  // The limit is the file's own size: its text in memory may be longer (each LF becomes CR LF),
+  // as it is in the workbench's windows, which take the same files.
   const platform::TTextForm form = platform::DecodeText(bytes, text);
-  if (text.size() > MaxFileSize) {
-    LoadError = Path + ": file too large";
-    return false;
-  }
   SetText(std::move(text));
   SetTitle(platform::FExpand(Path));
   SetOutputAsUtf8(form.Encoding == platform::TEncoding::Utf8);

@@ -11,7 +11,7 @@ namespace bramol {
 
 class TFileGrammar : public TTextGrammar {
 public:
-  // Grammar files of up to 64 MiB.
+  // Grammar files of up to 64 MiB, as the file holds them.
   static constexpr std::size_t MaxFileSize = std::size_t{64} << 20;
   // Loads Path; false with Error set ("FILE: reason") when it cannot be read.
   bool Load(const std::string& Path);

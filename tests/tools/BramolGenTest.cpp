@@ -121,6 +121,15 @@ TEST_F(BramolGen, UsageAndFileErrors) {
   EXPECT_EQ(version.Out.rfind("bramol-gen ", 0), 0u);
 }
 
+// The limit is what the file holds, as the workbench's windows count it: a file of many short
+// lines is not refused because its text in memory, with CR LF line ends, is larger.
+TEST_F(BramolGen, AGrammarWithinTheLimitIsReadWhateverItsLineEnds) {
+  const TResult r = Shell("{ echo 's = A .'; head -c 41943040 /dev/zero | tr '\\0' '\\n'; } > "
+                          "LINES.GRM && \"$GEN\" LINES.GRM");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_TRUE(fs::exists(Dir / "LINES.PAS"));
+}
+
 bool CanDropPrivileges() {
   return geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
 }
