@@ -310,10 +310,12 @@ public:
       if (!changed) {
         ::unlink(Kept.c_str());
       } else if (::rename(Kept.c_str(), backup.c_str()) == 0) {
-        Note("note: the older " + FileNameOf(Path) + " was kept as " + FileNameOf(backup));
+        Note(TMessageKind::Note,
+             "the older " + FileNameOf(Path) + " was kept as " + FileNameOf(backup));
       } else {
-        Note("warning: the older " + FileNameOf(Path) + " was kept as " + FileNameOf(Kept) +
-             ", not as " + FileNameOf(backup) + ": " + std::strerror(errno));
+        Note(TMessageKind::Warning, "the older " + FileNameOf(Path) + " was kept as " +
+                                        FileNameOf(Kept) + ", not as " + FileNameOf(backup) + ": " +
+                                        std::strerror(errno));
       }
     }
     if (wrote && (changed || done)) {
@@ -330,7 +332,9 @@ public:
   std::vector<TMessageLine> Notes;
 
 private:
-  void Note(const std::string& text) { Notes.push_back({Path, 0, 0, Shown(text)}); }
+  void Note(TMessageKind kind, const std::string& text) {
+    Notes.push_back({Path, 0, 0, Shown(text), kind});
+  }
   TGrammarApp& App;
   std::string Path;
   TEditWindow* Window = nullptr;
