@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/help/HelpWindow.h"
 #include "platform/views/MessageBoxes.h"
 #include "workbench/Commands.h"
 #include "workbench/MessagesWindow.h"
@@ -233,6 +234,44 @@ TEST_F(SearchTest, ShiftF12ListsTheUsesInMessagesAndEnterAndAltF8GoThere) {
     EXPECT_EQ(TProgram::DeskTop->Current, w);
     EXPECT_EQ(FindMessagesWindow()->List->Lines().size(), 1u);
   });
+  Run();
+}
+
+TEST_F(SearchTest, EachEntryHasItsHintAndF1ItsTopicInTheMenuAndInItsDialog) {
+  WithHelpFile();
+  App();
+  OpenFile("W.GRM", Grammar);
+  struct {
+    int Downs; // from Find
+    const char* Hint;
+    const char* Topic; // a piece of the topic's text
+  } const Cases[] = {
+      {0, "Find Text in the Active Window", "Find (Ctrl+Q F) asks for a text"},
+      {3, "Move the Cursor to a Line Number", "puts the cursor at the start of that line"},
+      {4, "Choose a Rule of the Grammar", "lists the rules of the grammar"},
+      {5, "Go to the Definition of the Rule", "Go to definition (F12), with"},
+      {6, "List the Uses of the Rule", "lists every use of that rule"},
+  };
+  for (const auto& c : Cases) {
+    be->PushKey(kbAltS);
+    for (int i = 0; i < c.Downs; ++i) be->PushKey(kbDown);
+    be->Then([&] { EXPECT_NE(be->RowText(24).find(c.Hint), std::string::npos) << c.Hint; });
+    be->PushKey(kbF1);
+    be->Then([&] {
+      EXPECT_NE(dynamic_cast<THelpWindow*>(TView::TheTopView), nullptr);
+      EXPECT_TRUE(Shows(c.Topic)) << c.Topic;
+    });
+    be->PushKey(kbEsc); // the help window
+    be->PushKey(kbEsc); // the menu
+    be->PushKey(kbEsc);
+  }
+  // F1 in the Go to Line dialog: its topic.
+  be->PushKey(kbCtrlJ);
+  be->PushKey(kbF1);
+  be->Then([&] { EXPECT_TRUE(Shows("puts the cursor at the start of that line")); });
+  be->PushKey(kbEsc);
+  be->PushKey(kbEsc);
+  be->Then([&] { EXPECT_FALSE(Shows("Go to Line")); });
   Run();
 }
 
