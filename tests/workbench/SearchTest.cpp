@@ -165,6 +165,14 @@ TEST_F(SearchTest, FindRuleListsTheRulesInTextOrderAndGoesToTheOneChosen) {
     EXPECT_EQ(TProgram::DeskTop->Current, w);
     EXPECT_EQ(w->Editor->CurPos, TPoint(0, 4));
   });
+  // A double click chooses as well.
+  be->PushKey(kbAltS);
+  be->PushText("n");
+  be->Then([&] { DoubleClickOn(*TProgram::DeskTop->Current, "term"); });
+  be->Then([&] {
+    EXPECT_FALSE(Shows("Find Rule"));
+    EXPECT_EQ(w->Editor->CurPos, TPoint(0, 5));
+  });
   Run();
 }
 
