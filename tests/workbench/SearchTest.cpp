@@ -110,6 +110,33 @@ TEST_F(SearchTest, TheEntriesAreEnabledWhileAnEditWindowIsInFront) {
   Run();
 }
 
+TEST_F(SearchTest, FindAndSearchAgainFromTheMenuAreTheEditorsOwn) {
+  App();
+  TGrammarWindow* w = OpenFile("W.GRM", Grammar);
+  be->PushKey(kbAltS);
+  be->PushKey(kbEnter); // Find...
+  be->Then([&] { EXPECT_TRUE(Shows("Text to find")); });
+  be->PushText("term");
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(w->Editor->SelectedText(), "term");
+    EXPECT_EQ(w->Editor->CurPos.y, 4);
+  });
+  for (int line : {4, 5}) {
+    be->PushKey(kbAltS);
+    be->PushText("s"); // Search again
+    be->Then([&, line] {
+      EXPECT_EQ(w->Editor->SelectedText(), "term");
+      EXPECT_EQ(w->Editor->CurPos.y, line);
+    });
+  }
+  be->PushKey(kbAltS);
+  be->PushText("r"); // Replace...
+  be->Then([&] { EXPECT_TRUE(Shows("New text")); });
+  be->PushKey(kbEsc);
+  Run();
+}
+
 TEST_F(SearchTest, GoToLineGoesToTheLineOrTheLastAndRefusesWhatIsNoNumber) {
   App();
   TGrammarWindow* w = OpenFile("W.GRM", Grammar);
