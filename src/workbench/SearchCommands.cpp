@@ -70,32 +70,54 @@ bool IsMeta(const TGrammarReader& R, std::string_view Text) {
 
 } // namespace
 
-std::vector<TRuleName> ScanRuleNames(const TGrammarDocument& Text) {
+std::vector<TRuleName> ScanRuleNames(const TGrammarDocument& Text, bool PastErrors) {
   TKeptGenerationError kept;
   std::vector<TRuleName> names;
   TGrammarReader R;
   R.Document = &Text;
   R.Length = Text.BufLen();
-  // The next symbol; false at the end of the text or at an error.
+  // The next symbol; false at an error (which is cleared) and at the end of the text (Ended).
+  bool ended = false;
   auto next = [&] {
+    const std::uint32_t from = R.Pos;
     NextSymbol(R);
-    return GenState().GenError == 0 && !R.NoNewSymbol;
+    if (GenState().GenError != 0) {
+      GenState().GenError = 0;
+      ended = R.Pos == from; // nothing more can be read
+      return false;
+    }
+    ended = R.NoNewSymbol;
+    return !ended;
   };
-  bool more = next();
-  while (more) {
+  // One definition from its first symbol; false when it ends the reading (an error, a
+  // definition cut short, the end of the text).
+  auto definition = [&] {
     if (PunctChars.Contains(R.Text.First()) && !R.Text.empty()) {
       // A punctuation definition: the punctuation, "=", its name, the full stop.
-      if (!next() || !IsMeta(R, "=") || !next() || !next()) break;
-      more = next();
-      continue;
+      if (!next() || !IsMeta(R, "=") || !next() || !next()) return false;
+      return next();
     }
     // A rule: its name, "=", the right side up to its full stop.
     names.push_back({R.Text.str(), R.SymbolPos, true});
-    if (!next() || !IsMeta(R, "=")) break;
+    if (!next() || !IsMeta(R, "=")) return false;
+    bool more = false;
     while ((more = next()) && !IsMeta(R, "%"))
       if (!R.IsMeta && Text.BufChar(R.SymbolPos) != '\'')
         names.push_back({R.Text.str(), R.SymbolPos, false});
-    if (more) more = next();
+    return more && next();
+  };
+  bool more = next();
+  while (more || (PastErrors && !ended)) {
+    if (more) {
+      more = definition();
+      continue;
+    }
+    // Past an error: on with the definition after the next full stop (the one that stopped the
+    // reading, if it was one).
+    if (!IsMeta(R, "%"))
+      while ((more = next()) && !IsMeta(R, "%")) {
+      }
+    if (more || IsMeta(R, "%")) more = next();
   }
   return names;
 }
@@ -149,7 +171,7 @@ void GoToLine(TEditWindow& Window, std::uint32_t Line) {
 }
 
 bool GoToDefinition(TEditWindow& Window) {
-  const std::vector<TRuleName> names = ScanRuleNames(TEditorText(*Window.Editor));
+  const std::vector<TRuleName> names = ScanRuleNames(TEditorText(*Window.Editor), true);
   const TRuleName* here = NameAt(names, Window.Editor->CurPtr);
   if (!here) return false;
   for (const TRuleName& n : names)
@@ -162,7 +184,7 @@ bool GoToDefinition(TEditWindow& Window) {
 
 bool FindUses(TGrammarApp& App, TEditWindow& Window) {
   const TEditorText text(*Window.Editor);
-  const std::vector<TRuleName> names = ScanRuleNames(text);
+  const std::vector<TRuleName> names = ScanRuleNames(text, true);
   const TRuleName* here = NameAt(names, Window.Editor->CurPtr);
   if (!here) return false;
   const std::string rule = here->Name;

@@ -25,9 +25,10 @@ struct TRuleName {
 
 // The rule names of a text in text order: the name that heads each definition and every
 // identifier of the right sides, read as the grammar reader reads them (the punctuation
-// definitions, strings and comments give none). Reading ends at the first error; the names read
-// before it stay.
-std::vector<TRuleName> ScanRuleNames(const TGrammarDocument& Text);
+// definitions, strings and comments give none). Reading ends at the first error, the names read
+// before it staying; PastErrors goes on instead with the definition after the next full stop
+// (Go to definition and Find uses, in a text being written).
+std::vector<TRuleName> ScanRuleNames(const TGrammarDocument& Text, bool PastErrors = false);
 
 // The rule definitions among Names, in text order.
 std::vector<TRuleName> RuleDefinitions(const std::vector<TRuleName>& Names);

@@ -72,6 +72,30 @@ TEST(RuleNames, ReadAsTheReaderReadsThemUpToTheFirstError) {
   ResetGenerationState();
 }
 
+TEST(RuleNames, PastErrorsTheReadingGoesOnAfterTheNextFullStop) {
+  struct {
+    const char* Text;
+    std::vector<std::string> All;
+  } const Cases[] = {
+      {"a = b.\r\nb = # c.\r\nc = d.\r\n", {"a", "b", "b", "c", "d"}},
+      {"a = b.\r\nb c = d.\r\ne = a.\r\n", {"a", "b", "b", "e", "a"}},
+      {"a .\r\nb = a.\r\n", {"a", "b", "a"}},
+      // What stands between an error and the next full stop is passed over.
+      {"a = # # b. # c = d. e = c.", {"a", "e", "c"}},
+      {"a = b. #", {"a", "b"}},
+      {"#", {}},
+      {"a = 'b", {"a"}},
+  };
+  for (const auto& c : Cases)
+    EXPECT_EQ(Names(ScanRuleNames(TTextGrammar(c.Text, "T.GRM"), true)), c.All) << c.Text;
+  // Every text comes to an end: the bytes of a grammar cut and shuffled.
+  std::string text = "'+' = P. a = b { '+' c } [ d ] | #. @ c @ b = 'x. c = a..";
+  for (std::size_t i = 0; i < 4000; ++i) {
+    std::swap(text[i % text.size()], text[(i * 7 + 3) % text.size()]);
+    ScanRuleNames(TTextGrammar(text.substr(0, i % (text.size() + 1)), "T.GRM"), true);
+  }
+}
+
 TEST(RuleNames, ALineNumberIsDigitsFromOneUp) {
   struct {
     const char* Text;
@@ -228,6 +252,25 @@ TEST_F(SearchTest, F12GoesToTheDefinitionOfARuleNameAndNowhereFromCommentsAndQuo
       EXPECT_EQ(FindMessagesWindow(), nullptr);
     });
   }
+  Run();
+}
+
+TEST_F(SearchTest, PastAnErrorF12StillFindsTheRulesAndFindRuleListsThoseBeforeIt) {
+  App();
+  TGrammarWindow* w = OpenFile("W.GRM", "x = # y.\ny = z.\nz = Z.\n");
+  be->Then([&] { Put(*w, 1, 4); }); // on z
+  be->PushKey(kbF12);
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, TPoint(0, 2)); });
+  be->PushKey(kbAltS);
+  be->PushText("n");
+  be->Then([&] {
+    auto* box = dynamic_cast<TListBox*>(static_cast<TGroup*>(TProgram::DeskTop->Current)->Current);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Range, 1);
+    EXPECT_EQ(box->GetText(0, 80), "x");
+  });
+  be->PushKey(kbEnter);
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, TPoint(0, 0)); });
   Run();
 }
 
