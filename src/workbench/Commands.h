@@ -24,6 +24,11 @@ enum : std::uint16_t {
   // The recent files of the File menu: cmRecentFile + 0 (the last opened) to + 7.
   cmRecentFile = 120,
   cmMessages = 111, // Window Messages
+  // The Search menu's own.
+  cmFindRule = 130,
+  cmGoToLine = 131,
+  cmGoToDefinition = 132,
+  cmFindUses = 133,
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.
@@ -47,6 +52,12 @@ inline platform::TCommandSet GrammarCommands() {
 // Enabled after a successful generation.
 inline platform::TCommandSet ResultCommands() {
   return {cmSyntaxTree, cmPunctuation, cmKeyWords, cmMake};
+}
+
+// Enabled while an edit window is in front, disabled while none is: the Search menu.
+inline platform::TCommandSet SearchCommands() {
+  return {platform::cmFind, platform::cmReplace, platform::cmSearchAgain, cmGoToLine, cmFindRule,
+          cmGoToDefinition, cmFindUses};
 }
 
 } // namespace bramol

@@ -10,6 +10,7 @@
 #include "workbench/Commands.h"
 #include "workbench/HelpContexts.h"
 #include "workbench/MessagesWindow.h"
+#include "workbench/SearchCommands.h"
 #include "workbench/SymbolViews.h"
 #include "workbench/SyntaxTreeView.h"
 
@@ -55,6 +56,8 @@ TGrammarApp::~TGrammarApp() {
 }
 
 void TGrammarApp::GetEvent(TEvent& event) {
+  // The Search menu follows the window in front, as the editor's own commands do.
+  UpdateSearchCommands();
   TApplication::GetEvent(event);
   if (event.What == evCommand && event.Message.Command == cmHelp && !inHelp_) {
     inHelp_ = true;
@@ -95,6 +98,10 @@ void TGrammarApp::HandleEvent(TEvent& event) {
     return;
   }
   if (event.What != evCommand) return;
+  if (SearchCommand(*this, event.Message.Command)) {
+    ClearEvent(event);
+    return;
+  }
   switch (event.Message.Command) {
   case cmNew:
     NewGrammar();

@@ -32,6 +32,14 @@ enum : std::uint16_t {
   hcSaveDesktop = 2052,
   hcLoadDesktop = 2053,
   hcWindowMessages = 2061,
+  hcSearchMenu = 2070,
+  hcFind = 2071,
+  hcReplace = 2072,
+  hcSearchAgain = 2073,
+  hcGoToLine = 2074,
+  hcFindRule = 2075,
+  hcGoToDefinition = 2076,
+  hcFindUses = 2077,
 };
 
 struct THelpContextName {
@@ -40,7 +48,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 41> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 49> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -60,6 +68,14 @@ inline constexpr std::array<THelpContextName, 41> WorkbenchHelpContexts{{
     {platform::hcPaste, "hcPaste"},
     {platform::hcClear, "hcClear"},
     {hcShowClipboard, "hcShowClipboard"},
+    {hcSearchMenu, "hcSearchMenu"},
+    {hcFind, "hcFind"},
+    {hcReplace, "hcReplace"},
+    {hcSearchAgain, "hcSearchAgain"},
+    {hcGoToLine, "hcGoToLine"},
+    {hcFindRule, "hcFindRule"},
+    {hcGoToDefinition, "hcGoToDefinition"},
+    {hcFindUses, "hcFindUses"},
     {hcGenerate, "hcGenerate"},
     {hcGenerateOptions, "hcGenerateOptions"},
     {hcMake, "hcMake"},

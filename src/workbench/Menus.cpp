@@ -20,6 +20,17 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
   auto about = NewMenu(NewItem("~A~bout", "", kbNoKey, cmAbout, hcAbout));
   auto edit = NewMenu(StdEditMenuItems(
       NewLine(NewItem("~S~how Clipboard", "", kbNoKey, cmShowClipboard, hcShowClipboard))));
+  auto search = NewMenu(NewItem(
+      "~F~ind...", "Ctrl+Q F", kbNoKey, cmFind, hcFind,
+      NewItem("~R~eplace...", "Ctrl+Q A", kbNoKey, cmReplace, hcReplace,
+              NewItem("~S~earch again", "Ctrl+L", kbNoKey, cmSearchAgain, hcSearchAgain,
+                      NewLine(NewItem(
+                          "~G~o to line...", "Ctrl+J", kbCtrlJ, cmGoToLine, hcGoToLine,
+                          NewItem("Fi~n~d rule...", "", kbNoKey, cmFindRule, hcFindRule,
+                                  NewLine(NewItem("Go to ~d~efinition", "F12", kbF12,
+                                                  cmGoToDefinition, hcGoToDefinition,
+                                                  NewItem("Find ~u~ses", "Shift+F12", kbShiftF12,
+                                                          cmFindUses, hcFindUses))))))))));
   auto generate =
       NewMenu(NewItem("~G~enerate", "F9", kbF9, cmGenerate, hcGenerate,
                       NewItem("~O~ptions", "", kbNoKey, cmOptions, hcGenerateOptions,
@@ -39,6 +50,7 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
   items = NewSubMenu("~O~ptions", hcOptionsMenu, std::move(options), std::move(items));
   items = NewSubMenu("~D~ebug", hcDebugMenu, std::move(debug), std::move(items));
   items = NewSubMenu("~G~enerate", hcGenerate, std::move(generate), std::move(items));
+  items = NewSubMenu("~S~earch", hcSearchMenu, std::move(search), std::move(items));
   items = NewSubMenu("~E~dit", hcEditMenu, std::move(edit), std::move(items));
   items = NewSubMenu("~F~ile", hcFileMenu, NewMenu(StdFileMenuItems()), std::move(items));
   items = NewSubMenu("~\xF0~", hcAbout, std::move(about), std::move(items));
@@ -93,7 +105,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 38> Hints{{
+constexpr std::array<THintText, 46> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -132,6 +144,14 @@ constexpr std::array<THintText, 38> Hints{{
     {hcPrev, "Select Previous Window"},
     {hcClose, "Close Active Window"},
     {hcWindowMessages, "Show the messages of the last generation or Make"},
+    {hcSearchMenu, "Search Operations"},
+    {hcFind, "Find Text in the Active Window"},
+    {hcReplace, "Find Text and Replace it"},
+    {hcSearchAgain, "Repeat the Last Find or Replace"},
+    {hcGoToLine, "Move the Cursor to a Line Number"},
+    {hcFindRule, "Choose a Rule of the Grammar and Go to its Definition"},
+    {hcGoToDefinition, "Go to the Definition of the Rule under the Cursor"},
+    {hcFindUses, "List the Uses of the Rule under the Cursor in Messages"},
 }};
 
 } // namespace

@@ -45,8 +45,8 @@ std::vector<TMenuRow> MenuRows(const TMenu& bar) {
 
 TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
   App();
-  const std::string sys = "~\xF0~", f = "~F~ile", e = "~E~dit", g = "~G~enerate", d = "~D~ebug",
-                    o = "~O~ptions", w = "~W~indow";
+  const std::string sys = "~\xF0~", f = "~F~ile", e = "~E~dit", s = "~S~earch", g = "~G~enerate",
+                    d = "~D~ebug", o = "~O~ptions", w = "~W~indow";
   const std::vector<TMenuRow> expected = {
       {sys, "", "", kbNoKey, 0, 7},
       {sys, "~A~bout", "", kbNoKey, 100, 7},
@@ -69,6 +69,16 @@ TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
       {e, "C~l~ear", "Ctrl+Del", 0x0600, 24, 0xFF14},
       {e, "-", "", kbNoKey, 0, 0},
       {e, "~S~how Clipboard", "", kbNoKey, 104, 2021},
+      {s, "", "", kbNoKey, 0, 2070},
+      {s, "~F~ind...", "Ctrl+Q F", kbNoKey, 82, 2071},
+      {s, "~R~eplace...", "Ctrl+Q A", kbNoKey, 83, 2072},
+      {s, "~S~earch again", "Ctrl+L", kbNoKey, 84, 2073},
+      {s, "-", "", kbNoKey, 0, 0},
+      {s, "~G~o to line...", "Ctrl+J", 0x240A, 131, 2074},
+      {s, "Fi~n~d rule...", "", kbNoKey, 130, 2075},
+      {s, "-", "", kbNoKey, 0, 0},
+      {s, "Go to ~d~efinition", "F12", 0x8600, 132, 2076},
+      {s, "Find ~u~ses", "Shift+F12", 0x8800, 133, 2077},
       {g, "", "", kbNoKey, 0, 10},
       {g, "~G~enerate", "F9", 0x4300, 101, 10},
       {g, "~O~ptions", "", kbNoKey, 108, 2031},
