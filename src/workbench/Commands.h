@@ -23,7 +23,8 @@ enum : std::uint16_t {
   cmMake = 110,
   // The recent files of the File menu: cmRecentFile + 0 (the last opened) to + 7.
   cmRecentFile = 120,
-  cmMessages = 111, // Window Messages
+  cmMessages = 111,      // Window Messages
+  cmSyntaxDiagram = 140, // Debug Syntax Diagram
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.
@@ -36,13 +37,13 @@ enum : std::uint16_t {
 
 // Disabled at start.
 inline platform::TCommandSet StartCommands() {
-  return {platform::cmSave,     platform::cmSaveAs, platform::cmSaveAll,
-          platform::cmCloseAll, cmGenerate,         cmSyntaxTree,
-          cmPunctuation,        cmKeyWords,         cmMake};
+  return {platform::cmSave, platform::cmSaveAs, platform::cmSaveAll, platform::cmCloseAll,
+          cmGenerate,       cmSyntaxTree,       cmPunctuation,       cmKeyWords,
+          cmMake,           cmSyntaxDiagram};
 }
 // Enabled when a grammar window is created.
 inline platform::TCommandSet GrammarCommands() {
-  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate};
+  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram};
 }
 // Enabled after a successful generation.
 inline platform::TCommandSet ResultCommands() {

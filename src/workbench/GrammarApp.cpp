@@ -147,6 +147,9 @@ void TGrammarApp::HandleEvent(TEvent& event) {
   case cmMessages:
     SelectMessages(*this);
     break;
+  case cmSyntaxDiagram:
+    OpenSyntaxDiagram();
+    break;
   default:
     if (event.Message.Command >= cmRecentFile &&
         event.Message.Command < cmRecentFile + TSettings::MaxRecent)

@@ -32,6 +32,7 @@ enum : std::uint16_t {
   hcSaveDesktop = 2052,
   hcLoadDesktop = 2053,
   hcWindowMessages = 2061,
+  hcSyntaxDiagram = 2080,
 };
 
 struct THelpContextName {
@@ -40,7 +41,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 41> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 42> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -68,6 +69,7 @@ inline constexpr std::array<THelpContextName, 41> WorkbenchHelpContexts{{
     {hcSyntaxTree, "hcSyntaxTree"},
     {hcKeyWords, "hcKeyWords"},
     {hcPunctuation, "hcPunctuation"},
+    {hcSyntaxDiagram, "hcSyntaxDiagram"},
     {hcOptionsMenu, "hcOptionsMenu"},
     {hcVideoMode, "hcVideoMode"},
     {hcSaveDesktop, "hcSaveDesktop"},

@@ -24,10 +24,12 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
       NewMenu(NewItem("~G~enerate", "F9", kbF9, cmGenerate, hcGenerate,
                       NewItem("~O~ptions", "", kbNoKey, cmOptions, hcGenerateOptions,
                               NewLine(NewItem("~M~ake", "", kbNoKey, cmMake, hcMake)))));
-  auto debug = NewMenu(
-      NewItem("~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
-              NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
-                      NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation))));
+  auto debug =
+      NewMenu(NewItem("~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
+                      NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
+                              NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation,
+                                      NewItem("Syntax ~D~iagram", "", kbNoKey, cmSyntaxDiagram,
+                                              hcSyntaxDiagram)))));
   auto options = NewMenu(
       NewItem("~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
               NewItem("~S~ave desktop", "", kbNoKey, cmSaveDesktop, hcSaveDesktop,
@@ -93,7 +95,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 38> Hints{{
+constexpr std::array<THintText, 39> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -132,6 +134,7 @@ constexpr std::array<THintText, 38> Hints{{
     {hcPrev, "Select Previous Window"},
     {hcClose, "Close Active Window"},
     {hcWindowMessages, "Show the messages of the last generation or Make"},
+    {hcSyntaxDiagram, "Show the Syntax Diagram of the Rule under the Cursor"},
 }};
 
 } // namespace
