@@ -188,9 +188,9 @@ TEST_F(AppTest, EveryContextHasItsHint) {
 TEST_F(AppTest, StartsWithTheGrammarAndResultCommandsDisabled) {
   App();
   for (int c : std::initializer_list<int>{cmSave, cmSaveAs, cmSaveAll, cmCloseAll, cmGenerate,
-                                          cmSyntaxTree, cmPunctuation, cmKeyWords, cmMake,
-                                          cmSyntaxDiagram})
+                                          cmSyntaxTree, cmPunctuation, cmKeyWords, cmMake})
     EXPECT_FALSE(TView::CommandEnabled(static_cast<std::uint16_t>(c))) << c;
+  EXPECT_FALSE(TView::CommandEnabled(cmSyntaxDiagram)); // it needs a grammar window
   for (int c : std::initializer_list<int>{cmNew, cmOpen, cmAbout, cmOptions, cmShowClipboard})
     EXPECT_TRUE(TView::CommandEnabled(static_cast<std::uint16_t>(c))) << c;
   // The clipboard: a hidden edit window on the desktop, its editor without undo.
