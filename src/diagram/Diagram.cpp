@@ -22,7 +22,9 @@ constexpr char DDownRight = '\xC9', DDownLeft = '\xBB', DUpRight = '\xC8', DUpLe
 constexpr char DVLeft = '\xB6', DVRight = '\xC7';
 } // namespace Box
 
-enum class TKind { Terminal, RuleName, Empty, Sequence, Choice, Loop };
+// Wrapped: a sequence cut into bands (its kids), one below the other, the way out at the right
+// of the first band's line.
+enum class TKind { Terminal, RuleName, Empty, Sequence, Choice, Loop, Wrapped };
 
 struct TItem {
   TKind Kind = TKind::Empty;
@@ -115,7 +117,45 @@ private:
   }
 };
 
-void Measure(TItem& Item) {
+// Below this width a sequence is no longer wrapped: its bands would hold one item each.
+constexpr int NarrowestBand = 20;
+
+void Measure(TItem& Item, int Avail, bool Top = false);
+
+// The items of a sequence cut into bands of at most Limit columns each (an item wider than
+// Limit stands on a band of its own); each band is measured.
+std::vector<TItem> CutIntoBands(std::vector<TItem>& Kids, int Limit) {
+  std::vector<TItem> bands;
+  TItem band;
+  band.Kind = TKind::Sequence;
+  int width = 0;
+  for (TItem& kid : Kids) {
+    const int more = band.Kids.empty() ? kid.W : width + 2 + kid.W;
+    if (!band.Kids.empty() && more > Limit) {
+      bands.push_back(std::move(band));
+      band = TItem{};
+      band.Kind = TKind::Sequence;
+      width = kid.W;
+    } else {
+      width = more;
+    }
+    band.Kids.push_back(std::move(kid));
+  }
+  bands.push_back(std::move(band));
+  for (TItem& b : bands) {
+    if (b.Kids.size() == 1) {
+      TItem only = std::move(b.Kids.front());
+      b = std::move(only);
+    } else {
+      Measure(b, INT32_MAX);
+    }
+  }
+  return bands;
+}
+
+// Measures Item within Avail columns: a sequence wider than that is wrapped (the rule's own
+// sequence, Top, with its bands as wide as Avail; a sequence inside with room for its lines).
+void Measure(TItem& Item, int Avail, bool Top) {
   switch (Item.Kind) {
   case TKind::Terminal:
   case TKind::RuleName:
@@ -128,10 +168,13 @@ void Measure(TItem& Item) {
     Item.H = 1;
     Item.R = 0;
     break;
+  case TKind::Wrapped:
+    break; // measured as it was made
   case TKind::Sequence: {
     int above = 0, below = 0, width = 0;
+    const int bandLimit = Top ? Avail : Avail - 7;
     for (TItem& kid : Item.Kids) {
-      Measure(kid);
+      if (Avail != INT32_MAX) Measure(kid, bandLimit);
       above = std::max(above, kid.R);
       below = std::max(below, kid.H - kid.R);
       width += kid.W;
@@ -139,12 +182,23 @@ void Measure(TItem& Item) {
     Item.W = width + 2 * (static_cast<int>(Item.Kids.size()) - 1);
     Item.R = above;
     Item.H = above + below;
+    if (Item.W <= Avail || bandLimit < NarrowestBand) break;
+    Item.Kids = CutIntoBands(Item.Kids, bandLimit);
+    Item.Kind = TKind::Wrapped;
+    int widest = 0, height = -1;
+    for (const TItem& band : Item.Kids) {
+      widest = std::max(widest, band.W);
+      height += band.H + 1;
+    }
+    Item.W = widest + 7;
+    Item.H = height;
+    Item.R = Item.Kids.front().R;
     break;
   }
   case TKind::Choice: {
     int width = 0, height = 0;
     for (TItem& kid : Item.Kids) {
-      Measure(kid);
+      Measure(kid, Avail == INT32_MAX ? Avail : Avail - 4);
       width = std::max(width, kid.W);
       height += kid.H;
     }
@@ -155,7 +209,7 @@ void Measure(TItem& Item) {
   }
   case TKind::Loop: {
     TItem& kid = Item.Kids.front();
-    Measure(kid);
+    Measure(kid, Avail == INT32_MAX ? Avail : Avail - 6);
     Item.W = kid.W + 6;
     Item.H = kid.H + 2;
     Item.R = 0;
@@ -228,6 +282,38 @@ public:
       }
       break;
     }
+    case TKind::Wrapped: {
+      // Each band ends in a line down at column Turn and back along a row of its own to the
+      // left; the last one's line goes up at column Up to the way out, beside the first band.
+      const int turn = Col + Item.W - 4, up = Col + Item.W - 2;
+      int y = Row;
+      const int out = Row + Item.Kids.front().R;
+      for (std::size_t i = 0; i < Item.Kids.size(); ++i) {
+        const TItem& band = Item.Kids[i];
+        const int r = y + band.R;
+        Put(r, Col, i == 0 ? Box::H : Box::UpRight);
+        Put(r, Col + 1, Box::H);
+        Draw(band, y, Col + 2);
+        Across(r, Col + 2 + band.W, turn);
+        if (i + 1 == Item.Kids.size()) {
+          Across(r, turn, up);
+          Put(r, up, Box::UpLeft);
+          Down(up, out + 1, r);
+          Put(out, up, Box::DownRight);
+          Put(out, up + 1, Box::H);
+          break;
+        }
+        const int back = y + band.H;
+        Put(r, turn, Box::DownLeft);
+        Down(turn, r + 1, back);
+        Put(back, turn, Box::UpLeft);
+        Across(back, Col + 1, turn);
+        Put(back, Col, Box::DownRight);
+        y = back + 1;
+        Down(Col, y, y + Item.Kids[i + 1].R);
+      }
+      break;
+    }
     case TKind::Loop: {
       const TItem& kid = Item.Kids.front();
       const int right = Col + Item.W - 1, r = Row + 1 + kid.R, back = Row + 1 + kid.H;
@@ -271,34 +357,6 @@ private:
   }
 };
 
-// The rule's sequence cut into bands of at most Limit columns each (one item wider than Limit
-// stands on a band of its own); any other body is one band.
-std::vector<TItem> Bands(TItem Body, int Limit) {
-  std::vector<TItem> bands;
-  if (Body.Kind != TKind::Sequence || Body.W <= Limit) {
-    bands.push_back(std::move(Body));
-    return bands;
-  }
-  TItem band;
-  band.Kind = TKind::Sequence;
-  int width = 0;
-  for (TItem& kid : Body.Kids) {
-    const int more = band.Kids.empty() ? kid.W : width + 2 + kid.W;
-    if (!band.Kids.empty() && more > Limit) {
-      bands.push_back(std::move(band));
-      band = TItem{};
-      band.Kind = TKind::Sequence;
-      width = kid.W;
-    } else {
-      width = more;
-    }
-    band.Kids.push_back(std::move(kid));
-  }
-  bands.push_back(std::move(band));
-  for (TItem& b : bands) Measure(b);
-  return bands;
-}
-
 } // namespace
 
 int TDiagram::Width() const {
@@ -317,9 +375,13 @@ bool LayOutRule(const TRuleNode& Rule, const TGrammarDocument* Document, TDiagra
     Error = builder.Error;
     return false;
   }
-  Measure(body);
   // Two columns of line lead into a band and two lead out of it.
-  const std::vector<TItem> bands = Bands(std::move(body), std::max(1, WidthLimit - 4));
+  Measure(body, std::max(1, WidthLimit - 4), true);
+  std::vector<TItem> bands;
+  if (body.Kind == TKind::Wrapped)
+    bands = std::move(body.Kids);
+  else
+    bands.push_back(std::move(body));
   const std::string title = VisibleText(Rule.Name.view());
   long long width = static_cast<long long>(title.size()), height = 2;
   for (const TItem& band : bands) {

@@ -3,8 +3,9 @@
 // page 437 characters. Terminals (key words and quoted terminals) stand in double frames, rule
 // names in single ones; alternatives are stacked with branch lines joining at left and right;
 // an optional group has a bypass line above it, a repetition a bypass above and a line back
-// below. The entry is at the left, the exit at the right. A rule of one alternative whose
-// sequence is wider than the width limit goes on in bands below, joined by a connector line.
+// below. The entry is at the left, the exit at the right. A sequence wider than the room it has
+// within the width limit goes on in bands below, each joined to the next by a line back to the
+// left; inside a group the way out goes back up at the right to the first band's line.
 
 #include "model/GrammarDocument.h"
 #include "model/RuleTree.h"

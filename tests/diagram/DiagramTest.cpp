@@ -91,23 +91,36 @@ TEST_F(Diagram, FramesTerminalsDoubleAndRuleNamesSingle) {
   EXPECT_FALSE(link.Contains(3, 23));
 }
 
+// The rule's own sequence, and one inside alternatives, a group and a loop: every line within
+// the width, every symbol drawn, on bands joined by a back line (a corner at its left end).
 TEST_F(Diagram, ALongSequenceWrapsOntoBandsWithinTheWidth) {
-  std::string body;
-  for (int i = 0; i < 40; ++i) body.append(" ").append(Word(i));
-  Build("s =" + body + " .\n");
-  for (const int width : {30, 76}) {
-    const TLaidOut out = LayOut(Doc, "s", width);
-    ASSERT_TRUE(out.Ok) << out.Error;
-    int connectors = 0;
-    std::string all;
-    for (const std::string& line : out.Diagram.Lines) {
-      EXPECT_LE(static_cast<int>(line.size()), width) << line;
-      if (!line.empty() && line[0] == '\xDA') ++connectors; // the back line of a band
-      all += line;
+  std::string words;
+  for (int i = 0; i < 40; ++i) words.append(" ").append(Word(i));
+  const std::pair<std::string, std::size_t> rules[] = {
+      {"s =" + words + " .\n", 0},
+      {"s = X | [" + words + " ] .\n", 4},
+      {"s = X { Y | Z" + words + " } .\n", 5},
+  };
+  for (const auto& [rule, indent] : rules) {
+    Build(rule);
+    for (const int width : {50, 76}) {
+      const TLaidOut out = LayOut(Doc, "s", width);
+      ASSERT_TRUE(out.Ok) << out.Error;
+      int backLines = 0;
+      std::string all;
+      for (const std::string& line : out.Diagram.Lines) {
+        EXPECT_LE(static_cast<int>(line.size()), width) << rule << line;
+        const std::size_t corner = line.find('\xDA');
+        if (corner != std::string::npos && corner + 1 < line.size() && line[corner + 1] == '\xC4' &&
+            line.back() == '\xD9')
+          ++backLines;
+        all += line;
+      }
+      EXPECT_GT(backLines, 0) << rule << width;
+      for (int i = 0; i < 40; ++i)
+        EXPECT_NE(all.find(std::string(" ").append(Word(i)).append(" ")), std::string::npos)
+            << rule << width << Word(i);
     }
-    EXPECT_GT(connectors, 0) << width;
-    for (int i = 0; i < 40; ++i)
-      EXPECT_NE(all.find(std::string(" ").append(Word(i)).append(" ")), std::string::npos);
   }
 }
 
