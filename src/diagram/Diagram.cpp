@@ -6,6 +6,7 @@
 #include "model/GenerationState.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace bramol {
