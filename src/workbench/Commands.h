@@ -29,6 +29,7 @@ enum : std::uint16_t {
   cmGoToLine = 131,
   cmGoToDefinition = 132,
   cmFindUses = 133,
+  cmSyntaxDiagram = 140, // Debug Syntax Diagram
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.
@@ -41,13 +42,13 @@ enum : std::uint16_t {
 
 // Disabled at start.
 inline platform::TCommandSet StartCommands() {
-  return {platform::cmSave,     platform::cmSaveAs, platform::cmSaveAll,
-          platform::cmCloseAll, cmGenerate,         cmSyntaxTree,
-          cmPunctuation,        cmKeyWords,         cmMake};
+  return {platform::cmSave, platform::cmSaveAs, platform::cmSaveAll, platform::cmCloseAll,
+          cmGenerate,       cmSyntaxTree,       cmPunctuation,       cmKeyWords,
+          cmMake,           cmSyntaxDiagram};
 }
 // Enabled when a grammar window is created.
 inline platform::TCommandSet GrammarCommands() {
-  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate};
+  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram};
 }
 // Enabled after a successful generation.
 inline platform::TCommandSet ResultCommands() {

@@ -154,6 +154,9 @@ void TGrammarApp::HandleEvent(TEvent& event) {
   case cmMessages:
     SelectMessages(*this);
     break;
+  case cmSyntaxDiagram:
+    OpenSyntaxDiagram();
+    break;
   default:
     if (event.Message.Command >= cmRecentFile &&
         event.Message.Command < cmRecentFile + TSettings::MaxRecent)

@@ -48,6 +48,7 @@ public:
   void OpenSyntaxTreeView();
   void OpenPunctuationView();
   void OpenKeyWordView();
+  void OpenSyntaxDiagram();
   void ShowGenerateOptions();
   void ToggleVideoMode();
   void SaveDesktop();

@@ -40,6 +40,7 @@ enum : std::uint16_t {
   hcFindRule = 2075,
   hcGoToDefinition = 2076,
   hcFindUses = 2077,
+  hcSyntaxDiagram = 2080,
 };
 
 struct THelpContextName {
@@ -48,7 +49,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 49> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 50> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -84,6 +85,7 @@ inline constexpr std::array<THelpContextName, 49> WorkbenchHelpContexts{{
     {hcSyntaxTree, "hcSyntaxTree"},
     {hcKeyWords, "hcKeyWords"},
     {hcPunctuation, "hcPunctuation"},
+    {hcSyntaxDiagram, "hcSyntaxDiagram"},
     {hcOptionsMenu, "hcOptionsMenu"},
     {hcVideoMode, "hcVideoMode"},
     {hcSaveDesktop, "hcSaveDesktop"},

@@ -35,10 +35,12 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
       NewMenu(NewItem("~G~enerate", "F9", kbF9, cmGenerate, hcGenerate,
                       NewItem("~O~ptions", "", kbNoKey, cmOptions, hcGenerateOptions,
                               NewLine(NewItem("~M~ake", "", kbNoKey, cmMake, hcMake)))));
-  auto debug = NewMenu(
-      NewItem("~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
-              NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
-                      NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation))));
+  auto debug =
+      NewMenu(NewItem("~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
+                      NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
+                              NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation,
+                                      NewItem("Syntax ~D~iagram", "", kbNoKey, cmSyntaxDiagram,
+                                              hcSyntaxDiagram)))));
   auto options = NewMenu(
       NewItem("~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
               NewItem("~S~ave desktop", "", kbNoKey, cmSaveDesktop, hcSaveDesktop,
@@ -105,7 +107,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 46> Hints{{
+constexpr std::array<THintText, 47> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -152,6 +154,7 @@ constexpr std::array<THintText, 46> Hints{{
     {hcFindRule, "Choose a Rule of the Grammar and Go to its Definition"},
     {hcGoToDefinition, "Go to the Definition of the Rule under the Cursor"},
     {hcFindUses, "List the Uses of the Rule under the Cursor in Messages"},
+    {hcSyntaxDiagram, "Show the Syntax Diagram of the Rule under the Cursor"},
 }};
 
 } // namespace

@@ -238,3 +238,57 @@ TEST_F(BramolGen, WarningsOnStandardErrorInTextOrder) {
 
 } // namespace
 } // namespace bramol
+
+namespace bramol {
+namespace {
+
+// --diagram prints one rule's diagram as the golden text of the example holds it, and writes
+// no Pascal file.
+TEST_F(BramolGen, DiagramOfARule) {
+  Write("CALC.GRM", Calc);
+  const std::string golden =
+      test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/tests/diagram/golden/CALC.txt");
+  const std::size_t from = golden.find("expr\n"), to = golden.find("\naddop\n");
+  ASSERT_NE(to, std::string::npos);
+  for (const std::string line :
+       {"\"$GEN\" --diagram expr CALC.GRM", "\"$GEN\" --diagram=expr CALC.GRM"}) {
+    const TResult r = Shell(line);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out, golden.substr(from, to - from)) << line;
+  }
+  EXPECT_FALSE(fs::exists(Dir / "CALC.PAS"));
+}
+
+TEST_F(BramolGen, DiagramErrors) {
+  Write("CALC.GRM", Calc);
+  Write("BAD.GRM", "s = A\n  B ] .\n");
+  Write("DEEP.GRM", "s = " + std::string(200, '{') + " A " + std::string(200, '}') + " .\n");
+  const struct {
+    const char* Line;
+    int Status;
+    const char* Err;
+  } cases[] = {
+      {"\"$GEN\" --diagram nothing CALC.GRM", 1, "CALC.GRM: nothing: no such rule\n"},
+      {"\"$GEN\" --diagram s BAD.GRM", 1, "BAD.GRM:2:5: . expected instead of ]\n"},
+      {"\"$GEN\" --diagram s DEEP.GRM", 1, "DEEP.GRM: s: Groups nested too deeply for a diagram\n"},
+      {"\"$GEN\" --diagram s MISSING.GRM", 2, "MISSING.GRM: No such file or directory\n"},
+      {"\"$GEN\" --diagram", 2,
+       "bramol-gen: option '--diagram' needs a rule name\n"
+       "Try 'bramol-gen --help' for more information.\n"},
+      {"\"$GEN\" --diagram expr CALC.GRM CALC.GRM", 2,
+       "bramol-gen: option '--diagram' takes one grammar file\n"
+       "Try 'bramol-gen --help' for more information.\n"},
+  };
+  for (const auto& c : cases) {
+    const TResult r = Shell(c.Line);
+    EXPECT_EQ(r.Status, c.Status) << c.Line;
+    EXPECT_EQ(r.Err, c.Err) << c.Line;
+    EXPECT_EQ(r.Out, "") << c.Line;
+  }
+  const TResult help = Shell("\"$GEN\" --help");
+  EXPECT_NE(help.Out.find("\n       bramol-gen --diagram RULE GRAMMAR\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace bramol

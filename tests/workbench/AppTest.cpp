@@ -88,6 +88,7 @@ TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
       {d, "~S~yntax Tree", "", kbNoKey, 102, 2041},
       {d, "~K~ey Words", "", kbNoKey, 109, 2042},
       {d, "~P~onctuation", "", kbNoKey, 103, 2043},
+      {d, "Syntax ~D~iagram", "", kbNoKey, 140, 2080},
       {o, "", "", kbNoKey, 0, 1050},
       {o, "~V~ideo", "", kbNoKey, 105, 2051},
       {o, "~S~ave desktop", "", kbNoKey, 106, 2052},
@@ -181,6 +182,7 @@ TEST_F(AppTest, EveryContextHasItsHint) {
       {0xFF26, "Select Previous Window"},
       {0xFF27, "Close Active Window"},
       {2061, "Show the messages of the last generation or Make"},
+      {2080, "Show the Syntax Diagram of the Rule under the Cursor"},
       // Contexts without a hint.
       {2, ""},
       {12, ""},
@@ -198,6 +200,7 @@ TEST_F(AppTest, StartsWithTheGrammarAndResultCommandsDisabled) {
   for (int c : std::initializer_list<int>{cmSave, cmSaveAs, cmSaveAll, cmCloseAll, cmGenerate,
                                           cmSyntaxTree, cmPunctuation, cmKeyWords, cmMake})
     EXPECT_FALSE(TView::CommandEnabled(static_cast<std::uint16_t>(c))) << c;
+  EXPECT_FALSE(TView::CommandEnabled(cmSyntaxDiagram)); // it needs a grammar window
   for (int c : std::initializer_list<int>{cmNew, cmOpen, cmAbout, cmOptions, cmShowClipboard})
     EXPECT_TRUE(TView::CommandEnabled(static_cast<std::uint16_t>(c))) << c;
   // The clipboard: a hidden edit window on the desktop, its editor without undo.

@@ -46,6 +46,7 @@ TEST_F(HelpWhereTest, F1InADebugOrTheMessagesWindowOpensItsTopic) {
       {[](TGrammarApp& a) { a.OpenSyntaxTreeView(); }, "Help - Debug Syntax Tree"},
       {[](TGrammarApp& a) { a.OpenKeyWordView(); }, "Help - Debug Key Words"},
       {[](TGrammarApp& a) { a.OpenPunctuationView(); }, "Help - Debug Ponctuation"},
+      {[](TGrammarApp& a) { a.OpenSyntaxDiagram(); }, "Help - Debug Syntax Diagram"},
       {[](TGrammarApp&) { FindMessagesWindow()->Select(); }, "Help - The Messages window"},
   };
   WithHelpFile();

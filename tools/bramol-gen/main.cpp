@@ -1,10 +1,12 @@
 // bramol-gen: generates the Pascal parser skeleton of each grammar file given.
 
+#include "diagram/Diagram.h"
 #include "generator/GrammarFile.h"
 #include "generator/OutputSink.h"
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
+#include "reader/GrammarReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,12 +23,14 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: bramol-gen [--unit] [--no-warnings] [--output-dir DIR] GRAMMAR...\n"
+    "       bramol-gen --diagram RULE GRAMMAR\n"
     "Generates the Pascal parser skeleton of each grammar file (extension .GRM) into DIR,\n"
     "by default the current directory, named like the grammar with the extension .PAS.\n"
     "\n"
     "  --unit            generate a unit instead of a program\n"
     "  --output-dir DIR  write the generated files into DIR\n"
     "  --no-warnings     do not report the warnings of the grammar checks\n"
+    "  --diagram RULE    print the syntax diagram of the grammar's rule RULE instead\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -149,6 +153,46 @@ void PrintWarnings(const std::string& path, const bramol::TGrammarDocument& gram
   }
 }
 
+// --diagram: the syntax diagram of one rule as UTF-8 text on standard output.
+int PrintDiagram(const std::string& Rule, const std::string& Path) {
+  using namespace bramol;
+  const std::string file = ShownPath(Path);
+  TFileGrammar grammar;
+  if (!grammar.Load(Path)) {
+    std::fprintf(stderr, "%s\n", ShownPath(grammar.Error()).c_str());
+    return 2;
+  }
+  BuildGrammar(grammar);
+  const TGenerationState& g = GenState();
+  if (g.GenError) {
+    const std::string message = Shown(g.GenErrorText.view());
+    if (g.ErrorPos != NoSourcePos) {
+      const TLineColumn at = LineColumnOf(grammar, g.ErrorPos);
+      std::fprintf(stderr, "%s:%u:%u: %s\n", file.c_str(), at.Line, at.Column, message.c_str());
+    } else {
+      std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+    }
+    return 1;
+  }
+  // Rule names are code page 437, as the grammar's text is.
+  std::string name;
+  if (!platform::Utf8ToCp437(Rule, name)) name = Rule;
+  const TRuleNode* node = g.Rules.Find(name);
+  if (!node) {
+    std::fprintf(stderr, "%s: %s: no such rule\n", file.c_str(), ShownPath(Rule).c_str());
+    return 1;
+  }
+  TDiagram diagram;
+  std::string error;
+  if (!LayOutRule(*node, &grammar, diagram, error)) {
+    std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), ShownPath(Rule).c_str(), error.c_str());
+    return 1;
+  }
+  std::string text;
+  for (const std::string& line : diagram.Lines) text += platform::Cp437ToUtf8(line) + "\n";
+  return PrintOut(text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +202,8 @@ int main(int argc, char** argv) {
   bool unit = false;
   bool warnings = true;
   bool options = true;
+  bool diagram = false;
+  std::string diagramRule;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (options && arg == "--") {
@@ -168,6 +214,15 @@ int main(int argc, char** argv) {
       return PrintOut(std::string("bramol-gen ") + BRAMOL_VERSION + "\n");
     } else if (options && arg == "--unit") {
       unit = true;
+    } else if (options && (arg == "--diagram" || arg.rfind("--diagram=", 0) == 0)) {
+      if (arg == "--diagram") {
+        if (i + 1 >= argc) return UsageError("option '--diagram' needs a rule name");
+        diagramRule = argv[++i];
+      } else {
+        diagramRule = arg.substr(std::string("--diagram=").size());
+      }
+      if (diagramRule.empty()) return UsageError("option '--diagram' needs a rule name");
+      diagram = true;
     } else if (options && arg == "--no-warnings") {
       warnings = false;
     } else if (options && (arg == "--output-dir" || arg.rfind("--output-dir=", 0) == 0)) {
@@ -185,6 +240,16 @@ int main(int argc, char** argv) {
     }
   }
   if (grammars.empty()) return UsageError("no grammar file given");
+  if (diagram) {
+    if (grammars.size() > 1) return UsageError("option '--diagram' takes one grammar file");
+    try {
+      return PrintDiagram(diagramRule, grammars.front());
+    } catch (const std::bad_alloc&) {
+      PutVisible(grammars.front(), stderr);
+      std::fputs(": Not Enough Memory to Perform Task\n", stderr);
+      return 1;
+    }
+  }
 
   RemoveUnfinishedOutputOnSignals();
   ResetGenerationState();
