@@ -8,6 +8,7 @@
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpWindow.h"
 #include "workbench/Commands.h"
+#include "workbench/GrammarColourer.h"
 #include "workbench/HelpContexts.h"
 #include "workbench/MessagesWindow.h"
 #include "workbench/SymbolViews.h"
@@ -81,7 +82,7 @@ void TGrammarApp::FilterEvent(TEvent& event) {
 }
 
 const TPalette* TGrammarApp::GetPalette() const {
-  return &AppColorWithHelp();
+  return &GrammarAppPalette();
 }
 
 void TGrammarApp::HandleEvent(TEvent& event) {

@@ -21,9 +21,12 @@ std::uint64_t LastSerial = 0;
 static_assert(MaxBufLength == TFileGrammar::MaxFileSize);
 
 TGrammarWindow::TGrammarWindow(const TRect& bounds, const std::string& fileName, int number)
-    : TEditWindow(bounds, fileName, number), Serial(++LastSerial) {}
+    : TEditWindow(bounds, fileName, number), Serial(++LastSerial) {
+  Editor->SetColourer(&Colourer);
+}
 
 TGrammarWindow::~TGrammarWindow() {
+  Editor->SetColourer(nullptr); // the colourer goes before the editor
   if (GenState().CurrentGrammar == this) GenState().CurrentGrammar = nullptr;
 }
 
@@ -57,6 +60,9 @@ void TGrammarWindow::HandleEvent(TEvent& event) {
     GenState().CurrentGrammar = remembered == this ? nullptr : remembered;
   } else if (event.What == evBroadcast && event.Message.Command == cmIsGrammarWindow) {
     ClearEvent(event);
+  } else if (event.What == evBroadcast && event.Message.Command == cmUpdateTitle &&
+             event.Message.InfoPtr == Editor) {
+    Editor->DrawView(); // a new name may make it a grammar file, or no longer one
   }
   TEditWindow::HandleEvent(event);
   if (NoWindowLeft()) {
