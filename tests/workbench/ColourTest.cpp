@@ -1,0 +1,122 @@
+// The colours of grammar windows: each part of the notation in its colour from the application
+// palette, the selection over them, other files plain, and the line states kept as lines are
+// drawn and forgotten from a change on.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Fixture.h"
+#include "workbench/GrammarColourer.h"
+
+namespace bramol::test {
+namespace {
+
+using namespace platform;
+using ColourTest = WorkbenchTest;
+
+// The attributes the palette gives each kind on the blue window.
+constexpr std::uint8_t Plain = 0x1E, Comment = 0x17, String = 0x1B, KeyWord = 0x1F,
+                       RuleDefined = 0x1A, RuleUsed = 0x1E, Meta = 0x1D, PunctDef = 0x13,
+                       Selected = 0x71;
+
+const std::string Text = "@ a note\n"
+                         "  on two lines @\n"
+                         "'+' = Plus.\n"
+                         "expr = TERM { '+' expr } .\n";
+
+// The attribute of the cell that shows the nth (from 0) character of a text on the screen.
+std::uint8_t AttrOf(THeadlessBackend& be, std::string_view text, int nth = 0) {
+  int x = -1, y = -1;
+  if (!be.Find(text, &x, &y)) {
+    ADD_FAILURE() << "not on the screen: " << text;
+    return 0;
+  }
+  return be.AttrAt(x + nth, y);
+}
+
+TEST_F(ColourTest, AGrammarWindowShowsEachPartOfTheNotationInItsColour) {
+  App();
+  TGrammarWindow* w = OpenFile("COL.grm", Text); // any case of the extension
+  ASSERT_NE(w, nullptr);
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "@ a note"), Comment);
+  EXPECT_EQ(AttrOf(*be, "on two lines @", 13), Comment); // the closing @ of the next line
+  EXPECT_EQ(AttrOf(*be, "'+' = Plus"), PunctDef);
+  EXPECT_EQ(AttrOf(*be, "'+' = Plus", 4), Meta);
+  EXPECT_EQ(AttrOf(*be, "Plus."), PunctDef);
+  EXPECT_EQ(AttrOf(*be, "Plus.", 4), Meta);
+  EXPECT_EQ(AttrOf(*be, "expr = "), RuleDefined);
+  EXPECT_EQ(AttrOf(*be, "TERM"), KeyWord);
+  EXPECT_EQ(AttrOf(*be, "{ '+'"), Meta);
+  EXPECT_EQ(AttrOf(*be, "{ '+'", 2), String);
+  EXPECT_EQ(AttrOf(*be, "expr }"), RuleUsed);
+  EXPECT_EQ(AttrOf(*be, "expr }", 4), Plain); // a blank
+  // The selection wins over the colours, and they come back when it goes.
+  w->Editor->SetSelect(0, 3, false);
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "@ a note"), Selected);
+  EXPECT_EQ(AttrOf(*be, "@ a note", 3), Comment);
+  w->Editor->SetSelect(0, 0, false);
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "@ a note"), Comment);
+}
+
+TEST_F(ColourTest, OtherFilesStayPlainAndUntitledWindowsAreColoured) {
+  App();
+  TGrammarWindow* pas = OpenFile("CALC.PAS", Text);
+  ASSERT_NE(pas, nullptr);
+  app->Flush();
+  for (std::string_view part : {"@ a note", "'+' = Plus", "TERM", "expr = "})
+    EXPECT_EQ(AttrOf(*be, part), Plain) << part;
+  app->NewGrammar();
+  Front()->Editor->InsertText("x = Y .", false);
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "x = Y ."), RuleDefined);
+  EXPECT_EQ(AttrOf(*be, "x = Y .", 4), KeyWord);
+}
+
+TEST_F(ColourTest, AnEditRecoloursTheLinesAfterIt) {
+  App();
+  TGrammarWindow* w = OpenFile("EDIT.GRM", "a = B .\nc = D .\n");
+  ASSERT_NE(w, nullptr);
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "c = D"), RuleDefined);
+  // An @ typed at the start opens a comment that runs over the next line.
+  w->Editor->SetCurPtr(0, false);
+  w->Editor->TypeChar('@');
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "c = D"), Comment);
+  EXPECT_EQ(AttrOf(*be, "c = D", 4), Comment);
+  w->Editor->Undo();
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "c = D"), RuleDefined);
+  EXPECT_EQ(AttrOf(*be, "c = D", 4), KeyWord);
+}
+
+TEST_F(ColourTest, LineStatesAreWorkedOutForTheLinesDrawnOnly) {
+  App();
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += "rule = Key { other } . @ note @\n";
+  TGrammarWindow* w = OpenFile("BIG.GRM", big);
+  ASSERT_NE(w, nullptr);
+  app->Flush();
+  const int shown = w->Editor->Size.y;
+  EXPECT_LE(w->Colourer.KnownLines(), static_cast<std::size_t>(shown + 1));
+  // A change on the third line forgets the states after it; drawing fills them in again.
+  w->Editor->SetCurPtr(w->Editor->LinePtr(2), false);
+  w->Editor->TypeChar('x');
+  app->Flush();
+  EXPECT_LE(w->Colourer.KnownLines(), static_cast<std::size_t>(shown + 1));
+  EXPECT_GE(w->Colourer.KnownLines(), static_cast<std::size_t>(shown));
+  // The end of the text: every line's state once.
+  w->Editor->SetCurPtr(w->Editor->BufLen(), false);
+  app->Flush();
+  EXPECT_EQ(w->Colourer.KnownLines(), 5001u);
+  EXPECT_EQ(AttrOf(*be, "rule = Key"), RuleDefined);
+  EXPECT_EQ(AttrOf(*be, "Key {"), KeyWord);
+  EXPECT_EQ(AttrOf(*be, "@ note @", 7), Comment);
+}
+
+} // namespace
+} // namespace bramol::test
