@@ -60,9 +60,6 @@ void TGrammarWindow::HandleEvent(TEvent& event) {
     GenState().CurrentGrammar = remembered == this ? nullptr : remembered;
   } else if (event.What == evBroadcast && event.Message.Command == cmIsGrammarWindow) {
     ClearEvent(event);
-  } else if (event.What == evBroadcast && event.Message.Command == cmUpdateTitle &&
-             event.Message.InfoPtr == Editor) {
-    Editor->DrawView(); // a new name may make it a grammar file, or no longer one
   }
   TEditWindow::HandleEvent(event);
   if (NoWindowLeft()) {

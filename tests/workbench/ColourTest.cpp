@@ -76,6 +76,25 @@ TEST_F(ColourTest, OtherFilesStayPlainAndUntitledWindowsAreColoured) {
   EXPECT_EQ(AttrOf(*be, "x = Y .", 4), KeyWord);
 }
 
+TEST_F(ColourTest, SaveAsUnderAnotherExtensionTurnsTheColoursOffAndBackOn) {
+  App();
+  TGrammarWindow* w = OpenFile("NAME.GRM", Text);
+  ASSERT_NE(w, nullptr);
+  std::string next;
+  EditorDialog = [&](int dialog, void* info) -> std::uint16_t {
+    if (dialog == edSaveAs) *static_cast<std::string*>(info) = next;
+    return dialog == edSaveAs ? cmOK : cmCancel;
+  };
+  next = Dir / "NAME.TXT";
+  ASSERT_TRUE(w->Editor->SaveAs());
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "TERM"), Plain);
+  next = Dir / "NAME.Grm";
+  ASSERT_TRUE(w->Editor->SaveAs());
+  app->Flush();
+  EXPECT_EQ(AttrOf(*be, "TERM"), KeyWord);
+}
+
 TEST_F(ColourTest, AnEditRecoloursTheLinesAfterIt) {
   App();
   TGrammarWindow* w = OpenFile("EDIT.GRM", "a = B .\nc = D .\n");
