@@ -15,9 +15,11 @@ namespace {
 
 // On the blue window, whose normal text is yellow: comments light gray, quoted terminals light
 // cyan, key words white, defined rule names light green, used ones yellow as plain text,
-// metasymbols light magenta, punctuation definitions cyan. The selection keeps its own colour.
-const TPalette GrammarColours = "\x17\x1B\x1F\x1A\x1E\x1D\x13";
-static_assert(sizeof("\x17\x1B\x1F\x1A\x1E\x1D\x13") - 1 == GrammarColourCount);
+// metasymbols light magenta, punctuation definitions cyan; the symbols the checks found white on
+// red. The selection keeps its own colour.
+const TPalette GrammarColours = "\x17\x1B\x1F\x1A\x1E\x1D\x13\x4F";
+static_assert(sizeof("\x17\x1B\x1F\x1A\x1E\x1D\x13\x4F") - 1 == GrammarColourCount);
+constexpr std::uint8_t WarningColour = 2 + SymbolKindCount;
 
 // The editor's normal and selected colours, then the grammar colours of the window.
 TPalette EditorPalette() {
@@ -72,7 +74,15 @@ bool TGrammarColourer::Colours(const TEditor& editor) const {
   return !file || IsGrammarFileName(file->FileName);
 }
 
+const TTypingFinding* TGrammarColourer::FindingAt(std::uint32_t p) const {
+  for (const TTypingFinding& f : findings_)
+    if (p >= f.Pos && p <= f.End) return &f;
+  return nullptr;
+}
+
 void TGrammarColourer::TextChanged(std::uint32_t pos) {
+  ++changes_;
+  findings_.clear();
   // A line that begins at pos or before keeps its state: it comes from the bytes before it.
   const auto after =
       std::upper_bound(starts_.begin(), starts_.end(), pos,
@@ -122,6 +132,9 @@ void TGrammarColourer::ColourLine(const TEditor& editor, int line, std::uint32_t
     const std::size_t i = p - lineStart;
     colours[p - from] = i < kinds_.size() ? ColourOf(kinds_[i]) : 1;
   }
+  for (const TTypingFinding& f : findings_)
+    for (std::uint32_t p = std::max(f.Pos, from); p < std::min(f.End, to); ++p)
+      colours[p - from] = WarningColour;
 }
 
 } // namespace bramol

@@ -13,13 +13,15 @@
 
 #include "platform/editor/FileEditor.h"
 #include "reader/GrammarColours.h"
+#include "workbench/TypingChecks.h"
 
 namespace bramol {
 
 // The application palette's entries of the grammar colours, from GrammarPaletteFirst on, one
-// per kind of TSymbolKind from Comment on (Plain is the editor's normal colour).
+// per kind of TSymbolKind from Comment on (Plain is the editor's normal colour), then the
+// warning colour of the symbols the checks while typing found.
 inline constexpr int GrammarPaletteFirst = 136;
-inline constexpr int GrammarColourCount = SymbolKindCount - 1;
+inline constexpr int GrammarColourCount = SymbolKindCount;
 // The workbench's application palette: the framework's colour palette with the help window's
 // entries, then the grammar colours.
 const platform::TPalette& GrammarAppPalette();
@@ -42,6 +44,15 @@ public:
   // The lines whose start state is known (for the tests of the cache).
   std::size_t KnownLines() const { return starts_.size(); }
 
+  // What the checks while typing found in the text as it is now, drawn in the warning colour;
+  // any change of the text drops them.
+  void SetFindings(std::vector<TTypingFinding> findings) { findings_ = std::move(findings); }
+  const std::vector<TTypingFinding>& Findings() const { return findings_; }
+  // The finding whose symbol holds the byte at p (or ends right before it), or null.
+  const TTypingFinding* FindingAt(std::uint32_t p) const;
+  // Counts the changes of the text: the same count, the same text.
+  std::uint64_t Changes() const { return changes_; }
+
 private:
   struct TLineStart {
     std::uint32_t Pos;
@@ -51,6 +62,8 @@ private:
   std::vector<TLineStart> starts_;
   std::string bytes_;              // the line being coloured
   std::vector<TSymbolKind> kinds_; // its kinds
+  std::vector<TTypingFinding> findings_;
+  std::uint64_t changes_ = 0;
   // Copies the bytes [p, end) of the line that begins at or before p, stopping at its line end.
   void readLine(const platform::TEditor& editor, std::uint32_t p, std::uint32_t end);
 };

@@ -68,6 +68,16 @@ void TGrammarWindow::HandleEvent(TEvent& event) {
   }
 }
 
+void TGrammarWindow::ShowFindingCount() {
+  const std::size_t n = Colourer.Findings().size();
+  std::string note;
+  if (n > 0) {
+    const bool error = Colourer.Findings().front().Error;
+    note = std::to_string(n) + (error ? " error" : " warning") + (n > 1 ? "s" : "");
+  }
+  Indicator->SetNote(note);
+}
+
 void TGrammarWindow::ShowPosition(TSourcePos pos) {
   Editor->SetCurPtr(std::min<std::uint32_t>(pos, Editor->BufLen()), false);
   Editor->TrackCursor(true);

@@ -38,6 +38,13 @@ public:
 
   // Colours the text while it is a grammar file's.
   TGrammarColourer Colourer;
+  // The checks while typing: the count of the text's changes seen last and when, and the count
+  // of the text last checked.
+  std::uint64_t SeenChanges = ~std::uint64_t{0}, CheckedChanges = ~std::uint64_t{0};
+  std::int64_t ChangedAt = 0;
+  // Shows in the frame's indicator how many errors and warnings the checks found ("2
+  // warnings"), or nothing.
+  void ShowFindingCount();
 };
 
 } // namespace bramol

@@ -201,7 +201,8 @@ TEST_F(AppTest, StartsWithTheGrammarAndResultCommandsDisabled) {
   const TPalette& palette = *app->GetPalette();
   ASSERT_EQ(palette.size(), 135u + GrammarColourCount);
   EXPECT_EQ(palette.substr(127, 8), std::string("\x37\x3F\x3A\x13\x13\x30\x3E\x1E"));
-  EXPECT_EQ(palette.substr(GrammarPaletteFirst - 1), std::string("\x17\x1B\x1F\x1A\x1E\x1D\x13"));
+  EXPECT_EQ(palette.substr(GrammarPaletteFirst - 1),
+            std::string("\x17\x1B\x1F\x1A\x1E\x1D\x13\x4F"));
 }
 
 TEST_F(AppTest, TheStatusLineFollowsTheHighlightedEntry) {

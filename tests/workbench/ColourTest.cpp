@@ -139,3 +139,80 @@ TEST_F(ColourTest, LineStatesAreWorkedOutForTheLinesDrawnOnly) {
 
 } // namespace
 } // namespace bramol::test
+
+namespace bramol::test {
+namespace {
+
+using namespace platform;
+using TypingCheckTest = WorkbenchTest;
+
+constexpr std::uint8_t Warning = 0x4F;
+
+// A pause in typing: the clock moves on and the application goes idle, as between two keys.
+void Pause(TGrammarApp& app, std::int64_t& now, std::int64_t ms) {
+  now += ms;
+  app.Idle();
+  app.Flush();
+}
+
+TEST_F(TypingCheckTest, APauseInTypingChecksTheTextAndMarksWhatItFinds) {
+  App();
+  TGrammarWindow* w = OpenFile("T.GRM", "s = A .\nt = B .\n");
+  ASSERT_NE(w, nullptr);
+  Pause(*app, Now, 0); // the text is seen
+  EXPECT_GT(app->IdleTimeout(), 0);
+  Pause(*app, Now, TypingCheckPause - 1);
+  EXPECT_TRUE(w->Colourer.Findings().empty()); // not yet
+  Pause(*app, Now, 1);
+  ASSERT_EQ(w->Colourer.Findings().size(), 1u);
+  EXPECT_EQ(app->IdleTimeout(), -1); // nothing more to wait for
+  const TTypingFinding f = w->Colourer.Findings()[0];
+  EXPECT_EQ(f.Pos, 9u); // the rule t, never used (after "s = A .\r\n")
+  EXPECT_EQ(f.End, 10u);
+  EXPECT_FALSE(f.Error);
+  EXPECT_EQ(AttrOf(*be, "t = B"), Warning);
+  EXPECT_EQ(AttrOf(*be, "t = B", 4), 0x1F);
+  EXPECT_TRUE(Shows("1 warning"));
+  // The generation state is as it was: no grammar built.
+  EXPECT_EQ(GenState().CurrentGrammar, nullptr);
+  EXPECT_EQ(GenState().RuleList, nullptr);
+  EXPECT_FALSE(w->PunctTable);
+  // The cursor on the symbol: its message is the status line's hint.
+  w->Editor->SetCurPtr(9, false);
+  Pause(*app, Now, 1);
+  EXPECT_EQ(app->TypingHint(), f.Text);
+  EXPECT_TRUE(Shows(f.Text.substr(0, 20)));
+  // A key drops the marks at once; the next pause checks again. A syntax error is one error.
+  w->Editor->SetCurPtr(w->Editor->BufLen(), false);
+  w->Editor->InsertText("x = .", false);
+  Pause(*app, Now, 1);
+  EXPECT_TRUE(w->Colourer.Findings().empty());
+  EXPECT_FALSE(Shows("1 warning"));
+  EXPECT_EQ(AttrOf(*be, "t = B"), 0x1A);
+  Pause(*app, Now, TypingCheckPause);
+  ASSERT_EQ(w->Colourer.Findings().size(), 1u);
+  EXPECT_TRUE(w->Colourer.Findings()[0].Error);
+  EXPECT_TRUE(Shows("1 error"));
+}
+
+TEST_F(TypingCheckTest, TheChecksLeaveTheLastGenerationAsItWas) {
+  App();
+  TGrammarWindow* w = OpenFile("G.GRM", CalcGrammar);
+  ASSERT_NE(w, nullptr);
+  Generate();
+  ASSERT_EQ(GenState().GenError, 0);
+  const TRuleNode* rules = GenState().RuleList;
+  const auto punct = w->PunctTable;
+  ASSERT_NE(rules, nullptr);
+  w->Editor->SetCurPtr(0, false);
+  w->Editor->InsertText("@", false); // the whole text a comment: no rule
+  Pause(*app, Now, 0);
+  Pause(*app, Now, TypingCheckPause);
+  EXPECT_EQ(GenState().RuleList, rules);
+  EXPECT_EQ(GenState().CurrentGrammar, w);
+  EXPECT_EQ(w->PunctTable, punct);
+  EXPECT_EQ(w->PunctTable->Count(), 3);
+}
+
+} // namespace
+} // namespace bramol::test
