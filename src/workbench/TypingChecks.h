@@ -15,8 +15,9 @@ namespace bramol {
 
 // The pause in typing, in milliseconds, after which a grammar window's text is checked.
 inline constexpr std::int64_t TypingCheckPause = 500;
-// Texts larger than this are only checked by Generate: reading them would hold up the typing.
-inline constexpr std::uint32_t TypingCheckMaxText = 1u << 20;
+// Texts larger than this (256 KiB) are only checked by Generate: reading them would hold up
+// the typing (a whole generation of 256 KiB, the writing included, takes about 60 ms).
+inline constexpr std::uint32_t TypingCheckMaxText = 256u << 10;
 
 struct TTypingFinding {
   std::uint32_t Pos = 0, End = 0; // the symbol's bytes [Pos, End)
