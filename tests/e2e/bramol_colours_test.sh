@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The colours of a grammar window in a real terminal: a comment and a key word come with other
-# colour escapes (tmux capture-pane -e), and a Pascal file shows both in the same colour.
+# colour escapes (tmux capture-pane -e), and a Pascal file shows both in the same colour. The
+# checks while typing: after a pause the count shows in the frame, the message of the symbol
+# under the cursor in the status line, and the next key takes them away.
 #
 #   bramol_colours_test.sh PATH-TO-bramol
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
@@ -21,6 +23,7 @@ escapes_before() {
 cd "$WORK" || exit 1
 printf '@ a note @\nr = KEYWORD .\n' > C.GRM
 printf '@ a note @\nr = KEYWORD .\n' > P.PAS
+printf 's = A .\nt = B .\n' > W.GRM
 
 drv_start "$N" 80 25 "$BRAMOL" C.GRM || fail "tmux could not start"
 see "F9 Generate"
@@ -44,4 +47,17 @@ case $line in
 *) fail "the Pascal file's line is not in one colour" ;;
 esac
 drv_keys "$N" M-x
+drv_stop "$N"
+
+drv_start "$N" 80 25 "$BRAMOL" W.GRM || fail "tmux could not start"
+see "F9 Generate"
+see "1 warning"
+drv_keys "$N" Down
+see "Rule t is never used"
+drv_type "$N" "x"
+gone "1 warning"
+see "1 warning" # the next pause checks again
+drv_keys "$N" M-x
+see "modified. Save?"
+drv_keys "$N" n
 echo "PASS"
