@@ -195,6 +195,21 @@ TEST_F(TypingCheckTest, APauseInTypingChecksTheTextAndMarksWhatItFinds) {
   EXPECT_TRUE(Shows("1 error"));
 }
 
+TEST_F(TypingCheckTest, PascalFilesAndLargeTextsAreNotChecked) {
+  App();
+  std::string large = "s = A .\nt = B .\n";
+  while (large.size() <= TypingCheckMaxText) large += "@ a comment to make the text large @\n";
+  for (const auto& [name, text] :
+       {std::pair<std::string, std::string>{"C.PAS", "s = A .\nt = B .\n"}, {"L.GRM", large}}) {
+    TGrammarWindow* w = OpenFile(name, text);
+    ASSERT_NE(w, nullptr);
+    Pause(*app, Now, 0);
+    Pause(*app, Now, TypingCheckPause);
+    EXPECT_TRUE(w->Colourer.Findings().empty()) << name;
+    EXPECT_EQ(w->Indicator->Note, "") << name;
+  }
+}
+
 TEST_F(TypingCheckTest, TheChecksLeaveTheLastGenerationAsItWas) {
   App();
   TGrammarWindow* w = OpenFile("G.GRM", CalcGrammar);
