@@ -3,11 +3,15 @@
 
 #include "workbench/GrammarApp.h"
 
+#include <chrono>
+
 #include "model/GenerationState.h"
 #include "platform/editor/EditorDialogs.h"
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpWindow.h"
 #include "workbench/Commands.h"
+#include "workbench/GrammarColourer.h"
+#include "workbench/GrammarWindow.h"
 #include "workbench/HelpContexts.h"
 #include "workbench/MessagesWindow.h"
 #include "workbench/SearchCommands.h"
@@ -19,6 +23,11 @@ namespace bramol {
 using namespace platform;
 
 TGrammarApp::TGrammarApp(TTerminalBackend& backend) : TApplication(backend) {
+  Clock = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
   EditorDialog = StdEditorDialog;
   InitViews();
   RegisterHelpFile();
@@ -83,8 +92,53 @@ void TGrammarApp::FilterEvent(TEvent& event) {
   if (event.What == evMouseDown && event.Mouse.Buttons != mbLeftButton) event.What = evNothing;
 }
 
+namespace {
+// The grammar window in front whose text is coloured (a grammar file's), or null.
+TGrammarWindow* CheckedWindow() {
+  auto* w = TProgram::DeskTop ? dynamic_cast<TGrammarWindow*>(TProgram::DeskTop->Current) : nullptr;
+  return w && w->Colourer.Colours(*w->Editor) ? w : nullptr;
+}
+} // namespace
+
+void TGrammarApp::Idle() {
+  TApplication::Idle();
+  if (TGrammarWindow* w = CheckedWindow()) {
+    const std::uint64_t changes = w->Colourer.Changes();
+    const std::int64_t now = Clock();
+    if (changes != w->SeenChanges) {
+      w->SeenChanges = changes;
+      w->ChangedAt = now;
+      if (!w->Colourer.Findings().empty() || changes != w->CheckedChanges) w->ShowFindingCount();
+    } else if (changes != w->CheckedChanges && now - w->ChangedAt >= TypingCheckPause) {
+      w->CheckedChanges = changes;
+      w->Colourer.SetFindings(CheckWhileTyping(*w));
+      w->ShowFindingCount();
+      w->Editor->DrawView();
+    }
+  }
+  const std::string hint = TypingHint();
+  if (hint != shownHint_) {
+    shownHint_ = hint;
+    if (StatusLine) StatusLine->DrawView();
+  }
+}
+
+int TGrammarApp::IdleTimeout() {
+  const TGrammarWindow* w = CheckedWindow();
+  if (!w || w->SeenChanges == w->CheckedChanges) return -1;
+  const std::int64_t left = w->ChangedAt + TypingCheckPause - Clock();
+  return static_cast<int>(std::clamp<std::int64_t>(left, 1, TypingCheckPause));
+}
+
+std::string TGrammarApp::TypingHint() const {
+  const TGrammarWindow* w = CheckedWindow();
+  if (!w || w->Colourer.Findings().empty()) return {};
+  const TTypingFinding* f = w->Colourer.FindingAt(w->Editor->CurPtr);
+  return f ? f->Text : std::string();
+}
+
 const TPalette* TGrammarApp::GetPalette() const {
-  return &AppColorWithHelp();
+  return &GrammarAppPalette();
 }
 
 void TGrammarApp::HandleEvent(TEvent& event) {

@@ -3,6 +3,7 @@
 // focused entry, right and middle clicks dropped everywhere, and one handler per command.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,15 @@ public:
   platform::TEditWindow* ClipboardWindow = nullptr;
 
   void GetEvent(platform::TEvent& event) override;
+  // The checks while typing (TypingChecks.h): once the text of the grammar window in front has
+  // not changed for TypingCheckPause milliseconds of Clock, it is checked; the message of the
+  // finding under the cursor is the status line's hint.
+  void Idle() override;
+  int IdleTimeout() override;
+  // Milliseconds of a steady clock (tests set a clock of their own).
+  std::function<std::int64_t()> Clock;
+  // The message of the finding under the cursor of the grammar window in front, or "".
+  std::string TypingHint() const;
   const platform::TPalette* GetPalette() const override;
   void HandleEvent(platform::TEvent& event) override;
   std::unique_ptr<platform::TMenuBar> InitMenuBar(const platform::TRect& r) override;
@@ -133,6 +143,7 @@ private:
   // changed since.
   std::map<std::string, TFileMark> generated_;
 
+  std::string shownHint_; // the hint the status line shows of the checks while typing
   bool inHelp_ = false;
   int startRows_ = 25;
   bool font8x8_ = false;

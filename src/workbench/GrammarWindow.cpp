@@ -21,9 +21,12 @@ std::uint64_t LastSerial = 0;
 static_assert(MaxBufLength == TFileGrammar::MaxFileSize);
 
 TGrammarWindow::TGrammarWindow(const TRect& bounds, const std::string& fileName, int number)
-    : TEditWindow(bounds, fileName, number), Serial(++LastSerial) {}
+    : TEditWindow(bounds, fileName, number), Serial(++LastSerial) {
+  Editor->SetColourer(&Colourer);
+}
 
 TGrammarWindow::~TGrammarWindow() {
+  Editor->SetColourer(nullptr); // the colourer goes before the editor
   if (GenState().CurrentGrammar == this) GenState().CurrentGrammar = nullptr;
 }
 
@@ -63,6 +66,16 @@ void TGrammarWindow::HandleEvent(TEvent& event) {
     DisableCommands(GrammarCommands());
     DisableCommands(ResultCommands());
   }
+}
+
+void TGrammarWindow::ShowFindingCount() {
+  const std::size_t n = Colourer.Findings().size();
+  std::string note;
+  if (n > 0) {
+    const bool error = Colourer.Findings().front().Error;
+    note = std::to_string(n) + (error ? " error" : " warning") + (n > 1 ? "s" : "");
+  }
+  Indicator->SetNote(note);
 }
 
 void TGrammarWindow::ShowPosition(TSourcePos pos) {

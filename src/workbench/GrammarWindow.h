@@ -3,10 +3,12 @@
 // reader and the generator read, holding the tables of the last generation from it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/GrammarDocument.h"
 #include "platform/editor/EditWindow.h"
+#include "workbench/GrammarColourer.h"
 
 namespace bramol {
 
@@ -23,6 +25,8 @@ public:
   bool OutputAsUtf8() const override;
 
   void HandleEvent(platform::TEvent& event) override;
+  // The blue window's colours and the grammar colours of its text.
+  const platform::TPalette* GetPalette() const override { return &GrammarWindowPalette(); }
 
   // Tells this window from every other of the run, also from one made later at the same
   // address: the debug windows opened from it keep it.
@@ -31,6 +35,16 @@ public:
   // Puts the cursor on a place of the text (an offset, as the reader counts) and scrolls it
   // into view.
   void ShowPosition(TSourcePos pos);
+
+  // Colours the text while it is a grammar file's.
+  TGrammarColourer Colourer;
+  // The checks while typing: the count of the text's changes seen last and when, and the count
+  // of the text last checked.
+  std::uint64_t SeenChanges = ~std::uint64_t{0}, CheckedChanges = ~std::uint64_t{0};
+  std::int64_t ChangedAt = 0;
+  // Shows in the frame's indicator how many errors and warnings the checks found ("2
+  // warnings"), or nothing.
+  void ShowFindingCount();
 };
 
 } // namespace bramol

@@ -160,6 +160,10 @@ constexpr std::array<THintText, 47> Hints{{
 } // namespace
 
 std::string THintStatusLine::Hint(std::uint16_t helpCtx) {
+  // In a grammar window: what the checks while typing found under the cursor.
+  if (helpCtx == platform::hcNoContext)
+    if (auto* app = dynamic_cast<TGrammarApp*>(platform::TProgram::Application))
+      return app->TypingHint();
   for (const THintText& h : Hints)
     if (h.Context == helpCtx) return h.Text;
   return {};

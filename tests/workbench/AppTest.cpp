@@ -210,10 +210,12 @@ TEST_F(AppTest, StartsWithTheGrammarAndResultCommandsDisabled) {
   EXPECT_FALSE(app->ClipboardWindow->GetState(sfVisible));
   EXPECT_EQ(app->ClipboardWindow->Owner, TProgram::DeskTop);
   EXPECT_EQ(TProgram::DeskTop->Current, nullptr);
-  // The colour palette with the help window's eight entries at its end.
+  // The colour palette with the help window's eight entries, then the grammar colours.
   const TPalette& palette = *app->GetPalette();
-  ASSERT_EQ(palette.size(), 135u);
-  EXPECT_EQ(palette.substr(127), std::string("\x37\x3F\x3A\x13\x13\x30\x3E\x1E"));
+  ASSERT_EQ(palette.size(), 135u + GrammarColourCount);
+  EXPECT_EQ(palette.substr(127, 8), std::string("\x37\x3F\x3A\x13\x13\x30\x3E\x1E"));
+  EXPECT_EQ(palette.substr(GrammarPaletteFirst - 1),
+            std::string("\x17\x1B\x1F\x1A\x1E\x1D\x13\x4F"));
 }
 
 TEST_F(AppTest, TheStatusLineFollowsTheHighlightedEntry) {

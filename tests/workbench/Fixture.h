@@ -76,6 +76,14 @@ protected:
     platform::EditorDialog = platform::DefEditorDialog;
     platform::TEditor::Clipboard = nullptr;
   }
+  // The application, on a clock that stands still: the checks while typing wait for a test
+  // that moves it (Now).
+  TGrammarApp& App(int cols = 80, int rows = 25) {
+    TGrammarApp& a = TViewsFixture::App(cols, rows);
+    a.Clock = [this] { return Now; };
+    return a;
+  }
+  std::int64_t Now = 0;
   // Writes a grammar file (LF line ends as written) into the directory and opens it as Open
   // does.
   TGrammarWindow* OpenFile(const std::string& Name, const std::string& Text) {

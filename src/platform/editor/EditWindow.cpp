@@ -18,7 +18,29 @@ const TPalette* TIndicator::GetPalette() const {
 
 std::string TIndicator::Text() const {
   return std::string(Modified ? "*" : " ") + " " + std::to_string(Location.y + 1) + ":" +
-         std::to_string(Location.x + 1) + " ";
+         std::to_string(Location.x + 1) + " " + (Note.empty() ? "" : Note + " ");
+}
+
+void TIndicator::SetNote(const std::string& note) {
+  if (note == Note) return;
+  Note = note;
+  // The scroll bar beside it gives way to the note, and gets its place back without one.
+  const int width = 14 + (Note.empty() ? 0 : static_cast<int>(Note.size()) + 1);
+  TRect r = GetBounds();
+  r.b.x = r.a.x + width;
+  if (Owner) {
+    Owner->ForEach([&](TView* v) {
+      auto* bar = dynamic_cast<TScrollBar*>(v);
+      if (bar && bar->Size.y == 1) {
+        TRect b = bar->GetBounds();
+        b.a.x = std::min(r.b.x + 2, b.b.x - 1);
+        bar->ChangeBounds(b);
+      }
+    });
+  }
+  ChangeBounds(r);
+  DrawView();
+  if (Owner) Owner->DrawView();
 }
 
 void TIndicator::Draw() {

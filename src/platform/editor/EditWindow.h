@@ -18,7 +18,11 @@ public:
   const TPalette* GetPalette() const override;
   void SetState(std::uint16_t state, bool enable) override;
   void SetValue(TPoint location, bool modified);
-  // The text drawn: "*" (or a blank) and " line:column ".
+  // A note drawn after the place ("2 warnings"); the indicator grows to the right to hold it
+  // and shrinks back without one.
+  void SetNote(const std::string& note);
+  std::string Note;
+  // The text drawn: "*" (or a blank), " line:column " and the note with a blank after it.
   std::string Text() const;
 };
 

@@ -50,6 +50,7 @@ TEditor::~TEditor() {
 
 bool TEditor::SetText(std::string_view text) {
   if (!buffer_.Assign(text)) return false;
+  if (colourer_) colourer_->TextChanged(0);
   CurPtr = SelStart = SelEnd = 0;
   curLine_ = 0;
   Delta = {0, 0};
@@ -97,6 +98,7 @@ void TEditor::replaceRaw(std::uint32_t pos, std::uint32_t length, std::string_vi
   if (CurPtr > pos) setCurRaw(pos);
   buffer_.Erase(pos, length);
   buffer_.Insert(pos, text);
+  if (colourer_) colourer_->TextChanged(pos);
   const auto shift = [&](std::uint32_t& p) {
     if (p >= pos + length)
       p = p - length + static_cast<std::uint32_t>(text.size());
@@ -398,11 +400,20 @@ void TEditor::ChangeBounds(const TRect& bounds) {
 }
 
 const TPalette* TEditor::GetPalette() const {
-  return &kEditorPalette;
+  return colourer_ ? colourer_->Palette() : &kEditorPalette;
 }
 
-void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
-                         std::uint8_t selected) const {
+void TEditor::SetColourer(TEditorColourer* colourer) {
+  colourer_ = colourer;
+  if (colourer_) {
+    colourer_->TextChanged(0);
+    DrawView();
+  }
+}
+
+void TEditor::formatLine(TDrawBuffer& b, int line, std::uint32_t p, std::uint8_t normal,
+                         std::uint8_t selected, const TLineColours& colours) const {
+  const std::uint32_t lineStart = p;
   // Only the part of the line up to the window's right edge is read: a long line costs no more.
   const std::uint32_t len = buffer_.Length();
   const auto lineEnd = [&](std::uint32_t q) {
@@ -423,9 +434,23 @@ void TEditor::formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
       b[c - Delta.x].Attr = attr;
     }
   };
+  // The colours of the bytes shown: each byte takes a column at least, so no more bytes than
+  // columns are left to the right edge.
+  constexpr int kMaxShown = TDrawBuffer::MaxWidth + TabSize;
+  std::uint8_t shown[kMaxShown];
+  const std::uint32_t from = p;
+  std::uint32_t to = from;
+  if (colours.Colourer && col < right) {
+    to = std::min(len, from + static_cast<std::uint32_t>(std::min(right - col, kMaxShown)));
+    colours.Colourer->ColourLine(*this, line, lineStart, from, to, shown);
+  }
   for (; p < len && col < right && !lineEnd(p); ++p) {
     const char ch = buffer_.At(p);
-    const std::uint8_t attr = p >= SelStart && p < SelEnd ? selected : normal;
+    std::uint8_t attr = normal;
+    if (p >= SelStart && p < SelEnd)
+      attr = selected;
+    else if (p < to && shown[p - from] > 2 && shown[p - from] < TLineColours::Count)
+      attr = colours.Attr[shown[p - from]];
     if (ch == '\t') {
       const int next = (col / TabSize + 1) * TabSize;
       for (; col < next; ++col) put(col, ' ', attr);
@@ -441,6 +466,13 @@ void TEditor::Draw() {
   const TAttrPair colors = GetColor(0x0201);
   const auto normal = static_cast<std::uint8_t>(colors & 0xFF);
   const auto selected = static_cast<std::uint8_t>(colors >> 8);
+  TLineColours lineColours;
+  if (colourer_ && colourer_->Colours(*this)) {
+    lineColours.Colourer = colourer_;
+    const auto count = static_cast<int>(
+        std::min<std::size_t>(colourer_->Palette()->size() + 1, TLineColours::Count));
+    for (int k = 3; k < count; ++k) lineColours.Attr[k] = MapColor(static_cast<std::uint8_t>(k));
+  }
   const int lines = static_cast<int>(buffer_.LineCount());
   std::uint32_t p = LinePtr(Delta.y);
   const int w = std::min(Size.x, TDrawBuffer::MaxWidth);
@@ -448,7 +480,7 @@ void TEditor::Draw() {
     TDrawBuffer b;
     b.MoveChar(0, ' ', normal, w);
     if (Delta.y + y < lines) {
-      formatLine(b, p, normal, selected);
+      formatLine(b, Delta.y + y, p, normal, selected, lineColours);
       p = buffer_.NextLine(p);
     }
     WriteLine(0, y, w, 1, b);

@@ -24,6 +24,27 @@
 namespace platform {
 
 class TIndicator;
+class TEditor;
+
+// Gives the characters of the lines an editor draws colours of their own (the parts of a
+// language). The editor tells it of every change of its text and asks it, for each line it
+// draws, the colours of the bytes it shows; what it colours is its own business.
+class TEditorColourer {
+public:
+  virtual ~TEditorColourer() = default;
+  // The editor's palette while it is coloured: the editor's own two colours (normal, selected)
+  // first, then those the colourer's colour numbers (3 and on) name.
+  virtual const TPalette* Palette() const = 0;
+  // Whether the editor's text is coloured now; when not, it is drawn in the normal colour.
+  virtual bool Colours(const TEditor& editor) const = 0;
+  // The colour numbers of the bytes [from, to) of line `line` (from 0), which begins at
+  // lineStart (from <= to <= the text's length), into colours (to - from of them). The bytes
+  // up to to + 1 may be read (a line end among them ends the line).
+  virtual void ColourLine(const TEditor& editor, int line, std::uint32_t lineStart,
+                          std::uint32_t from, std::uint32_t to, std::uint8_t* colours) = 0;
+  // The text changed from pos on (the bytes before pos are as they were).
+  virtual void TextChanged(std::uint32_t pos) = 0;
+};
 
 // What the find and replace dialogs show and give back (edFind, edReplace).
 struct TFindDialogRec {
@@ -187,6 +208,10 @@ public:
     return HasSelection() && !BlockKept() && (CurPtr == SelStart || CurPtr == SelEnd);
   }
 
+  // The colourer of the text (a link; its owner keeps it while the editor lives), or null.
+  void SetColourer(TEditorColourer* colourer);
+  TEditorColourer* Colourer() const { return colourer_; }
+
   void ChangeBounds(const TRect& bounds) override;
   void Draw() override;
   const TPalette* GetPalette() const override;
@@ -213,8 +238,14 @@ private:
   void moveLines(int lines, bool selecting);
   void mouseSelect(TEvent& event);
   std::uint32_t mousePtr(TPoint global) const;
-  void formatLine(TDrawBuffer& b, std::uint32_t p, std::uint8_t normal,
-                  std::uint8_t selected) const;
+  // The colours of the colourer's colour numbers, as Draw looked them up.
+  struct TLineColours {
+    TEditorColourer* Colourer = nullptr;
+    static constexpr int Count = 16;
+    std::uint8_t Attr[Count] = {};
+  };
+  void formatLine(TDrawBuffer& b, int line, std::uint32_t p, std::uint8_t normal,
+                  std::uint8_t selected, const TLineColours& colours) const;
   bool blockCommand(std::uint16_t command);
   // Says in one box (edCharRefused) that a typed character cannot go in, without losing the keys
   // typed behind it (see Editor.cpp).
@@ -223,6 +254,7 @@ private:
   std::string indentFor(std::uint32_t p) const;
 
   TEditBuffer buffer_;
+  TEditorColourer* colourer_ = nullptr;
   TEditorKeyMap keys_;
   TUndoList undo_;
   int curLine_ = 0;             // the line of CurPtr, kept as the cursor moves

@@ -221,12 +221,15 @@ void TProgram::GetEvent(TEvent& event) {
       Flush();
       TTermEvent te;
       int timeout = buttons_ ? 100 : -1;
+      const int idle = IdleTimeout();
+      const bool idleFirst = idle >= 0 && (timeout < 0 || idle < timeout);
+      if (idleFirst) timeout = idle;
       if (backend_.GetEvent(te, timeout)) {
         if (!Translate(te, event) && !pending_.empty()) {
           event = pending_.front();
           pending_.pop_front();
         }
-      } else if (buttons_) {
+      } else if (buttons_ && !idleFirst) {
         event.What = evMouseAuto;
         event.Mouse.Where = lastMouse_;
         event.Mouse.Buttons = buttons_;

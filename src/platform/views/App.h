@@ -39,6 +39,9 @@ public:
   bool GetWaitingEvent(TEvent& event);
   void HandleEvent(TEvent& event) override;
   virtual void Idle();
+  // The most milliseconds the wait for input may last before Idle is called again (work due
+  // after a pause); -1: no limit.
+  virtual int IdleTimeout() { return -1; }
   const TPalette* GetPalette() const override;
   bool CanMoveFocus();
   // Inserts a window into the desktop when it is acceptable; null otherwise (it is then freed).

@@ -451,3 +451,74 @@ TEST_F(EditAppTest, ARefusedCharacterKeepsTheKeysTypedBehindIt) {
   });
   Run();
 }
+
+namespace platform::test {
+namespace {
+
+// Colours digits with the editor's third colour (the window's third: 0x1A on the blue window),
+// and notes where the text changed.
+class TDigitColourer : public TEditorColourer {
+public:
+  const TPalette* Palette() const override {
+    static const TPalette p = "\x06\x07\x03";
+    return &p;
+  }
+  bool Colours(const TEditor&) const override { return On; }
+  void ColourLine(const TEditor& editor, int, std::uint32_t, std::uint32_t from, std::uint32_t to,
+                  std::uint8_t* colours) override {
+    for (std::uint32_t p = from; p < to; ++p) {
+      const char c = editor.BufChar(p);
+      colours[p - from] = c >= '0' && c <= '9' ? 3 : 1;
+    }
+  }
+  void TextChanged(std::uint32_t pos) override { Changes.push_back(pos); }
+  bool On = true;
+  std::vector<std::uint32_t> Changes;
+};
+
+// The line of a window's first text line on the screen, as attribute letters: n normal, d digit
+// colour, s selected, ? any other.
+std::string AttrLetters(const THeadlessBackend& be, const TEditWindow& w, int len) {
+  const TPoint at = w.Editor->MakeGlobal({0, 0});
+  std::string out;
+  for (int x = 0; x < len; ++x) {
+    const std::uint8_t a = be.AttrAt(at.x + x, at.y);
+    out += a == 0x1E ? 'n' : a == 0x1A ? 'd' : a == 0x71 ? 's' : '?';
+  }
+  return out;
+}
+
+TEST_F(EditAppTest, AColourerColoursTheBytesShownAndTheSelectionWins) {
+  auto& a = App();
+  TEditWindow* w = a.Open("");
+  ASSERT_NE(w, nullptr);
+  TDigitColourer colourer;
+  w->Editor->SetColourer(&colourer);
+  EXPECT_EQ(colourer.Changes, std::vector<std::uint32_t>{0});
+  w->Editor->InsertText("ab12\tcd34", false);
+  EXPECT_EQ(colourer.Changes.back(), 0u);
+  w->Editor->SetCurPtr(2, false);
+  w->Editor->TypeChar('x');
+  EXPECT_EQ(colourer.Changes.back(), 2u); // where the text changed
+  a.Flush();
+  EXPECT_EQ(be->Text(1, 2, 12), "abx12   cd34");
+  EXPECT_EQ(AttrLetters(*be, *w, 13), "nnnddnnnnnddn");
+  // Scrolled right into the tab: each byte keeps its colour.
+  w->Editor->ScrollTo(6, 0);
+  a.Flush();
+  EXPECT_EQ(AttrLetters(*be, *w, 7), "nnnnddn");
+  w->Editor->ScrollTo(0, 0);
+  w->Editor->SetSelect(3, 6, false);
+  a.Flush();
+  EXPECT_EQ(AttrLetters(*be, *w, 13), "nnnsssssnnddn");
+  // A colourer that does not colour now leaves the text plain.
+  w->Editor->SetSelect(0, 0, false);
+  colourer.On = false;
+  w->Editor->DrawView();
+  a.Flush();
+  EXPECT_EQ(AttrLetters(*be, *w, 13), "nnnnnnnnnnnnn");
+  w->Editor->SetColourer(nullptr);
+}
+
+} // namespace
+} // namespace platform::test

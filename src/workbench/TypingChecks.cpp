@@ -1,0 +1,112 @@
+// The checks while typing (see TypingChecks.h).
+
+#include "workbench/TypingChecks.h"
+
+#include <new>
+#include <utility>
+
+#include "generator/GrammarChecks.h"
+#include "model/GenerationState.h"
+#include "platform/dos/Dos.h"
+#include "reader/CharSets.h"
+#include "reader/GrammarReader.h"
+
+namespace bramol {
+
+namespace {
+
+// The text of a document with tables of its own, so that the document's stay as they are.
+class TTextOf : public TGrammarDocument {
+public:
+  explicit TTextOf(const TGrammarDocument& d) : Doc(d) {}
+  std::uint32_t BufLen() const override { return Doc.BufLen(); }
+  char BufChar(std::uint32_t P) const override { return Doc.BufChar(P); }
+  std::string DocumentTitle() const override { return Doc.DocumentTitle(); }
+  bool OutputAsUtf8() const override { return Doc.OutputAsUtf8(); }
+
+private:
+  const TGrammarDocument& Doc;
+};
+
+// The end of the symbol that begins at Pos: an identifier, a quoted string, or one character.
+std::uint32_t SymbolEnd(const TGrammarDocument& d, std::uint32_t pos) {
+  const std::uint32_t len = d.BufLen();
+  if (pos >= len) return pos;
+  const char c = d.BufChar(pos);
+  std::uint32_t p = pos + 1;
+  if (LetterChars.Contains(c)) {
+    while (p < len && IdentChars.Contains(d.BufChar(p))) ++p;
+  } else if (c == '\'') {
+    ++p; // the first character belongs to the string
+    while (p < len && d.BufChar(p) != '\'' && d.BufChar(p) != '\n') ++p;
+    if (p < len && d.BufChar(p) == '\'') ++p;
+  }
+  return p;
+}
+
+// Keeps the generation state of the session while the text is read and checked.
+class TStateKept {
+public:
+  TStateKept() : g(GenState()) {
+    std::swap(tree, g.Tree);
+    std::swap(rules, g.Rules);
+    grammar = g.CurrentGrammar;
+    ruleList = g.RuleList;
+    error = g.GenError;
+    errorText = g.GenErrorText;
+    errorPos = g.ErrorPos;
+  }
+  ~TStateKept() {
+    std::swap(tree, g.Tree);
+    std::swap(rules, g.Rules);
+    g.CurrentGrammar = grammar;
+    g.RuleList = ruleList;
+    g.GenError = error;
+    g.GenErrorText = errorText;
+    g.ErrorPos = errorPos;
+  }
+  TStateKept(const TStateKept&) = delete;
+  TStateKept& operator=(const TStateKept&) = delete;
+
+private:
+  TGenerationState& g;
+  TRuleTree tree;
+  TRuleIndex rules;
+  TGrammarDocument* grammar;
+  TRuleNode* ruleList;
+  std::uint8_t error;
+  String255 errorText;
+  TSourcePos errorPos;
+};
+
+} // namespace
+
+std::vector<TTypingFinding> CheckWhileTyping(const TGrammarDocument& Document) {
+  std::vector<TTypingFinding> out;
+  if (Document.BufLen() > TypingCheckMaxText) return out;
+  TTextOf text(Document);
+  const TStateKept kept;
+  TGenerationState& g = GenState();
+  const auto add = [&](TSourcePos pos, std::string message, bool error) {
+    if (pos == NoSourcePos || pos > Document.BufLen()) return;
+    const auto at = static_cast<std::uint32_t>(pos);
+    out.push_back({at, std::max(at + 1, SymbolEnd(Document, at)), std::move(message), error});
+  };
+  try {
+    BuildGrammar(text);
+    if (g.GenError) {
+      add(g.ErrorPos, g.GenErrorText.str(), true);
+      return out;
+    }
+    if (!g.RuleList) return out;
+    std::string dir, name, ext;
+    platform::FSplit(Document.DocumentTitle(), dir, name, ext);
+    for (TGrammarWarning& w : CheckGrammar(text, g.RuleList, {name, g.OutputStyle == OutputUnit}))
+      add(w.Pos, std::move(w.Text), false);
+  } catch (const std::bad_alloc&) {
+    out.clear(); // without the memory for them there are none
+  }
+  return out;
+}
+
+} // namespace bramol
