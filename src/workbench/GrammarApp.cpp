@@ -110,8 +110,15 @@ void TGrammarApp::Idle() {
       w->ChangedAt = now;
       if (!w->Colourer.Findings().empty() || changes != w->CheckedChanges) w->ShowFindingCount();
     } else if (changes != w->CheckedChanges && now - w->ChangedAt >= TypingCheckPause) {
+      // A key typed meanwhile abandons the check: it is made again after the next pause.
+      std::optional<std::vector<TTypingFinding>> findings =
+          CheckWhileTyping(*w, [this] { return InputWaiting(); });
+      if (!findings) {
+        w->ChangedAt = now;
+        return;
+      }
       w->CheckedChanges = changes;
-      w->Colourer.SetFindings(CheckWhileTyping(*w));
+      w->Colourer.SetFindings(std::move(*findings));
       w->ShowFindingCount();
       w->Editor->DrawView();
     }

@@ -81,11 +81,14 @@ private:
 
 } // namespace
 
-std::vector<TTypingFinding> CheckWhileTyping(const TGrammarDocument& Document) {
+std::optional<std::vector<TTypingFinding>> CheckWhileTyping(const TGrammarDocument& Document,
+                                                            std::function<bool()> GiveWay) {
   std::vector<TTypingFinding> out;
   if (Document.BufLen() > TypingCheckMaxText) return out;
   TTextOf text(Document);
   const TStateKept kept;
+  // Ends before the state is put back: the stop is this check's own.
+  const TStopRequests stops(std::move(GiveWay));
   TGenerationState& g = GenState();
   const auto add = [&](TSourcePos pos, std::string message, bool error) {
     if (pos == NoSourcePos || pos > Document.BufLen()) return;
@@ -94,6 +97,7 @@ std::vector<TTypingFinding> CheckWhileTyping(const TGrammarDocument& Document) {
   };
   try {
     BuildGrammar(text);
+    if (g.Stopped) return std::nullopt;
     if (g.GenError) {
       add(g.ErrorPos, g.GenErrorText.str(), true);
       return out;
@@ -101,8 +105,10 @@ std::vector<TTypingFinding> CheckWhileTyping(const TGrammarDocument& Document) {
     if (!g.RuleList) return out;
     std::string dir, name, ext;
     platform::FSplit(Document.DocumentTitle(), dir, name, ext);
-    for (TGrammarWarning& w : CheckGrammar(text, g.RuleList, {name, g.OutputStyle == OutputUnit}))
-      add(w.Pos, std::move(w.Text), false);
+    std::vector<TGrammarWarning> warnings =
+        CheckGrammar(text, g.RuleList, {name, g.OutputStyle == OutputUnit});
+    if (g.Stopped) return std::nullopt;
+    for (TGrammarWarning& w : warnings) add(w.Pos, std::move(w.Text), false);
   } catch (const std::bad_alloc&) {
     out.clear(); // without the memory for them there are none
   }

@@ -6,6 +6,8 @@
 // the cursor, and the frame's indicator the count.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,10 @@ struct TTypingFinding {
 
 // The findings in the text of Document, in text order; those without a place are left out.
 // The generation state (the rule tree, the current grammar, the error) and Document's tables
-// stay as they were.
-std::vector<TTypingFinding> CheckWhileTyping(const TGrammarDocument& Document);
+// stay as they were. GiveWay is asked now and then while the text is read and checked (every
+// few thousand steps): when it says true (the user typed on), the check is abandoned and the
+// result is empty (nullopt).
+std::optional<std::vector<TTypingFinding>> CheckWhileTyping(const TGrammarDocument& Document,
+                                                            std::function<bool()> GiveWay = {});
 
 } // namespace bramol

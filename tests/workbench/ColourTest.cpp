@@ -195,6 +195,35 @@ TEST_F(TypingCheckTest, APauseInTypingChecksTheTextAndMarksWhatItFinds) {
   EXPECT_TRUE(Shows("1 error"));
 }
 
+TEST_F(TypingCheckTest, AKeyTypedDuringACheckAbandonsItAndComesFirst) {
+  App();
+  // Enough symbols for the reader and the checks to ask several times whether to give way.
+  std::string text = "s = A .\n";
+  for (int i = 0; i < 3000; ++i) { // rules named ra, rb, ... raa, ...: letters only
+    std::string name = "r";
+    for (int n = i; n >= 0; n = n / 26 - 1) name += char('a' + n % 26);
+    text += name + " = B .\n";
+  }
+  ASSERT_LT(text.size(), TypingCheckMaxText);
+  TGrammarWindow* w = OpenFile("K.GRM", text);
+  ASSERT_NE(w, nullptr);
+  Pause(*app, Now, 0);
+  // The pause is over, but a key is waiting when the check asks: the check gives way.
+  be->PushText("y");
+  Pause(*app, Now, TypingCheckPause);
+  EXPECT_TRUE(w->Colourer.Findings().empty());
+  EXPECT_NE(app->IdleTimeout(), -1); // still due
+  TEvent key;
+  ASSERT_TRUE(app->GetWaitingEvent(key)); // the key is kept, first in line
+  EXPECT_EQ(key.What, evKeyDown);
+  EXPECT_EQ(key.KeyDown.CharCode(), 'y');
+  EXPECT_FALSE(app->GetWaitingEvent(key));
+  // With nothing typed, the next pause checks the text whole.
+  Pause(*app, Now, TypingCheckPause);
+  EXPECT_FALSE(w->Colourer.Findings().empty()); // the rules never used
+  EXPECT_EQ(app->IdleTimeout(), -1);
+}
+
 TEST_F(TypingCheckTest, PascalFilesAndLargeTextsAreNotChecked) {
   App();
   std::string large = "s = A .\nt = B .\n";

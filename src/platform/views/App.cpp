@@ -131,6 +131,13 @@ bool TProgram::GetWaitingEvent(TEvent& event) {
   return true;
 }
 
+bool TProgram::InputWaiting() {
+  TEvent event;
+  if (!GetWaitingEvent(event)) return false;
+  pending_.push_front(event);
+  return true;
+}
+
 bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
   e = TEvent{};
   switch (te.What) {

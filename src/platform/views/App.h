@@ -37,6 +37,9 @@ public:
   // without waiting and before FilterEvent or the status line see it; false when none is. Given
   // back with PutEvent, it is handled as it would have been.
   bool GetWaitingEvent(TEvent& event);
+  // Whether an event is there already, as GetWaitingEvent would take it; it stays where it is,
+  // first in line. For work that gives way to the user.
+  bool InputWaiting();
   void HandleEvent(TEvent& event) override;
   virtual void Idle();
   // The most milliseconds the wait for input may last before Idle is called again (work due
