@@ -21,6 +21,8 @@ synth=${BRAMOL_SYNTH:-$(dirname "$prog")/../../bench/generator/bramol-synth}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TERM=xterm-256color
+# The settings the workbench keeps go to the work folder, not to the user's own.
+export XDG_CONFIG_HOME="$work/config"
 
 # The synthetic grammar of SIZE bytes or a little more, with a mark on its last line.
 for ((s = size; ; s += size / 16)); do

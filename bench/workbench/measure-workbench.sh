@@ -24,6 +24,8 @@ for ((size = 61440; ; size += 4096)); do
   (($(stat -c %s "$work/BIG.GRM") >= 61440)) && break
 done
 export TERM=xterm-256color
+# The settings the workbench keeps go to the work folder, not to the user's own.
+export XDG_CONFIG_HOME="$work/config"
 
 # The milliseconds of step N (1-based) as vtdrive prints them on stderr.
 step_ms() { sed -n "${1}p" "$work/steps" | grep -o '[0-9.]\+ *ms' | grep -o '[0-9.]\+' | head -1; }
