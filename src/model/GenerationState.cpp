@@ -79,4 +79,38 @@ TRuleNode* FindRule(std::string_view Text) {
   return GenState().Rules.Find(Text);
 }
 
+TGenerationStateKept::TGenerationStateKept() {
+  TGenerationState& g = GenState();
+  std::swap(KeptTree, g.Tree);
+  std::swap(KeptRules, g.Rules);
+  Grammar = g.CurrentGrammar;
+  List = g.RuleList;
+  Error = std::exchange(g.GenError, 0);
+  ErrorText = g.GenErrorText;
+  ErrorPos = g.ErrorPos;
+  StopAsked = std::exchange(g.StopAsked, nullptr);
+  StepsBeforePoll = g.StepsBeforePoll;
+  Stopped = std::exchange(g.Stopped, false);
+}
+
+TGenerationStateKept::~TGenerationStateKept() {
+  TGenerationState& g = GenState();
+  std::swap(KeptTree, g.Tree);
+  std::swap(KeptRules, g.Rules);
+  g.CurrentGrammar = Grammar;
+  g.RuleList = List;
+  g.GenError = Error;
+  g.GenErrorText = ErrorText;
+  g.ErrorPos = ErrorPos;
+  g.StopAsked = std::move(StopAsked);
+  g.StepsBeforePoll = StepsBeforePoll;
+  g.Stopped = Stopped;
+}
+
+void TGenerationStateKept::TakeBuilt(TRuleTree& Tree, TRuleIndex& Rules) {
+  TGenerationState& g = GenState();
+  std::swap(Tree, g.Tree);
+  std::swap(Rules, g.Rules);
+}
+
 } // namespace bramol

@@ -88,6 +88,33 @@ public:
   TStopRequests& operator=(const TStopRequests&) = delete;
 };
 
+// Keeps the state of the session's last generation while other work reads a grammar with the
+// same reader (the checks while typing, a syntax diagram, the rule names of a text): its tree,
+// rule index, current grammar, rule list, error and stop requests are set aside (the tree and
+// the index empty, no error, no stop asked) and put back at the end of the scope. What was
+// built meanwhile goes with them, unless TakeBuilt takes it first.
+class TGenerationStateKept {
+public:
+  TGenerationStateKept();
+  ~TGenerationStateKept();
+  TGenerationStateKept(const TGenerationStateKept&) = delete;
+  TGenerationStateKept& operator=(const TGenerationStateKept&) = delete;
+  // Gives the tree and the index built since to Tree and Rules (their old content is dropped).
+  void TakeBuilt(TRuleTree& Tree, TRuleIndex& Rules);
+
+private:
+  TRuleTree KeptTree;
+  TRuleIndex KeptRules;
+  TGrammarDocument* Grammar;
+  TRuleNode* List;
+  std::uint8_t Error;
+  String255 ErrorText;
+  TSourcePos ErrorPos;
+  std::function<bool()> StopAsked;
+  std::uint32_t StepsBeforePoll;
+  bool Stopped;
+};
+
 // Back to the start-up values: no grammar, no rule list, no error, output style Program.
 void ResetGenerationState();
 

@@ -51,34 +51,22 @@ TDiagramViewer::TDiagramViewer(const TRect& Bounds, TScrollBar* HScrollBar, TScr
   GrowMode = gfGrowHiX | gfGrowHiY;
   // The reader fills the shared generation state: the tree it builds is kept here, and what
   // the state held (the last generation's tree, its error) is put back.
-  TGenerationState& g = GenState();
-  TGrammarDocument* const grammar = g.CurrentGrammar;
-  TRuleNode* const list = g.RuleList;
-  const std::uint8_t error = g.GenError;
-  const String255 errorText = g.GenErrorText;
-  const TSourcePos errorPos = g.ErrorPos;
-  std::swap(Tree, g.Tree);
-  std::swap(Rules, g.Rules);
-  BuildGrammar(Text);
-  std::swap(Tree, g.Tree);
-  std::swap(Rules, g.Rules);
-  if (g.GenError) {
-    Message.push_back(VisibleText(g.GenErrorText.view()));
-    if (g.ErrorPos != NoSourcePos) {
-      const TLineColumn at = LineColumnOf(Text, g.ErrorPos);
-      Message.push_back("Line " + std::to_string(at.Line) + ", column " +
-                        std::to_string(at.Column));
+  {
+    TGenerationStateKept kept;
+    TGenerationState& g = GenState();
+    BuildGrammar(Text);
+    if (g.GenError) {
+      Message.push_back(VisibleText(g.GenErrorText.view()));
+      if (g.ErrorPos != NoSourcePos) {
+        const TLineColumn at = LineColumnOf(Text, g.ErrorPos);
+        Message.push_back("Line " + std::to_string(at.Line) + ", column " +
+                          std::to_string(at.Column));
+      }
+    } else {
+      First = g.RuleList;
+      kept.TakeBuilt(Tree, Rules);
     }
-    Tree.Clear();
-    Rules.Clear();
-  } else {
-    First = g.RuleList;
   }
-  g.CurrentGrammar = grammar;
-  g.RuleList = list;
-  g.GenError = error;
-  g.GenErrorText = errorText;
-  g.ErrorPos = errorPos;
   if (!Message.empty()) {
     SetLimit(0, static_cast<int>(Message.size()));
     return;

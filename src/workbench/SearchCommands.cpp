@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -28,42 +27,6 @@ using namespace platform;
 
 namespace {
 
-// The scanner reports its errors into the generation state: a reading of names leaves that
-// state (the last generation's error, a stop asked for) as it found it.
-class TKeptGenerationError {
-public:
-  TKeptGenerationError() : g(GenState()) {
-    Error = g.GenError;
-    Text = g.GenErrorText;
-    Pos = g.ErrorPos;
-    Stopped = g.Stopped;
-    Steps = g.StepsBeforePoll;
-    Asked = std::move(g.StopAsked);
-    g.StopAsked = nullptr;
-    g.GenError = 0;
-    g.Stopped = false;
-  }
-  ~TKeptGenerationError() {
-    g.GenError = Error;
-    g.GenErrorText = Text;
-    g.ErrorPos = Pos;
-    g.Stopped = Stopped;
-    g.StepsBeforePoll = Steps;
-    g.StopAsked = std::move(Asked);
-  }
-  TKeptGenerationError(const TKeptGenerationError&) = delete;
-  TKeptGenerationError& operator=(const TKeptGenerationError&) = delete;
-
-private:
-  TGenerationState& g;
-  std::uint8_t Error;
-  String255 Text;
-  TSourcePos Pos;
-  bool Stopped;
-  std::uint32_t Steps;
-  std::function<bool()> Asked;
-};
-
 bool IsMeta(const TGrammarReader& R, std::string_view Text) {
   return R.IsMeta && R.Text == Text;
 }
@@ -71,7 +34,8 @@ bool IsMeta(const TGrammarReader& R, std::string_view Text) {
 } // namespace
 
 std::vector<TRuleName> ScanRuleNames(const TGrammarDocument& Text, bool PastErrors) {
-  TKeptGenerationError kept;
+  // The scanner reports its errors into the generation state: the session's stays as it was.
+  const TGenerationStateKept kept;
   std::vector<TRuleName> names;
   TGrammarReader R;
   R.Document = &Text;

@@ -44,41 +44,6 @@ std::uint32_t SymbolEnd(const TGrammarDocument& d, std::uint32_t pos) {
   return p;
 }
 
-// Keeps the generation state of the session while the text is read and checked.
-class TStateKept {
-public:
-  TStateKept() : g(GenState()) {
-    std::swap(tree, g.Tree);
-    std::swap(rules, g.Rules);
-    grammar = g.CurrentGrammar;
-    ruleList = g.RuleList;
-    error = g.GenError;
-    errorText = g.GenErrorText;
-    errorPos = g.ErrorPos;
-  }
-  ~TStateKept() {
-    std::swap(tree, g.Tree);
-    std::swap(rules, g.Rules);
-    g.CurrentGrammar = grammar;
-    g.RuleList = ruleList;
-    g.GenError = error;
-    g.GenErrorText = errorText;
-    g.ErrorPos = errorPos;
-  }
-  TStateKept(const TStateKept&) = delete;
-  TStateKept& operator=(const TStateKept&) = delete;
-
-private:
-  TGenerationState& g;
-  TRuleTree tree;
-  TRuleIndex rules;
-  TGrammarDocument* grammar;
-  TRuleNode* ruleList;
-  std::uint8_t error;
-  String255 errorText;
-  TSourcePos errorPos;
-};
-
 } // namespace
 
 std::optional<std::vector<TTypingFinding>> CheckWhileTyping(const TGrammarDocument& Document,
@@ -86,7 +51,7 @@ std::optional<std::vector<TTypingFinding>> CheckWhileTyping(const TGrammarDocume
   std::vector<TTypingFinding> out;
   if (Document.BufLen() > TypingCheckMaxText) return out;
   TTextOf text(Document);
-  const TStateKept kept;
+  const TGenerationStateKept kept;
   // Ends before the state is put back: the stop is this check's own.
   const TStopRequests stops(std::move(GiveWay));
   TGenerationState& g = GenState();
