@@ -206,6 +206,18 @@ int main(int argc, char** argv) {
   std::string diagramRule;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    // An option with a value, as "NAME VALUE" or "NAME=VALUE"; a NAME at the end has none ("").
+    const auto valueOf = [&](std::string_view name, std::string& value) {
+      if (arg == name) {
+        value = i + 1 < argc ? argv[++i] : "";
+        return true;
+      }
+      if (arg.size() <= name.size() || arg.compare(0, name.size(), name) != 0 ||
+          arg[name.size()] != '=')
+        return false;
+      value = arg.substr(name.size() + 1);
+      return true;
+    };
     if (options && arg == "--") {
       options = false;
     } else if (options && arg == "--help") {
@@ -214,24 +226,12 @@ int main(int argc, char** argv) {
       return PrintOut(std::string("bramol-gen ") + BRAMOL_VERSION + "\n");
     } else if (options && arg == "--unit") {
       unit = true;
-    } else if (options && (arg == "--diagram" || arg.rfind("--diagram=", 0) == 0)) {
-      if (arg == "--diagram") {
-        if (i + 1 >= argc) return UsageError("option '--diagram' needs a rule name");
-        diagramRule = argv[++i];
-      } else {
-        diagramRule = arg.substr(std::string("--diagram=").size());
-      }
+    } else if (options && valueOf("--diagram", diagramRule)) {
       if (diagramRule.empty()) return UsageError("option '--diagram' needs a rule name");
       diagram = true;
     } else if (options && arg == "--no-warnings") {
       warnings = false;
-    } else if (options && (arg == "--output-dir" || arg.rfind("--output-dir=", 0) == 0)) {
-      if (arg == "--output-dir") {
-        if (i + 1 >= argc) return UsageError("option '--output-dir' needs a directory");
-        outputDir = argv[++i];
-      } else {
-        outputDir = arg.substr(std::string("--output-dir=").size());
-      }
+    } else if (options && valueOf("--output-dir", outputDir)) {
       if (outputDir.empty()) return UsageError("option '--output-dir' needs a directory");
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option '" + arg + "'");
