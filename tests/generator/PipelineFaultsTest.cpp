@@ -2,6 +2,7 @@
 // after a file name that code page 437 cannot hold.
 
 #include "../support/GrammarFixture.h"
+#include "OutputFolderFixture.h"
 #include "generator/Pipeline.h"
 
 #include <gtest/gtest.h>
@@ -18,30 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PipelineFaults : public testing::Test {
+class PipelineFaults : public test::TOutputFolderTest {
 protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("bramol-pipeline-faults-" + std::to_string(getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-    Options.OutputDir = Dir.string();
-    ResetGenerationState();
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   std::string FirstLine(const std::string& name) const {
     const std::string text = test::ReadFile((Dir / name).string());
     return text.substr(0, text.find('\n'));
   }
-
-  fs::path Dir;
-  TGenerationOptions Options;
 };
 
 TEST_F(PipelineFaults, TextCutOffAtTheSizeLimitKeepsTheOlderFile) {

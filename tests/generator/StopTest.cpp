@@ -3,6 +3,7 @@
 
 #include "../../bench/generator/SyntheticGrammar.h"
 #include "../support/GrammarFixture.h"
+#include "OutputFolderFixture.h"
 #include "generator/Pipeline.h"
 
 #include <gtest/gtest.h>
@@ -39,24 +40,8 @@ public:
   int Polls = 0;
 };
 
-class Stopping : public testing::Test {
+class Stopping : public test::TOutputFolderTest {
 protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("bramol-stop-" + std::to_string(getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-    Options.OutputDir = Dir.string();
-    ResetGenerationState();
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   // Generates with Progress, over an older BIG.PAS; expects the stop and the older file kept.
   void ExpectStopped(TTextGrammar& Doc, TStopAfter& Progress, const std::string& What) {
     { std::ofstream(Dir / "BIG.PAS") << "previous\n"; }
@@ -71,8 +56,6 @@ protected:
     EXPECT_EQ(Names(), std::vector<std::string>{"BIG.PAS"}) << What; // no temporary file
   }
 
-  fs::path Dir;
-  TGenerationOptions Options;
   std::vector<TGrammarWarning> Warnings;
 };
 
