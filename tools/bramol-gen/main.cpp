@@ -175,8 +175,7 @@ int PrintDiagram(const std::string& Rule, const std::string& Path) {
     return 1;
   }
   // Rule names are code page 437, as the grammar's text is.
-  std::string name;
-  if (!platform::Utf8ToCp437(Rule, name)) name = Rule;
+  const std::string name = platform::Cp437FromUtf8OrBytes(Rule);
   const TRuleNode* node = g.Rules.Find(name);
   if (!node) {
     std::fprintf(stderr, "%s: %s: no such rule\n", file.c_str(), ShownPath(Rule).c_str());
