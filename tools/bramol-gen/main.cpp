@@ -5,6 +5,7 @@
 #include "generator/OutputSink.h"
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
+#include "model/LineIndex.h"
 #include "platform/text/TextCodec.h"
 #include "reader/GrammarReader.h"
 
@@ -114,41 +115,16 @@ void RemoveUnfinishedOutputOnSignals() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Line and column of positions taken in ascending order, counted on from the last one: a
-// grammar with many warnings is read once, not once per warning.
-class TLineCursor {
-public:
-  explicit TLineCursor(const bramol::TGrammarDocument& Doc) : Doc(Doc) {}
-  bramol::TLineColumn At(bramol::TSourcePos To) {
-    if (To < Pos) return bramol::LineColumnOf(Doc, To);
-    for (const std::uint32_t end = std::min(To, Doc.BufLen()); Pos < end; ++Pos) {
-      const char c = Doc.BufChar(Pos);
-      if (c == '\n') {
-        ++Here.Line;
-        Here.Column = 1;
-      } else if (c != '\r') {
-        ++Here.Column;
-      }
-    }
-    return Here;
-  }
-
-private:
-  const bramol::TGrammarDocument& Doc;
-  bramol::TSourcePos Pos = 0;
-  bramol::TLineColumn Here{1, 1};
-};
-
 void PrintWarnings(const std::string& path, const bramol::TGrammarDocument& grammar,
                    const std::vector<bramol::TGrammarWarning>& warnings) {
-  TLineCursor cursor(grammar);
+  const bramol::TLineIndex lines(grammar);
   for (const bramol::TGrammarWarning& w : warnings) {
     const std::string text = Shown(w.Text);
     if (w.Pos == bramol::NoSourcePos) {
       std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), text.c_str());
       continue;
     }
-    const bramol::TLineColumn at = cursor.At(w.Pos);
+    const bramol::TLineColumn at = lines.At(w.Pos);
     std::fprintf(stderr, "%s:%u:%u: warning: %s\n", path.c_str(), at.Line, at.Column, text.c_str());
   }
 }
