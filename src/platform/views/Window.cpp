@@ -61,81 +61,97 @@ std::string ShownTitle(const std::string& title) {
 }
 } // namespace
 
-void TFrame::Draw() {
-  auto* w = dynamic_cast<TWindow*>(Owner);
-  bool active = Owner && (Owner->State & sfActive);
-  bool dragging = Owner && (Owner->State & sfDragging);
-  std::uint8_t cFrame, cTitle, cIcon = MapColor(5);
+TFrame::TLook TFrame::Look() const {
+  const bool active = Owner && (Owner->State & sfActive);
+  const bool dragging = Owner && (Owner->State & sfDragging);
+  TLook look;
+  look.Icon = MapColor(5);
   if (dragging) {
-    cFrame = cTitle = MapColor(5);
+    look.Frame = look.Title = MapColor(5);
   } else if (active) {
-    cFrame = MapColor(3);
-    cTitle = MapColor(4);
+    look.Frame = MapColor(3);
+    look.Title = MapColor(4);
   } else {
-    cFrame = MapColor(1);
-    cTitle = MapColor(2);
+    look.Frame = MapColor(1);
+    look.Title = MapColor(2);
   }
-  bool dbl = active && !dragging;
-  char h = dbl ? cp437::DHLine : cp437::HLine, v = dbl ? cp437::DVLine : cp437::VLine;
-  int W = Size.x;
-  TDrawBuffer b;
-  // Top line.
-  b.MoveChar(0, h, cFrame, W);
-  b.PutChar(0, dbl ? cp437::DTopLeft : cp437::TopLeft);
-  b.PutChar(W - 1, dbl ? cp437::DTopRight : cp437::TopRight);
-  std::uint8_t flags = w ? w->Flags : 0;
-  int number = w ? w->Number : wnNoNumber;
-  if (w) {
-    // The title goes between the close icon and the number (or the zoom icon), centred on the
-    // frame as far as that room allows, and cut to fit it: nothing is drawn over it. The room
-    // runs from the cell after the close icon to the cell before the zoom icon (a line is kept
-    // before the number, and next to a corner); a window numbered 1 to 9 shows its number
-    // (wnNoNumber is 0).
-    const bool numbered = number > 0 && number < 10;
-    const int numberX = W - ((flags & wfZoom) ? 7 : 3);
-    const int lo = (flags & wfClose) ? 5 : 2;
-    const int hi = numbered && numberX > 0 ? numberX - 1 : W - ((flags & wfZoom) ? 5 : 2);
-    int maxLen = std::min(W - 10, hi - lo - 2);
-    if (maxLen > 0) {
-      std::string t = ShownTitle(w->GetTitle(maxLen));
-      if (!t.empty()) {
-        t = " " + t + " ";
-        const int len = static_cast<int>(t.size());
-        int x = std::clamp((W - len) / 2, lo, std::max(lo, hi - len));
-        b.MoveStr(x, t, cTitle);
-      }
-    }
-    if (numbered && numberX > 0) b.MoveChar(numberX, static_cast<char>('0' + number), cFrame, 1);
-    if (active && !dragging) {
-      if ((flags & wfClose) && W >= 6) {
-        b.MoveStr(2, "[ ]", cFrame);
-        b.MoveChar(3, cp437::Square, cIcon, 1);
-      }
-      if ((flags & wfZoom) && W >= 10) {
-        b.MoveStr(W - 5, "[ ]", cFrame);
-        b.MoveChar(W - 4, w->IsZoomed() ? cp437::UpDown : cp437::UpArrow, cIcon, 1);
-      }
-    }
-  }
-  WriteLine(0, 0, W, 1, b);
+  look.Double = active && !dragging;
+  return look;
+}
+
+void TFrame::Draw() {
+  const TLook look = Look();
+  const int W = Size.x;
+  DrawTopLine(look);
   // Sides.
+  const char v = look.Double ? cp437::DVLine : cp437::VLine;
   TDrawBuffer m;
-  m.MoveChar(0, ' ', cFrame, W);
+  m.MoveChar(0, ' ', look.Frame, W);
   m.PutChar(0, v);
   m.PutChar(W - 1, v);
   if (Size.y > 2) WriteLine(0, 1, W, Size.y - 2, m);
-  // Bottom line.
-  if (Size.y > 1) {
-    TDrawBuffer e;
-    e.MoveChar(0, h, cFrame, W);
-    e.PutChar(0, dbl ? cp437::DBotLeft : cp437::BotLeft);
-    e.PutChar(W - 1, dbl ? cp437::DBotRight : cp437::BotRight);
-    if (active && !dragging && (flags & wfGrow) && W >= 2) {
-      e.MoveChar(W - 2, cp437::HLine, cIcon, 1);
-      e.MoveChar(W - 1, cp437::BotRight, cIcon, 1);
+  if (Size.y > 1) DrawBottomLine(look);
+}
+
+void TFrame::DrawTopLine(const TLook& look) {
+  const int W = Size.x;
+  const bool dbl = look.Double;
+  TDrawBuffer b;
+  b.MoveChar(0, dbl ? cp437::DHLine : cp437::HLine, look.Frame, W);
+  b.PutChar(0, dbl ? cp437::DTopLeft : cp437::TopLeft);
+  b.PutChar(W - 1, dbl ? cp437::DTopRight : cp437::TopRight);
+  if (auto* w = dynamic_cast<TWindow*>(Owner)) DrawTitleAndIcons(b, *w, look);
+  WriteLine(0, 0, W, 1, b);
+}
+
+void TFrame::DrawTitleAndIcons(TDrawBuffer& b, TWindow& w, const TLook& look) {
+  const int W = Size.x;
+  const std::uint8_t flags = w.Flags;
+  const int number = w.Number;
+  // The title goes between the close icon and the number (or the zoom icon), centred on the
+  // frame as far as that room allows, and cut to fit it: nothing is drawn over it. The room
+  // runs from the cell after the close icon to the cell before the zoom icon (a line is kept
+  // before the number, and next to a corner); a window numbered 1 to 9 shows its number
+  // (wnNoNumber is 0).
+  const bool numbered = number > 0 && number < 10;
+  const int numberX = W - ((flags & wfZoom) ? 7 : 3);
+  const int lo = (flags & wfClose) ? 5 : 2;
+  const int hi = numbered && numberX > 0 ? numberX - 1 : W - ((flags & wfZoom) ? 5 : 2);
+  const int maxLen = std::min(W - 10, hi - lo - 2);
+  if (maxLen > 0) {
+    std::string t = ShownTitle(w.GetTitle(maxLen));
+    if (!t.empty()) {
+      t = " " + t + " ";
+      const int len = static_cast<int>(t.size());
+      const int x = std::clamp((W - len) / 2, lo, std::max(lo, hi - len));
+      b.MoveStr(x, t, look.Title);
     }
-    WriteLine(0, Size.y - 1, W, 1, e);
   }
+  if (numbered && numberX > 0) b.MoveChar(numberX, static_cast<char>('0' + number), look.Frame, 1);
+  if (!look.Double) return; // the icons show on the active window only, not while it is dragged
+  if ((flags & wfClose) && W >= 6) {
+    b.MoveStr(2, "[ ]", look.Frame);
+    b.MoveChar(3, cp437::Square, look.Icon, 1);
+  }
+  if ((flags & wfZoom) && W >= 10) {
+    b.MoveStr(W - 5, "[ ]", look.Frame);
+    b.MoveChar(W - 4, w.IsZoomed() ? cp437::UpDown : cp437::UpArrow, look.Icon, 1);
+  }
+}
+
+void TFrame::DrawBottomLine(const TLook& look) {
+  const int W = Size.x;
+  const bool dbl = look.Double;
+  TDrawBuffer e;
+  e.MoveChar(0, dbl ? cp437::DHLine : cp437::HLine, look.Frame, W);
+  e.PutChar(0, dbl ? cp437::DBotLeft : cp437::BotLeft);
+  e.PutChar(W - 1, dbl ? cp437::DBotRight : cp437::BotRight);
+  auto* w = dynamic_cast<TWindow*>(Owner);
+  if (dbl && w && (w->Flags & wfGrow) && W >= 2) {
+    e.MoveChar(W - 2, cp437::HLine, look.Icon, 1);
+    e.MoveChar(W - 1, cp437::BotRight, look.Icon, 1);
+  }
+  WriteLine(0, Size.y - 1, W, 1, e);
 }
 
 void TFrame::HandleEvent(TEvent& event) {

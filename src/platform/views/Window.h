@@ -19,6 +19,18 @@ public:
   const TPalette* GetPalette() const override;
   void HandleEvent(TEvent& event) override;
   void SetState(std::uint16_t state, bool enable) override;
+
+private:
+  // The colours of the frame, as its window is active, passive or being dragged; the double
+  // line (and the icons) of the active window.
+  struct TLook {
+    std::uint8_t Frame = 0, Title = 0, Icon = 0;
+    bool Double = false;
+  };
+  TLook Look() const;
+  void DrawTopLine(const TLook& look);
+  void DrawTitleAndIcons(TDrawBuffer& b, TWindow& w, const TLook& look);
+  void DrawBottomLine(const TLook& look);
 };
 
 enum : std::uint8_t { wfMove = 0x01, wfGrow = 0x02, wfClose = 0x04, wfZoom = 0x08 };
