@@ -402,87 +402,97 @@ void TListViewer::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   if (event.What == evMouseDown) {
     if (!(State & sfSelected)) return;
-    int colWidth = std::max(1, Size.x / NumCols + 1);
-    int old = Focused;
-    bool dbl = event.Mouse.Double;
-    do {
-      TPoint m = MakeLocal(event.Mouse.Where);
-      int item;
-      if (GetExtent().Contains(m)) {
-        item = m.y + Size.y * (m.x / colWidth) + TopItem;
-      } else if (m.y < 0) {
-        item = Focused - 1;
-      } else if (m.y >= Size.y) {
-        item = Focused + 1;
-      } else {
-        item = Focused;
-      }
-      if (Range > 0 && item != Focused) FocusItemNum(item);
-    } while (MouseEvent(event, evMouseMove | evMouseAuto));
-    if (dbl && Range > 0 && old == Focused) SelectItem(Focused);
+    trackMouse(event);
     ClearEvent(event);
   } else if (event.What == evMouseWheel && MouseInView(event.Mouse.Where)) {
     FocusItemNum(Focused + 3 * event.Mouse.Wheel);
     ClearEvent(event);
   } else if (event.What == evKeyDown) {
-    int page = std::max(1, Size.y * NumCols);
-    int item = Focused;
-    switch (event.KeyDown.KeyCode) {
-    case kbUp:
-      item -= 1;
-      break;
-    case kbDown:
-      item += 1;
-      break;
-    case kbRight:
-      if (NumCols > 1)
-        item += Size.y;
-      else
-        return;
-      break;
-    case kbLeft:
-      if (NumCols > 1)
-        item -= Size.y;
-      else
-        return;
-      break;
-    case kbPgDn:
-      item += page;
-      break;
-    case kbPgUp:
-      item -= page;
-      break;
-    case kbHome:
-      item = TopItem;
-      break;
-    case kbEnd:
-      item = TopItem + page - 1;
-      break;
-    case kbCtrlPgDn:
-      item = Range - 1;
-      break;
-    case kbCtrlPgUp:
-      item = 0;
-      break;
-    default:
-      if (event.KeyDown.CharCode() == ' ' && Range > 0) {
-        SelectItem(Focused);
-        ClearEvent(event);
-      }
-      return;
-    }
-    FocusItemNum(item);
-    ClearEvent(event);
+    handleKey(event);
   } else if (event.What == evBroadcast) {
-    if ((Options & ofSelectable) && event.Message.Command == cmScrollBarClicked &&
-        (event.Message.InfoPtr == HScrollBar || event.Message.InfoPtr == VScrollBar)) {
-      Select();
-    } else if (event.Message.Command == cmScrollBarChanged) {
-      if (VScrollBar && event.Message.InfoPtr == VScrollBar && VScrollBar->Value != Focused)
-        FocusItemNum(VScrollBar->Value);
-      else if (HScrollBar && event.Message.InfoPtr == HScrollBar)
-        DrawView();
+    handleBroadcast(event);
+  }
+}
+
+int TListViewer::itemAtMouse(TPoint m) const {
+  const int colWidth = std::max(1, Size.x / NumCols + 1);
+  if (GetExtent().Contains(m)) return m.y + Size.y * (m.x / colWidth) + TopItem;
+  // Above or below the list the focus moves on while the button is held.
+  if (m.y < 0) return Focused - 1;
+  if (m.y >= Size.y) return Focused + 1;
+  return Focused;
+}
+
+void TListViewer::trackMouse(TEvent& event) {
+  const int old = Focused;
+  const bool dbl = event.Mouse.Double;
+  do {
+    const int item = itemAtMouse(MakeLocal(event.Mouse.Where));
+    if (Range > 0 && item != Focused) FocusItemNum(item);
+  } while (MouseEvent(event, evMouseMove | evMouseAuto));
+  if (dbl && Range > 0 && old == Focused) SelectItem(Focused);
+}
+
+void TListViewer::handleKey(TEvent& event) {
+  const int page = std::max(1, Size.y * NumCols);
+  int item = Focused;
+  switch (event.KeyDown.KeyCode) {
+  case kbUp:
+    item -= 1;
+    break;
+  case kbDown:
+    item += 1;
+    break;
+  case kbRight:
+    if (NumCols > 1)
+      item += Size.y;
+    else
+      return;
+    break;
+  case kbLeft:
+    if (NumCols > 1)
+      item -= Size.y;
+    else
+      return;
+    break;
+  case kbPgDn:
+    item += page;
+    break;
+  case kbPgUp:
+    item -= page;
+    break;
+  case kbHome:
+    item = TopItem;
+    break;
+  case kbEnd:
+    item = TopItem + page - 1;
+    break;
+  case kbCtrlPgDn:
+    item = Range - 1;
+    break;
+  case kbCtrlPgUp:
+    item = 0;
+    break;
+  default:
+    if (event.KeyDown.CharCode() == ' ' && Range > 0) {
+      SelectItem(Focused);
+      ClearEvent(event);
     }
+    return;
+  }
+  FocusItemNum(item);
+  ClearEvent(event);
+}
+
+void TListViewer::handleBroadcast(const TEvent& event) {
+  if ((Options & ofSelectable) && event.Message.Command == cmScrollBarClicked &&
+      (event.Message.InfoPtr == HScrollBar || event.Message.InfoPtr == VScrollBar)) {
+    Select();
+  } else if (event.Message.Command == cmScrollBarChanged) {
+    if (VScrollBar && event.Message.InfoPtr == VScrollBar && VScrollBar->Value != Focused)
+      FocusItemNum(VScrollBar->Value);
+    else if (HScrollBar && event.Message.InfoPtr == HScrollBar)
+      DrawView();
   }
 }
 

@@ -82,6 +82,14 @@ public:
   void SetRange(int range);
   void SetState(std::uint16_t state, bool enable) override;
   void FocusItemNum(int item);
+
+private:
+  // The item under a point of the view; outside it, the one after or before the focused one.
+  int itemAtMouse(TPoint local) const;
+  // A press and the drag after it move the focus; a double click on the focused item selects it.
+  void trackMouse(TEvent& event);
+  void handleKey(TEvent& event);
+  void handleBroadcast(const TEvent& event);
 };
 
 } // namespace platform
