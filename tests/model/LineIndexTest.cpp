@@ -25,7 +25,7 @@ TLineColumn Counted(const std::string& text, TSourcePos pos) {
 
 TEST(LineIndex, LooksUpPositionsInAnyOrder) {
   const TTextGrammar doc("ab\r\ncd\r\n\r\nx", "T.GRM");
-  const TLineIndex index(doc);
+  TLineIndex index(doc);
   // Backwards and forwards, on a CR, on an LF, at the end and past it.
   const std::pair<TSourcePos, TLineColumn> cases[] = {
       {11, {4, 2}}, {0, {1, 1}},  {5, {2, 2}}, {2, {1, 3}},  {3, {1, 3}},          {4, {2, 1}},
@@ -53,7 +53,7 @@ TEST(LineIndex, AgreesWithCountingFromTheStart) {
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const TTextGrammar doc(text, "T.GRM");
-    const TLineIndex index(doc);
+    TLineIndex index(doc);
     for (TSourcePos pos = 0; pos <= text.size() + 1; ++pos) {
       const TLineColumn want = Counted(text, pos);
       EXPECT_EQ(index.At(pos).Line, want.Line) << pos;

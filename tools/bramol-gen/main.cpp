@@ -138,7 +138,7 @@ void PrintGenerationError(const std::string& file, const bramol::TGrammarDocumen
 
 void PrintWarnings(const std::string& path, const bramol::TGrammarDocument& grammar,
                    const std::vector<bramol::TGrammarWarning>& warnings) {
-  const bramol::TLineIndex lines(grammar);
+  bramol::TLineIndex lines(grammar);
   for (const bramol::TGrammarWarning& w : warnings) {
     const std::string text = Shown(w.Text);
     if (w.Pos == bramol::NoSourcePos) {
