@@ -19,7 +19,9 @@ using namespace platform;
 
 namespace {
 // File names are UTF-8; the screen shows code page 437.
-std::string Shown(const std::string& Name) { return Cp437FromUtf8OrBytes(Name); }
+std::string Shown(const std::string& Name) {
+  return Cp437FromUtf8OrBytes(Name);
+}
 } // namespace
 
 std::string GrammarNameOf(const TGrammarDocument* Grammar) {

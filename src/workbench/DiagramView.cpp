@@ -201,7 +201,9 @@ void TDiagramViewer::HandleEvent(TEvent& Event) {
 
 namespace {
 // File names are UTF-8; the screen shows code page 437.
-std::string Shown(const std::string& Name) { return Cp437FromUtf8OrBytes(Name); }
+std::string Shown(const std::string& Name) {
+  return Cp437FromUtf8OrBytes(Name);
+}
 } // namespace
 
 TDiagramWindow::TDiagramWindow(const TGrammarDocument& Grammar, std::string_view Rule)

@@ -28,7 +28,9 @@ namespace {
 constexpr std::uint8_t GrammarHistory = 1;
 
 // File names are UTF-8; the screen shows code page 437.
-std::string Shown(const std::string& name) { return Cp437FromUtf8OrBytes(name); }
+std::string Shown(const std::string& name) {
+  return Cp437FromUtf8OrBytes(name);
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;

@@ -32,7 +32,9 @@ using namespace platform;
 namespace {
 
 // File names are UTF-8; the screen shows code page 437.
-std::string Shown(const std::string& name) { return Cp437FromUtf8OrBytes(name); }
+std::string Shown(const std::string& name) {
+  return Cp437FromUtf8OrBytes(name);
+}
 
 void AddText(TGroup& owner, const TRect& r, const std::string& text) {
   owner.Insert(std::make_unique<TStaticText>(r, text));

@@ -172,7 +172,9 @@ bool ReadSubdirectories(const std::string& dir, std::vector<std::string>& names,
   return ok;
 }
 
-std::string DisplayName(const std::string& fsName) { return Cp437FromUtf8OrBytes(fsName); }
+std::string DisplayName(const std::string& fsName) {
+  return Cp437FromUtf8OrBytes(fsName);
+}
 
 std::string FileSystemName(const std::string& dir, const std::string& text) {
   const bool ascii = std::all_of(text.begin(), text.end(),
