@@ -351,6 +351,12 @@ std::string Cp437FromUtf8OrBytes(std::string_view utf8) {
   return Utf8ToCp437(utf8, cp437) ? cp437 : std::string(utf8);
 }
 
+std::string Cp437FromUtf8OrEmpty(std::string_view utf8) {
+  std::string cp437;
+  if (!Utf8ToCp437(utf8, cp437)) cp437.clear();
+  return cp437;
+}
+
 std::string Cp437FromUtf8OrQuestion(std::string_view utf8) {
   std::string text;
   if (Utf8ToCp437(utf8, text)) return text;

@@ -53,6 +53,9 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out);
 // The CP437 form of a UTF-8 text, or the text's own bytes, unchanged, when it has none (it is not
 // valid UTF-8, or holds a character CP437 cannot show).
 std::string Cp437FromUtf8OrBytes(std::string_view utf8);
+// The CP437 form of a UTF-8 text, or an empty text when it has none (for a message that leaves
+// out what it cannot show).
+std::string Cp437FromUtf8OrEmpty(std::string_view utf8);
 // The CP437 form of a UTF-8 text, character by character: a character CP437 cannot show, or a
 // byte sequence that is not valid UTF-8 (a lead byte with its continuation bytes, or a run of
 // continuation bytes at the start), becomes one '?'.
