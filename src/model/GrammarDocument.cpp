@@ -7,21 +7,6 @@
 
 namespace bramol {
 
-TLineColumn LineColumnOf(const TGrammarDocument& Doc, TSourcePos Pos) {
-  TLineColumn at{1, 1};
-  const std::uint32_t end = std::min(Pos, Doc.BufLen());
-  for (std::uint32_t p = 0; p < end; ++p) {
-    const char c = Doc.BufChar(p);
-    if (c == '\n') {
-      ++at.Line;
-      at.Column = 1;
-    } else if (c != '\r') {
-      ++at.Column;
-    }
-  }
-  return at;
-}
-
 namespace {
 bool IsKeyWordNode(const TRuleNode& node) {
   const unsigned char first = node.Name.First();

@@ -2,6 +2,7 @@
 // A grammar as the reader and the generator see it: a text read in place by position, a title
 // (the grammar file's full path), and the two tables that belong to it.
 
+#include "model/LineIndex.h"
 #include "model/RuleTree.h"
 #include "model/SymbolTables.h"
 
@@ -49,13 +50,6 @@ private:
   std::string TitleText;
   bool Utf8Output;
 };
-
-// Line and column (from 1) of a position in a document's text; a CR LF pair ends a line.
-struct TLineColumn {
-  std::uint32_t Line = 0;
-  std::uint32_t Column = 0;
-};
-TLineColumn LineColumnOf(const TGrammarDocument& Doc, TSourcePos Pos);
 
 // CollectKeyWords: every terminal reached from First whose name begins with 'A'..'Z' enters
 // the document's key word table once (a node, then its Next, then its Alt).

@@ -20,8 +20,7 @@ using namespace platform;
 namespace {
 // File names are UTF-8; the screen shows code page 437.
 std::string Shown(const std::string& Name) {
-  std::string Cp437;
-  return Utf8ToCp437(Name, Cp437) ? Cp437 : Name;
+  return Cp437FromUtf8OrBytes(Name);
 }
 } // namespace
 

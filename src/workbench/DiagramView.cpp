@@ -202,8 +202,7 @@ void TDiagramViewer::HandleEvent(TEvent& Event) {
 namespace {
 // File names are UTF-8; the screen shows code page 437.
 std::string Shown(const std::string& Name) {
-  std::string cp437;
-  return Utf8ToCp437(Name, cp437) ? cp437 : Name;
+  return Cp437FromUtf8OrBytes(Name);
 }
 } // namespace
 

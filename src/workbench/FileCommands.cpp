@@ -29,8 +29,7 @@ constexpr std::uint8_t GrammarHistory = 1;
 
 // File names are UTF-8; the screen shows code page 437.
 std::string Shown(const std::string& name) {
-  std::string cp437;
-  return Utf8ToCp437(name, cp437) ? cp437 : name;
+  return Cp437FromUtf8OrBytes(name);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

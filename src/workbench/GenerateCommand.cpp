@@ -33,8 +33,7 @@ namespace {
 
 // File names are UTF-8; the screen shows code page 437.
 std::string Shown(const std::string& name) {
-  std::string cp437;
-  return Utf8ToCp437(name, cp437) ? cp437 : name;
+  return Cp437FromUtf8OrBytes(name);
 }
 
 void AddText(TGroup& owner, const TRect& r, const std::string& text) {

@@ -73,9 +73,7 @@ void TGrammarApp::UpdateRecentMenu() {
     const std::vector<std::string> names = RecentMenuNames(settings_.Recent);
     std::unique_ptr<TMenuItem> recent;
     for (std::size_t i = names.size(); i-- > 0;) {
-      std::string name = names[i];
-      std::string shown;
-      name = Utf8ToCp437(name, shown) ? shown : name;
+      std::string name = Cp437FromUtf8OrBytes(names[i]);
       std::replace(name.begin(), name.end(), '~', '-'); // a '~' would mark a hot key
       recent =
           NewItem("~" + std::to_string(i + 1) + "~ " + name, "", kbNoKey,

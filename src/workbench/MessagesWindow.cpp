@@ -38,8 +38,7 @@ std::string TMessageLine::Shown() const {
   std::string Dir, Name, Ext;
   FSplit(File, Dir, Name, Ext);
   // File names are UTF-8; the screen shows code page 437.
-  std::string Shown = Name + Ext;
-  if (std::string Cp437; Utf8ToCp437(Shown, Cp437)) Shown = std::move(Cp437);
+  const std::string Shown = Cp437FromUtf8OrBytes(Name + Ext);
   if (!HasPosition()) return Shown + ": " + Said;
   return Shown + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + Said;
 }

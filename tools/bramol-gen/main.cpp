@@ -5,6 +5,7 @@
 #include "generator/OutputSink.h"
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
+#include "model/LineIndex.h"
 #include "platform/text/TextCodec.h"
 #include "reader/GrammarReader.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,41 +116,36 @@ void RemoveUnfinishedOutputOnSignals() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Line and column of positions taken in ascending order, counted on from the last one: a
-// grammar with many warnings is read once, not once per warning.
-class TLineCursor {
-public:
-  explicit TLineCursor(const bramol::TGrammarDocument& Doc) : Doc(Doc) {}
-  bramol::TLineColumn At(bramol::TSourcePos To) {
-    if (To < Pos) return bramol::LineColumnOf(Doc, To);
-    for (const std::uint32_t end = std::min(To, Doc.BufLen()); Pos < end; ++Pos) {
-      const char c = Doc.BufChar(Pos);
-      if (c == '\n') {
-        ++Here.Line;
-        Here.Column = 1;
-      } else if (c != '\r') {
-        ++Here.Column;
-      }
-    }
-    return Here;
-  }
+// Reads a grammar file; false, with the reason on standard error, when it cannot be read.
+bool ReadGrammar(const std::string& path, bramol::TFileGrammar& grammar) {
+  if (grammar.Load(path)) return true;
+  std::fprintf(stderr, "%s\n", ShownPath(grammar.Error()).c_str());
+  return false;
+}
 
-private:
-  const bramol::TGrammarDocument& Doc;
-  bramol::TSourcePos Pos = 0;
-  bramol::TLineColumn Here{1, 1};
-};
+// The error the last generation or build stopped with, at its place in the grammar when it has
+// one.
+void PrintGenerationError(const std::string& file, const bramol::TGrammarDocument& grammar) {
+  const bramol::TGenerationState& g = bramol::GenState();
+  const std::string message = Shown(g.GenErrorText.view());
+  if (g.ErrorPos != bramol::NoSourcePos) {
+    const bramol::TLineColumn at = bramol::LineColumnOf(grammar, g.ErrorPos);
+    std::fprintf(stderr, "%s:%u:%u: %s\n", file.c_str(), at.Line, at.Column, message.c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+  }
+}
 
 void PrintWarnings(const std::string& path, const bramol::TGrammarDocument& grammar,
                    const std::vector<bramol::TGrammarWarning>& warnings) {
-  TLineCursor cursor(grammar);
+  bramol::TLineIndex lines(grammar);
   for (const bramol::TGrammarWarning& w : warnings) {
     const std::string text = Shown(w.Text);
     if (w.Pos == bramol::NoSourcePos) {
       std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), text.c_str());
       continue;
     }
-    const bramol::TLineColumn at = cursor.At(w.Pos);
+    const bramol::TLineColumn at = lines.At(w.Pos);
     std::fprintf(stderr, "%s:%u:%u: warning: %s\n", path.c_str(), at.Line, at.Column, text.c_str());
   }
 }
@@ -158,25 +155,15 @@ int PrintDiagram(const std::string& Rule, const std::string& Path) {
   using namespace bramol;
   const std::string file = ShownPath(Path);
   TFileGrammar grammar;
-  if (!grammar.Load(Path)) {
-    std::fprintf(stderr, "%s\n", ShownPath(grammar.Error()).c_str());
-    return 2;
-  }
+  if (!ReadGrammar(Path, grammar)) return 2;
   BuildGrammar(grammar);
   const TGenerationState& g = GenState();
   if (g.GenError) {
-    const std::string message = Shown(g.GenErrorText.view());
-    if (g.ErrorPos != NoSourcePos) {
-      const TLineColumn at = LineColumnOf(grammar, g.ErrorPos);
-      std::fprintf(stderr, "%s:%u:%u: %s\n", file.c_str(), at.Line, at.Column, message.c_str());
-    } else {
-      std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
-    }
+    PrintGenerationError(file, grammar);
     return 1;
   }
   // Rule names are code page 437, as the grammar's text is.
-  std::string name;
-  if (!platform::Utf8ToCp437(Rule, name)) name = Rule;
+  const std::string name = platform::Cp437FromUtf8OrBytes(Rule);
   const TRuleNode* node = g.Rules.Find(name);
   if (!node) {
     std::fprintf(stderr, "%s: %s: no such rule\n", file.c_str(), ShownPath(Rule).c_str());
@@ -193,17 +180,20 @@ int PrintDiagram(const std::string& Rule, const std::string& Path) {
   return PrintOut(text);
 }
 
-} // namespace
+// What the command line asks for.
+struct TCommandLine {
+  std::string OutputDir;
+  std::vector<std::string> Grammars;
+  bool Unit = false;
+  bool Warnings = true;
+  bool Diagram = false;
+  std::string DiagramRule;
+};
 
-int main(int argc, char** argv) {
-  using namespace bramol;
-  std::string outputDir;
-  std::vector<std::string> grammars;
-  bool unit = false;
-  bool warnings = true;
+// Reads the options and the grammar files' names. The exit status when the command ends with the
+// options already (--help, --version, a usage error), or nothing when it goes on.
+std::optional<int> ParseCommandLine(int argc, char** argv, TCommandLine& line) {
   bool options = true;
-  bool diagram = false;
-  std::string diagramRule;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     // An option with a value, as "NAME VALUE" or "NAME=VALUE"; a NAME at the end has none ("").
@@ -225,79 +215,100 @@ int main(int argc, char** argv) {
     } else if (options && arg == "--version") {
       return PrintOut(std::string("bramol-gen ") + BRAMOL_VERSION + "\n");
     } else if (options && arg == "--unit") {
-      unit = true;
-    } else if (options && valueOf("--diagram", diagramRule)) {
-      if (diagramRule.empty()) return UsageError("option '--diagram' needs a rule name");
-      diagram = true;
+      line.Unit = true;
+    } else if (options && valueOf("--diagram", line.DiagramRule)) {
+      if (line.DiagramRule.empty()) return UsageError("option '--diagram' needs a rule name");
+      line.Diagram = true;
     } else if (options && arg == "--no-warnings") {
-      warnings = false;
-    } else if (options && valueOf("--output-dir", outputDir)) {
-      if (outputDir.empty()) return UsageError("option '--output-dir' needs a directory");
+      line.Warnings = false;
+    } else if (options && valueOf("--output-dir", line.OutputDir)) {
+      if (line.OutputDir.empty()) return UsageError("option '--output-dir' needs a directory");
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option '" + arg + "'");
     } else {
-      grammars.push_back(arg);
+      line.Grammars.push_back(arg);
     }
   }
-  if (grammars.empty()) return UsageError("no grammar file given");
-  if (diagram) {
-    if (grammars.size() > 1) return UsageError("option '--diagram' takes one grammar file");
-    try {
-      return PrintDiagram(diagramRule, grammars.front());
-    } catch (const std::bad_alloc&) {
-      PutVisible(grammars.front(), stderr);
-      std::fputs(": Not Enough Memory to Perform Task\n", stderr);
-      return 1;
-    }
-  }
+  if (line.Grammars.empty()) return UsageError("no grammar file given");
+  if (line.Diagram && line.Grammars.size() > 1)
+    return UsageError("option '--diagram' takes one grammar file");
+  return std::nullopt;
+}
 
+// The outcome of one generation on standard error: 0 when the file was generated, else 1.
+int ReportOutcome(const std::string& file, const bramol::TGrammarDocument& grammar,
+                  bramol::TGenerationOutcome outcome) {
+  switch (outcome) {
+  case bramol::TGenerationOutcome::GenerationDone:
+    return 0;
+  case bramol::TGenerationOutcome::NotAGrammar:
+    std::fprintf(stderr, "%s: Cannot perform Generation. .GRM file required\n", file.c_str());
+    return 1;
+  case bramol::TGenerationOutcome::GenerationFailed:
+    PrintGenerationError(file, grammar);
+    return 1;
+  }
+  return 1;
+}
+
+// Reads, generates and reports one grammar file: 0 when it was generated, 1 when the generation
+// failed, 2 when the file cannot be read.
+int GenerateFile(const std::string& path, const TCommandLine& line) {
+  using namespace bramol;
+  try {
+    const std::string file = ShownPath(path);
+    TFileGrammar grammar;
+    if (!ReadGrammar(path, grammar)) return 2;
+    TGenerationOptions options;
+    options.OutputDir = line.OutputDir;
+    std::vector<TGrammarWarning> found;
+    if (line.Warnings) options.Warnings = &found;
+    const TGenerationOutcome outcome = GenerateParser(&grammar, options);
+    PrintWarnings(file, grammar, found);
+    return ReportOutcome(file, grammar, outcome);
+  } catch (const std::bad_alloc&) {
+    // Loading the file, or showing the outcome; nothing here may ask for more memory.
+    PutVisible(path, stderr);
+    std::fputs(": Not Enough Memory to Perform Task\n", stderr);
+    return 1;
+  }
+}
+
+// Every grammar file in turn. The status is 2 when the last file that failed could not be read,
+// 1 when a generation failed after it, 0 when all were generated.
+int GenerateFiles(const TCommandLine& line) {
+  using namespace bramol;
   RemoveUnfinishedOutputOnSignals();
   ResetGenerationState();
-  GenState().OutputStyle = unit ? OutputUnit : OutputProgram;
+  GenState().OutputStyle = line.Unit ? OutputUnit : OutputProgram;
   int status = 0;
-  for (const std::string& path : grammars) {
-    try {
-      const std::string file = ShownPath(path);
-      TFileGrammar grammar;
-      if (!grammar.Load(path)) {
-        std::fprintf(stderr, "%s\n", ShownPath(grammar.Error()).c_str());
-        status = 2;
-        continue;
-      }
-      TGenerationOptions options;
-      options.OutputDir = outputDir;
-      std::vector<TGrammarWarning> found;
-      if (warnings) options.Warnings = &found;
-      const TGenerationOutcome outcome = GenerateParser(&grammar, options);
-      PrintWarnings(file, grammar, found);
-      switch (outcome) {
-      case TGenerationOutcome::GenerationDone:
-        break;
-      case TGenerationOutcome::NotAGrammar:
-        std::fprintf(stderr, "%s: Cannot perform Generation. .GRM file required\n", file.c_str());
-        if (status == 0) status = 1;
-        break;
-      case TGenerationOutcome::GenerationFailed: {
-        const TGenerationState& g = GenState();
-        const std::string message = Shown(g.GenErrorText.view());
-        if (g.ErrorPos != NoSourcePos) {
-          const TLineColumn at = LineColumnOf(grammar, g.ErrorPos);
-          std::fprintf(stderr, "%s:%u:%u: %s\n", file.c_str(), at.Line, at.Column, message.c_str());
-        } else {
-          std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
-        }
-        if (status == 0) status = 1;
-        break;
-      }
-      }
-    } catch (const std::bad_alloc&) {
-      // Loading the file, or showing the outcome; nothing here may ask for more memory.
-      PutVisible(path, stderr);
-      std::fputs(": Not Enough Memory to Perform Task\n", stderr);
-      if (status == 0) status = 1;
-    }
+  for (const std::string& path : line.Grammars) {
+    const int result = GenerateFile(path, line);
+    if (result == 2)
+      status = 2;
+    else if (result == 1 && status == 0)
+      status = 1;
     // The next grammar must not see this one's tables or tree.
     GenState().CurrentGrammar = nullptr;
   }
   return status;
+}
+
+// --diagram, with its one grammar file.
+int RunDiagram(const TCommandLine& line) {
+  try {
+    return PrintDiagram(line.DiagramRule, line.Grammars.front());
+  } catch (const std::bad_alloc&) {
+    PutVisible(line.Grammars.front(), stderr);
+    std::fputs(": Not Enough Memory to Perform Task\n", stderr);
+    return 1;
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  TCommandLine line;
+  if (const std::optional<int> status = ParseCommandLine(argc, argv, line)) return *status;
+  return line.Diagram ? RunDiagram(line) : GenerateFiles(line);
 }

@@ -173,8 +173,7 @@ bool ReadSubdirectories(const std::string& dir, std::vector<std::string>& names,
 }
 
 std::string DisplayName(const std::string& fsName) {
-  std::string shown;
-  return Utf8ToCp437(fsName, shown) ? shown : fsName;
+  return Cp437FromUtf8OrBytes(fsName);
 }
 
 std::string FileSystemName(const std::string& dir, const std::string& text) {

@@ -89,32 +89,6 @@ std::uint8_t ShiftStateOf(int modifiers) {
   return s;
 }
 
-// Decimal parameters of a sequence ("1;5" -> {1, 5}); an empty parameter is -1. False for
-// anything that is not plain numbers and semicolons, or too many of them.
-struct TParams {
-  int Value[4] = {-1, -1, -1, -1};
-  int Count = 0;
-};
-bool ParseParams(std::string_view s, TParams& p) {
-  p = TParams{};
-  if (s.empty()) return true;
-  int cur = -1;
-  for (char c : s) {
-    if (c >= '0' && c <= '9') {
-      if (cur < 0) cur = 0;
-      if (cur < 100000) cur = cur * 10 + (c - '0');
-    } else if (c == ';') {
-      if (p.Count >= 3) return false;
-      p.Value[p.Count++] = cur;
-      cur = -1;
-    } else {
-      return false;
-    }
-  }
-  p.Value[p.Count++] = cur;
-  return true;
-}
-
 // Modifier bits from an xterm modifier parameter (absent or 1: none).
 int ModifiersOf(int param) {
   return param > 1 ? (param - 1) & 0x0F : 0;
@@ -145,6 +119,26 @@ TKeyCode AltKeyCodeForChar(char ch) {
   default:
     return 0;
   }
+}
+
+bool TKeyDecoder::ParseParams(std::string_view s, TParams& p) {
+  p = TParams{};
+  if (s.empty()) return true;
+  int cur = -1;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') {
+      if (cur < 0) cur = 0;
+      if (cur < 100000) cur = cur * 10 + (c - '0');
+    } else if (c == ';') {
+      if (p.Count >= 3) return false;
+      p.Value[p.Count++] = cur;
+      cur = -1;
+    } else {
+      return false;
+    }
+  }
+  p.Value[p.Count++] = cur;
+  return true;
 }
 
 void TKeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
@@ -214,126 +208,141 @@ void TKeyDecoder::Byte(std::uint8_t b) {
   case TState::Ground:
     Ground(b);
     return;
-
   case TState::Esc:
-    if (b == kEscByte) {
-      if (EscCount == 2) PushKey(kbEsc, 0); // three ESCs: the first is surely the Esc key
-      EscCount = 2;
-      return;
-    }
-    if (b == '[' || b == 'O') {
-      AltPrefix = EscCount == 2;
-      State = b == '[' ? TState::Csi : TState::Ss3;
-      Seq.clear();
-      Overflow = false;
-      return;
-    }
-    if (EscCount == 2) PushKey(kbEsc, 0);
-    State = TState::Ground;
-    if (b >= 0x20 && b < 0x7F) {
-      PushChar(b, true);
-    } else if (b == 0x7F || b == 0x08) {
-      PushKey(kbAltBack, kbAltShift);
-    } else if (b < 0x20) {
-      const TControlKey k = ControlKey(b);
-      if (k.Code != 0)
-        PushKey(k.Code, static_cast<std::uint8_t>(kbAltShift | (k.Ctrl ? kbCtrlShift : 0)));
-    } else {
-      StartUtf8(b);
-      Utf8Alt = Utf8Need > 0;
-    }
+    AfterEsc(b);
     return;
-
   case TState::Csi:
-    if (b >= 0x40 && b <= 0x7E) {
-      if (!Overflow && Seq.empty() && b == 'M') {
-        State = TState::X10Mouse; // `CSI M` + three bytes
-        return;
-      }
-      if (!Overflow && Seq.empty() && b == '[') {
-        State = TState::LinuxFn;
-        return;
-      }
-      EndCsi(b);
-      return;
-    }
-    if (b == '$' && !Seq.empty()) {
-      EndCsi(b); // rxvt's Shift on the editing keys, see kRxvtFinals
-      return;
-    }
-    if (b >= 0x20 && b <= 0x3F) {
-      if (Seq.size() < kMaxSequence)
-        Seq.push_back(static_cast<char>(b));
-      else
-        Overflow = true;
-      return;
-    }
-    // A control byte or a non-ASCII byte cannot be inside a sequence: the sequence is broken.
-    // It is dropped and the byte taken on its own (an ESC starts the next sequence).
-    Reset();
-    Byte(b);
+    InCsi(b);
     return;
-
   case TState::Ss3:
-    if ((b >= '0' && b <= '9') || b == ';') {
-      if (Seq.size() < kMaxSequence)
-        Seq.push_back(static_cast<char>(b));
-      else
-        Overflow = true;
-      return;
-    }
-    if (b >= 0x40 && b <= 0x7E) {
-      EndSs3(b);
-      return;
-    }
-    Reset();
-    Byte(b);
+    InSs3(b);
     return;
-
   case TState::LinuxFn:
-    if (b >= kLinuxFnFirst && b <= kLinuxFnLast) {
-      const int mods = AltPrefix ? modAlt : 0;
-      Reset();
-      PushNamedKey(nkF1 + (b - kLinuxFnFirst), mods);
-      return;
-    }
-    Reset();
-    if (b < 0x20 || b >= 0x7F) Byte(b); // the rest of a broken sequence is dropped with it
+    InLinuxFn(b);
     return;
-
   case TState::X10Mouse:
-    if (b < 0x20) {
-      Reset();
-      Byte(b);
-      return;
-    }
-    Seq.push_back(static_cast<char>(b));
-    if (Seq.size() == 3) EndX10();
+    InX10Mouse(b);
     return;
-
   case TState::Utf8:
-    if ((b & 0xC0) != 0x80) {
-      // A character cut short: dropped, and the byte taken on its own.
-      Utf8Need = Utf8Len = 0;
-      State = TState::Ground;
-      Byte(b);
-      return;
-    }
-    Utf8Code = Utf8Code << 6 | (b & 0x3Fu);
-    ++Utf8Len;
-    if (--Utf8Need > 0) return;
-    {
-      State = TState::Ground;
-      const int len = Utf8Len;
-      Utf8Len = 0;
-      if (IsCharacter(Utf8Code, len)) PushUnicode(static_cast<char32_t>(Utf8Code), Utf8Alt);
-    }
+    InUtf8(b);
     return;
-
   case TState::Paste:
     PasteByte(b);
     return;
   }
+}
+
+void TKeyDecoder::AfterEsc(std::uint8_t b) {
+  if (b == kEscByte) {
+    if (EscCount == 2) PushKey(kbEsc, 0); // three ESCs: the first is surely the Esc key
+    EscCount = 2;
+    return;
+  }
+  if (b == '[' || b == 'O') {
+    AltPrefix = EscCount == 2;
+    State = b == '[' ? TState::Csi : TState::Ss3;
+    Seq.clear();
+    Overflow = false;
+    return;
+  }
+  if (EscCount == 2) PushKey(kbEsc, 0);
+  State = TState::Ground;
+  if (b >= 0x20 && b < 0x7F) {
+    PushChar(b, true);
+  } else if (b == 0x7F || b == 0x08) {
+    PushKey(kbAltBack, kbAltShift);
+  } else if (b < 0x20) {
+    const TControlKey k = ControlKey(b);
+    if (k.Code != 0)
+      PushKey(k.Code, static_cast<std::uint8_t>(kbAltShift | (k.Ctrl ? kbCtrlShift : 0)));
+  } else {
+    StartUtf8(b);
+    Utf8Alt = Utf8Need > 0;
+  }
+}
+
+void TKeyDecoder::InCsi(std::uint8_t b) {
+  if (b >= 0x40 && b <= 0x7E) {
+    if (!Overflow && Seq.empty() && b == 'M') {
+      State = TState::X10Mouse; // `CSI M` + three bytes
+      return;
+    }
+    if (!Overflow && Seq.empty() && b == '[') {
+      State = TState::LinuxFn;
+      return;
+    }
+    EndCsi(b);
+    return;
+  }
+  if (b == '$' && !Seq.empty()) {
+    EndCsi(b); // rxvt's Shift on the editing keys, see kRxvtFinals
+    return;
+  }
+  if (b >= 0x20 && b <= 0x3F) {
+    if (Seq.size() < kMaxSequence)
+      Seq.push_back(static_cast<char>(b));
+    else
+      Overflow = true;
+    return;
+  }
+  // A control byte or a non-ASCII byte cannot be inside a sequence: the sequence is broken.
+  // It is dropped and the byte taken on its own (an ESC starts the next sequence).
+  Reset();
+  Byte(b);
+}
+
+void TKeyDecoder::InSs3(std::uint8_t b) {
+  if ((b >= '0' && b <= '9') || b == ';') {
+    if (Seq.size() < kMaxSequence)
+      Seq.push_back(static_cast<char>(b));
+    else
+      Overflow = true;
+    return;
+  }
+  if (b >= 0x40 && b <= 0x7E) {
+    EndSs3(b);
+    return;
+  }
+  Reset();
+  Byte(b);
+}
+
+void TKeyDecoder::InLinuxFn(std::uint8_t b) {
+  if (b >= kLinuxFnFirst && b <= kLinuxFnLast) {
+    const int mods = AltPrefix ? modAlt : 0;
+    Reset();
+    PushNamedKey(nkF1 + (b - kLinuxFnFirst), mods);
+    return;
+  }
+  Reset();
+  if (b < 0x20 || b >= 0x7F) Byte(b); // the rest of a broken sequence is dropped with it
+}
+
+void TKeyDecoder::InX10Mouse(std::uint8_t b) {
+  if (b < 0x20) {
+    Reset();
+    Byte(b);
+    return;
+  }
+  Seq.push_back(static_cast<char>(b));
+  if (Seq.size() == 3) EndX10();
+}
+
+void TKeyDecoder::InUtf8(std::uint8_t b) {
+  if ((b & 0xC0) != 0x80) {
+    // A character cut short: dropped, and the byte taken on its own.
+    Utf8Need = Utf8Len = 0;
+    State = TState::Ground;
+    Byte(b);
+    return;
+  }
+  Utf8Code = Utf8Code << 6 | (b & 0x3Fu);
+  ++Utf8Len;
+  if (--Utf8Need > 0) return;
+  State = TState::Ground;
+  const int len = Utf8Len;
+  Utf8Len = 0;
+  if (IsCharacter(Utf8Code, len)) PushUnicode(static_cast<char32_t>(Utf8Code), Utf8Alt);
 }
 
 void TKeyDecoder::Ground(std::uint8_t b) {
@@ -383,91 +392,106 @@ void TKeyDecoder::EndCsi(std::uint8_t final) {
   Reset();
   if (overflow) return;
   if (!seq.empty() && seq[0] == '<') {
-    // SGR mouse report `CSI < b ; x ; y M|m`.
-    TParams p;
-    if ((final != 'M' && final != 'm') || !ParseParams(std::string_view(seq).substr(1), p) ||
-        p.Count != 3 || p.Value[0] < 0 || p.Value[1] < 1 || p.Value[2] < 1) {
-      return;
-    }
-    Mouse(p.Value[0], p.Value[1] - 1, p.Value[2] - 1, final == 'm');
+    SgrMouse(std::string_view(seq).substr(1), final);
     return;
   }
   TParams p;
   if (!ParseParams(seq, p)) return; // private markers, sub-parameters, intermediates: not keys
   const int altMods = alt ? modAlt : 0;
+  if (final == '~' || final == '$' || final == '^' || final == '@')
+    TildeKey(final, p, altMods);
+  else if (final == 'u')
+    CsiUKey(p, altMods);
+  else
+    LetterKey(final, p, altMods);
+}
 
-  if (final == '~' || final == '$' || final == '^' || final == '@') {
-    int extra = 0;
-    for (const TRxvtFinal& r : kRxvtFinals) {
-      if (r.Final == static_cast<char>(final)) extra = r.Modifiers;
-    }
-    const int n = p.Value[0];
-    if (final == '~' && n == kPasteStart && p.Count == 1) {
-      State = TState::Paste;
-      PasteMatch = 0;
-      PasteCr = false;
-      PasteOpen = false;
-      PasteReplaced = 0;
-      PasteLastMs = Now;
-      Utf8Need = Utf8Len = 0;
-      return;
-    }
-    if (final == '~' && n == 27 && p.Count == 3) {
-      // xterm's modifyOtherKeys form `CSI 27 ; mods ; code ~`, the same as `CSI code ; mods u`.
-      final = 'u';
-      p.Value[0] = p.Value[2];
-      p.Count = 2;
-    } else {
-      if (p.Count > (extra != 0 ? 1 : 2)) return;
-      for (const TTildeKey& t : kTildeKeys) {
-        if (t.Number == n) {
-          PushNamedKey(t.Key, ModifiersOf(p.Count > 1 ? p.Value[1] : 1) | extra | altMods);
-          return;
-        }
-      }
-      return; // 201 without a paste, unknown numbers
-    }
-  }
-
-  if (final == 'u') {
-    // `CSI code ; mods u`: keys the legacy encoding cannot tell apart (Ctrl+Enter, Ctrl+BS).
-    if (p.Count < 1 || p.Count > 2 || p.Value[0] < 0) return;
-    const int code = p.Value[0];
-    const int mods = ModifiersOf(p.Count > 1 ? p.Value[1] : 1) | altMods;
-    const std::uint8_t shift = ShiftStateOf(mods);
-    const bool hasAlt = (mods & (modAlt | modMeta)) != 0;
-    if (code == 13) {
-      PushNamedKey(nkEnter, mods);
-    } else if (code == 9) {
-      PushKey((mods & modShift) ? kbShiftTab : kbTab, shift);
-    } else if (code == 27) {
-      PushKey(kbEsc, shift);
-    } else if (code == 127 || code == 8) {
-      TKeyCode k = kbBack;
-      if (hasAlt)
-        k = (mods & modShift) ? kbAltShiftBack : kbAltBack;
-      else if (mods & modCtrl)
-        k = kbCtrlBack;
-      PushKey(k, shift);
-    } else if (code >= 0x20 && code < 0x7F) {
-      const char c = static_cast<char>(code);
-      TKeyCode k = 0;
-      if ((mods & modCtrl) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-        k = ControlKey(static_cast<std::uint8_t>((c | 0x20) - 'a' + 1)).Code;
-      } else if (hasAlt) {
-        k = AltKeyCodeForChar(c);
-      }
-      PushKey(k != 0 ? k : KeyCodeForChar(static_cast<std::uint8_t>(c)), shift);
-    } else if (code >= 0x80 && IsCharacter(static_cast<std::uint32_t>(code), 0)) {
-      std::uint8_t ch = 0;
-      if (UnicodeToCp437(static_cast<char32_t>(code), ch))
-        PushKey(KeyCodeForChar(ch), shift);
-      else if (!hasAlt)
-        PushForeign(static_cast<char32_t>(code), shift);
-    }
+void TKeyDecoder::SgrMouse(std::string_view params, std::uint8_t final) {
+  // SGR mouse report `CSI < b ; x ; y M|m`.
+  TParams p;
+  if ((final != 'M' && final != 'm') || !ParseParams(params, p) || p.Count != 3 || p.Value[0] < 0 ||
+      p.Value[1] < 1 || p.Value[2] < 1) {
     return;
   }
+  Mouse(p.Value[0], p.Value[1] - 1, p.Value[2] - 1, final == 'm');
+}
 
+void TKeyDecoder::TildeKey(std::uint8_t final, TParams p, int altMods) {
+  int extra = 0;
+  for (const TRxvtFinal& r : kRxvtFinals) {
+    if (r.Final == static_cast<char>(final)) extra = r.Modifiers;
+  }
+  const int n = p.Value[0];
+  if (final == '~' && n == kPasteStart && p.Count == 1) {
+    StartPaste();
+    return;
+  }
+  if (final == '~' && n == 27 && p.Count == 3) {
+    // xterm's modifyOtherKeys form `CSI 27 ; mods ; code ~`, the same as `CSI code ; mods u`.
+    p.Value[0] = p.Value[2];
+    p.Count = 2;
+    CsiUKey(p, altMods);
+    return;
+  }
+  if (p.Count > (extra != 0 ? 1 : 2)) return;
+  for (const TTildeKey& t : kTildeKeys) {
+    if (t.Number == n) {
+      PushNamedKey(t.Key, ModifiersOf(p.Count > 1 ? p.Value[1] : 1) | extra | altMods);
+      return;
+    }
+  }
+  // 201 without a paste, unknown numbers: no key.
+}
+
+void TKeyDecoder::StartPaste() {
+  State = TState::Paste;
+  PasteMatch = 0;
+  PasteCr = false;
+  PasteOpen = false;
+  PasteReplaced = 0;
+  PasteLastMs = Now;
+  Utf8Need = Utf8Len = 0;
+}
+
+void TKeyDecoder::CsiUKey(const TParams& p, int altMods) {
+  // `CSI code ; mods u`: keys the legacy encoding cannot tell apart (Ctrl+Enter, Ctrl+BS).
+  if (p.Count < 1 || p.Count > 2 || p.Value[0] < 0) return;
+  const int code = p.Value[0];
+  const int mods = ModifiersOf(p.Count > 1 ? p.Value[1] : 1) | altMods;
+  const std::uint8_t shift = ShiftStateOf(mods);
+  const bool hasAlt = (mods & (modAlt | modMeta)) != 0;
+  if (code == 13) {
+    PushNamedKey(nkEnter, mods);
+  } else if (code == 9) {
+    PushKey((mods & modShift) ? kbShiftTab : kbTab, shift);
+  } else if (code == 27) {
+    PushKey(kbEsc, shift);
+  } else if (code == 127 || code == 8) {
+    TKeyCode k = kbBack;
+    if (hasAlt)
+      k = (mods & modShift) ? kbAltShiftBack : kbAltBack;
+    else if (mods & modCtrl)
+      k = kbCtrlBack;
+    PushKey(k, shift);
+  } else if (code >= 0x20 && code < 0x7F) {
+    const char c = static_cast<char>(code);
+    TKeyCode k = 0;
+    if ((mods & modCtrl) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+      k = ControlKey(static_cast<std::uint8_t>((c | 0x20) - 'a' + 1)).Code;
+    } else if (hasAlt) {
+      k = AltKeyCodeForChar(c);
+    }
+    PushKey(k != 0 ? k : KeyCodeForChar(static_cast<std::uint8_t>(c)), shift);
+  } else if (code >= 0x80 && IsCharacter(static_cast<std::uint32_t>(code), 0)) {
+    std::uint8_t ch = 0;
+    if (UnicodeToCp437(static_cast<char32_t>(code), ch))
+      PushKey(KeyCodeForChar(ch), shift);
+    else if (!hasAlt)
+      PushForeign(static_cast<char32_t>(code), shift);
+  }
+}
+
+void TKeyDecoder::LetterKey(std::uint8_t final, const TParams& p, int altMods) {
   for (const TFinalKey& f : kCsiFinals) {
     if (f.Final != static_cast<char>(final)) continue;
     if (p.Count == 0) {

@@ -42,10 +42,31 @@ public:
 private:
   enum class TState : std::uint8_t { Ground, Esc, Csi, Ss3, LinuxFn, X10Mouse, Utf8, Paste };
 
+  // Decimal parameters of a sequence ("1;5" -> {1, 5}); an empty parameter is -1.
+  struct TParams {
+    int Value[4] = {-1, -1, -1, -1};
+    int Count = 0;
+  };
+  // False for anything that is not plain numbers and semicolons, or too many of them.
+  static bool ParseParams(std::string_view s, TParams& p);
+
+  // One byte, handed to the function of the state the decoder is in.
   void Byte(std::uint8_t b);
   void Ground(std::uint8_t b);
+  void AfterEsc(std::uint8_t b);
+  void InCsi(std::uint8_t b);
+  void InSs3(std::uint8_t b);
+  void InLinuxFn(std::uint8_t b);
+  void InX10Mouse(std::uint8_t b);
+  void InUtf8(std::uint8_t b);
   void StartUtf8(std::uint8_t b);
+  // A whole CSI sequence, handed to the function of its family of reports.
   void EndCsi(std::uint8_t final);
+  void SgrMouse(std::string_view params, std::uint8_t final); // `CSI < b ; x ; y M|m`
+  void TildeKey(std::uint8_t final, TParams p, int altMods);  // `CSI n ; mods ~` and rxvt's $ ^ @
+  void StartPaste();                                          // `CSI 200 ~`
+  void CsiUKey(const TParams& p, int altMods);                // `CSI code ; mods u`
+  void LetterKey(std::uint8_t final, const TParams& p, int altMods); // cursor keys, F1-F4...
   void EndSs3(std::uint8_t final);
   void EndX10();
   void PasteByte(std::uint8_t b);

@@ -129,95 +129,102 @@ void TScreenWriter::Blank(TCell* cells, int n) const {
   for (int i = 0; i < n; ++i) cells[i] = TCell{' ', static_cast<std::uint8_t>(Pen.Attr)};
 }
 
+std::string TScreenWriter::AbsoluteMove(int x, int y) {
+  // CUP, with the parameters that are 1 left out.
+  std::string move = "\x1b[";
+  if (x != 0 || y != 0) AppendInt(move, y + 1);
+  if (x != 0) {
+    move.push_back(';');
+    AppendInt(move, x + 1);
+  }
+  move.push_back('H');
+  return move;
+}
+
+std::string TScreenWriter::VerticalMove(int y) const {
+  // Keeping the column: LF (raw mode: down only), reverse index, CUD, CUU, VPA. LF and RI would
+  // scroll at the screen's edge, which a move inside the screen never reaches.
+  const int dy = y - Pen.Y;
+  if (dy == 0) return {};
+  std::string rel;
+  if (dy > 0) {
+    AppendCsi(rel, dy, 'B');
+    if (dy <= static_cast<int>(rel.size())) {
+      rel.clear();
+      AppendRepeated(rel, "\n", dy);
+    }
+  } else {
+    AppendCsi(rel, -dy, 'A');
+    if (-dy * 2 <= static_cast<int>(rel.size())) {
+      rel.clear();
+      AppendRepeated(rel, "\x1bM", -dy);
+    }
+  }
+  std::string vpa;
+  AppendCsi(vpa, y + 1, 'd');
+  return vpa.size() < rel.size() ? vpa : rel;
+}
+
+std::string TScreenWriter::HorizontalMove(int x, int y, const TCell* want, bool& rewrite) const {
+  // CR, BS, CUF, CUB, CHA, or the cells in between written again when they already show what
+  // they should and in the current colours (rewrite tells that).
+  rewrite = false;
+  if (x == Pen.X) return {};
+  std::string cha;
+  AppendCsi(cha, x + 1, 'G');
+  std::string horizontal = cha;
+  std::string cr = "\r";
+  if (x > 0) AppendCsi(cr, x, 'C');
+  if (cr.size() < horizontal.size()) horizontal = cr;
+  if (Pen.X > x) {
+    std::string back;
+    AppendCsi(back, Pen.X - x, 'D');
+    if (Pen.X - x <= static_cast<int>(back.size())) {
+      back.clear();
+      AppendRepeated(back, "\b", Pen.X - x);
+    }
+    if (back.size() < horizontal.size()) horizontal = back;
+  } else if (Pen.X >= 0 && Pen.X < x) {
+    std::string fwd;
+    AppendCsi(fwd, x - Pen.X, 'C');
+    if (fwd.size() <= horizontal.size()) horizontal = fwd;
+    if (want != nullptr) {
+      const TCell* shown = &Last.At(0, y);
+      std::string again;
+      bool ok = true;
+      for (int i = Pen.X; i < x && ok; ++i) {
+        ok = want[i].Attr == Pen.Attr && Looks(shown[i], want[i]);
+        again += Glyphs[want[i].Ch];
+        ok = ok && again.size() < horizontal.size();
+      }
+      if (ok) {
+        horizontal = again;
+        rewrite = true;
+      }
+    }
+  }
+  return horizontal;
+}
+
 void TScreenWriter::MoveTo(int x, int y, const TCell* want, std::string& out) {
   if (Pen.Y == y && Pen.X == x) return;
-  // Absolute: CUP.
-  std::string best = "\x1b[";
-  if (x != 0 || y != 0) AppendInt(best, y + 1);
-  if (x != 0) {
-    best.push_back(';');
-    AppendInt(best, x + 1);
-  }
-  best.push_back('H');
+  const std::string absolute = AbsoluteMove(x, y);
   if (Pen.Y < 0) {
-    out += best;
-    Pen.X = x;
-    Pen.Y = y;
-    return;
-  }
-
-  // Vertical part, keeping the column: LF (raw mode: down only), reverse index, CUD, CUU, VPA.
-  // LF and RI would scroll at the screen's edge, which a move inside the screen never reaches.
-  std::string vertical;
-  const int dy = y - Pen.Y;
-  if (dy != 0) {
-    std::string rel;
-    if (dy > 0) {
-      AppendCsi(rel, dy, 'B');
-      if (dy <= static_cast<int>(rel.size())) {
-        rel.clear();
-        AppendRepeated(rel, "\n", dy);
-      }
-    } else {
-      AppendCsi(rel, -dy, 'A');
-      if (-dy * 2 <= static_cast<int>(rel.size())) {
-        rel.clear();
-        AppendRepeated(rel, "\x1bM", -dy);
-      }
-    }
-    std::string vpa;
-    AppendCsi(vpa, y + 1, 'd');
-    vertical = vpa.size() < rel.size() ? vpa : rel;
-  }
-
-  // Horizontal part: CR, BS, CUF, CUB, CHA, or the cells in between written again when they
-  // already show what they should and in the current colours.
-  std::string horizontal;
-  bool rewrite = false; // the cells in between are written again
-  if (x != Pen.X) {
-    std::string cha;
-    AppendCsi(cha, x + 1, 'G');
-    horizontal = cha;
-    std::string cr = "\r";
-    if (x > 0) AppendCsi(cr, x, 'C');
-    if (cr.size() < horizontal.size()) horizontal = cr;
-    if (Pen.X > x) {
-      std::string back;
-      AppendCsi(back, Pen.X - x, 'D');
-      if (Pen.X - x <= static_cast<int>(back.size())) {
-        back.clear();
-        AppendRepeated(back, "\b", Pen.X - x);
-      }
-      if (back.size() < horizontal.size()) horizontal = back;
-    } else if (Pen.X >= 0 && Pen.X < x) {
-      std::string fwd;
-      AppendCsi(fwd, x - Pen.X, 'C');
-      if (fwd.size() <= horizontal.size()) horizontal = fwd;
-      if (want != nullptr) {
-        const TCell* shown = &Last.At(0, y);
-        std::string again;
-        bool ok = true;
-        for (int i = Pen.X; i < x && ok; ++i) {
-          ok = want[i].Attr == Pen.Attr && Looks(shown[i], want[i]);
-          again += Glyphs[want[i].Ch];
-          ok = ok && again.size() < horizontal.size();
-        }
-        if (ok) {
-          horizontal = again;
-          rewrite = true;
-        }
-      }
-    }
-  }
-  // A pending wrap ends with CR or CHA before anything else moves; cells written again must be
-  // on their own row.
-  const std::string relative = Pen.X < 0 ? horizontal + vertical : vertical + horizontal;
-  if (relative.size() < best.size()) {
-    out += relative;
-    // What they show now, to the colour (a blank may have had another foreground).
-    if (rewrite) std::copy(want + Pen.X, want + x, &Last.At(Pen.X, y));
+    out += absolute;
   } else {
-    out += best;
+    bool rewrite = false;
+    const std::string vertical = VerticalMove(y);
+    const std::string horizontal = HorizontalMove(x, y, want, rewrite);
+    // A pending wrap ends with CR or CHA before anything else moves; cells written again must
+    // be on their own row.
+    const std::string relative = Pen.X < 0 ? horizontal + vertical : vertical + horizontal;
+    if (relative.size() < absolute.size()) {
+      out += relative;
+      // What they show now, to the colour (a blank may have had another foreground).
+      if (rewrite) std::copy(want + Pen.X, want + x, &Last.At(Pen.X, y));
+    } else {
+      out += absolute;
+    }
   }
   Pen.X = x;
   Pen.Y = y;

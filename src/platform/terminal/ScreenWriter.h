@@ -57,7 +57,12 @@ private:
            (a.Attr == b.Attr || (Canon[a.Ch] == Canon[' '] && ((a.Attr ^ b.Attr) & 0xF0) == 0));
   }
   bool RowLooks(const TCell* a, const TCell* b, int n) const;
+  // The shortest bytes that take the pen to (x, y): absolute, or a vertical and a horizontal
+  // part relative to where it is.
   void MoveTo(int x, int y, const TCell* want, std::string& out);
+  static std::string AbsoluteMove(int x, int y);
+  std::string VerticalMove(int y) const;
+  std::string HorizontalMove(int x, int y, const TCell* want, bool& rewrite) const;
   void SetAttr(int attr, std::string& out);
   // The cells of row y that differ from want, written; with force every cell.
   void PaintRow(int y, const TCell* want, bool force, std::string& out);

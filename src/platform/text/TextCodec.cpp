@@ -346,6 +346,31 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out) {
   return true;
 }
 
+std::string Cp437FromUtf8OrBytes(std::string_view utf8) {
+  std::string cp437;
+  return Utf8ToCp437(utf8, cp437) ? cp437 : std::string(utf8);
+}
+
+std::string Cp437FromUtf8OrEmpty(std::string_view utf8) {
+  std::string cp437;
+  if (!Utf8ToCp437(utf8, cp437)) cp437.clear();
+  return cp437;
+}
+
+std::string Cp437FromUtf8OrQuestion(std::string_view utf8) {
+  std::string text;
+  if (Utf8ToCp437(utf8, text)) return text;
+  text.clear();
+  std::string one;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t end = i + 1;
+    while (end < utf8.size() && (Byte(utf8[end]) & 0xC0) == 0x80) ++end;
+    text += Utf8ToCp437(utf8.substr(i, end - i), one) ? one : "?";
+    i = end;
+  }
+  return text;
+}
+
 TTextForm DecodeText(std::string_view fileBytes, std::string& buffer) {
   TTextForm form;
   // At most one byte is added per line end.

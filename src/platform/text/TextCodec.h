@@ -49,6 +49,18 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // surrogates and code points above U+10FFFF are invalid) or holds a character with no CP437 form.
 bool Utf8ToCp437(std::string_view utf8, std::string& out);
 
+// Names of files and the compiler's words are UTF-8; the screen and the messages show CP437.
+// The CP437 form of a UTF-8 text, or the text's own bytes, unchanged, when it has none (it is not
+// valid UTF-8, or holds a character CP437 cannot show).
+std::string Cp437FromUtf8OrBytes(std::string_view utf8);
+// The CP437 form of a UTF-8 text, or an empty text when it has none (for a message that leaves
+// out what it cannot show).
+std::string Cp437FromUtf8OrEmpty(std::string_view utf8);
+// The CP437 form of a UTF-8 text, character by character: a character CP437 cannot show, or a
+// byte sequence that is not valid UTF-8 (a lead byte with its continuation bytes, or a run of
+// continuation bytes at the start), becomes one '?'.
+std::string Cp437FromUtf8OrQuestion(std::string_view utf8);
+
 // File bytes -> buffer text (CP437, every line end CR LF), and the form they came in:
 //  - a UTF-8 byte order mark is dropped and remembered (Bom) when the rest decodes as UTF-8;
 //  - valid UTF-8 whose characters all have CP437 forms is decoded (Encoding Utf8; plain ASCII is

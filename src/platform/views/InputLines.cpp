@@ -135,67 +135,65 @@ void TInputLine::HandleEvent(TEvent& event) {
     ClearEvent(event);
     return;
   }
-  int len = static_cast<int>(Data.size());
   if (event.What == evMouseDown) {
-    auto posAt = [&](TPoint where) {
-      return std::clamp(MakeLocal(where).x - 1 + FirstPos, 0, static_cast<int>(Data.size()));
-    };
-    int anchor = posAt(event.Mouse.Where);
-    CurPos = SelStart = SelEnd = anchor;
-    if (event.Mouse.Double)
-      SelectAll(true);
-    else {
-      while (MouseEvent(event, evMouseMove | evMouseAuto)) {
-        CurPos = posAt(event.Mouse.Where);
-        SelStart = std::min(anchor, CurPos);
-        SelEnd = std::max(anchor, CurPos);
-        adjustFirst();
-        DrawView();
-      }
-    }
+    selectWithMouse(event);
     DrawView();
     ClearEvent(event);
     return;
   }
-  if (event.What != evKeyDown) return;
-  bool shift = event.KeyDown.ShiftState & (kbLeftShift | kbRightShift);
-  int anchor = CurPos == SelStart ? SelEnd : SelStart;
-  auto moveTo = [&](int pos) {
-    pos = std::clamp(pos, 0, static_cast<int>(Data.size()));
-    if (shift) {
-      if (SelStart == SelEnd) anchor = CurPos;
-      SelStart = std::min(anchor, pos);
-      SelEnd = std::max(anchor, pos);
-    } else {
-      SelStart = SelEnd = 0;
-    }
-    CurPos = pos;
+  if (event.What != evKeyDown || !editKey(event)) return;
+  adjustFirst();
+  DrawView();
+  ClearEvent(event);
+}
+
+void TInputLine::selectWithMouse(TEvent& event) {
+  auto posAt = [&](TPoint where) {
+    return std::clamp(MakeLocal(where).x - 1 + FirstPos, 0, static_cast<int>(Data.size()));
   };
+  const int anchor = posAt(event.Mouse.Where);
+  CurPos = SelStart = SelEnd = anchor;
+  if (event.Mouse.Double) {
+    SelectAll(true);
+    return;
+  }
+  while (MouseEvent(event, evMouseMove | evMouseAuto)) {
+    CurPos = posAt(event.Mouse.Where);
+    SelStart = std::min(anchor, CurPos);
+    SelEnd = std::max(anchor, CurPos);
+    adjustFirst();
+    DrawView();
+  }
+}
+
+bool TInputLine::editKey(const TEvent& event) {
+  const bool shift = event.KeyDown.ShiftState & (kbLeftShift | kbRightShift);
+  const int len = static_cast<int>(Data.size());
   switch (event.KeyDown.KeyCode) {
   case kbLeft:
-    moveTo(CurPos - 1);
+    moveCursor(CurPos - 1, shift);
     break;
   case kbRight:
-    moveTo(CurPos + 1);
+    moveCursor(CurPos + 1, shift);
     break;
   case kbHome:
-    moveTo(0);
+    moveCursor(0, shift);
     break;
   case kbEnd:
-    moveTo(len);
+    moveCursor(len, shift);
     break;
   case kbCtrlLeft: {
     int p = CurPos;
     while (p > 0 && Data[static_cast<std::size_t>(p - 1)] == ' ') --p;
     while (p > 0 && Data[static_cast<std::size_t>(p - 1)] != ' ') --p;
-    moveTo(p);
+    moveCursor(p, shift);
     break;
   }
   case kbCtrlRight: {
     int p = CurPos;
     while (p < len && Data[static_cast<std::size_t>(p)] != ' ') ++p;
     while (p < len && Data[static_cast<std::size_t>(p)] == ' ') ++p;
-    moveTo(p);
+    moveCursor(p, shift);
     break;
   }
   case kbBack:
@@ -221,26 +219,38 @@ void TInputLine::HandleEvent(TEvent& event) {
     CurPos = SelStart = SelEnd = 0;
     break;
   default:
-    if (!IsPrintable(event)) return;
-    {
-      deleteSelect();
-      char c = static_cast<char>(event.KeyDown.CharCode());
-      if (insertMode_) {
-        if (static_cast<int>(Data.size()) < MaxLen) {
-          Data.insert(static_cast<std::size_t>(CurPos), 1, c);
-          ++CurPos;
-        }
-      } else if (CurPos < static_cast<int>(Data.size())) {
-        Data[static_cast<std::size_t>(CurPos++)] = c;
-      } else if (static_cast<int>(Data.size()) < MaxLen) {
-        Data.push_back(c);
-        ++CurPos;
-      }
-    }
+    if (!IsPrintable(event)) return false;
+    typeChar(static_cast<char>(event.KeyDown.CharCode()));
   }
-  adjustFirst();
-  DrawView();
-  ClearEvent(event);
+  return true;
+}
+
+void TInputLine::moveCursor(int pos, bool extend) {
+  int anchor = CurPos == SelStart ? SelEnd : SelStart;
+  pos = std::clamp(pos, 0, static_cast<int>(Data.size()));
+  if (extend) {
+    if (SelStart == SelEnd) anchor = CurPos;
+    SelStart = std::min(anchor, pos);
+    SelEnd = std::max(anchor, pos);
+  } else {
+    SelStart = SelEnd = 0;
+  }
+  CurPos = pos;
+}
+
+void TInputLine::typeChar(char c) {
+  deleteSelect();
+  if (insertMode_) {
+    if (static_cast<int>(Data.size()) < MaxLen) {
+      Data.insert(static_cast<std::size_t>(CurPos), 1, c);
+      ++CurPos;
+    }
+  } else if (CurPos < static_cast<int>(Data.size())) {
+    Data[static_cast<std::size_t>(CurPos++)] = c;
+  } else if (static_cast<int>(Data.size()) < MaxLen) {
+    Data.push_back(c);
+    ++CurPos;
+  }
 }
 
 // ---- History ----

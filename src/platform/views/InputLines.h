@@ -26,6 +26,14 @@ private:
   // A paste goes in at the cursor as one line, as much of it as MaxLen leaves room for.
   void insertPaste(const std::string& text, bool tooLong);
   void deleteSelect();
+  // A press of the mouse puts the cursor there, a drag selects, a double click selects all.
+  void selectWithMouse(TEvent& event);
+  // False for a key the line does not take.
+  bool editKey(const TEvent& event);
+  // The cursor to pos, the selection stretched with it when extend is set, else dropped.
+  void moveCursor(int pos, bool extend);
+  // A typed character in place of the selection, inserted or over the one at the cursor.
+  void typeChar(char c);
   void adjustFirst();
   bool insertMode_ = true;
 };

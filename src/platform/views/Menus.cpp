@@ -328,36 +328,51 @@ TMenuView::TMenuStep TMenuView::handleKey(const TEvent& e) {
       ParentMenu->navigate_ = TMenuNav::CloseAll;
     return TMenuStep::Close;
   }
+  if (TMenuStep step; moveKey(k, step)) return step;
+  if (k == kbEnter) return openOrChoose(Current);
+  return letterKey(e);
+}
+
+bool TMenuView::moveKey(TKeyCode k, TMenuStep& step) {
+  step = TMenuStep::GoOn;
   if ((bar_ && (k == kbLeft || k == kbRight)) || (!bar_ && (k == kbUp || k == kbDown))) {
     nextItem((k == kbLeft || k == kbUp) ? -1 : 1);
-    return TMenuStep::GoOn;
+    return true;
   }
   if (bar_ && k == kbDown) {
     autoOpen_ = true;
-    return TMenuStep::GoOn;
+    return true;
   }
   if (!bar_ && (k == kbLeft || k == kbRight)) {
-    if (!ParentMenu) return TMenuStep::GoOn;
+    // A box goes over to the next pull-down of the bar above it.
+    if (!ParentMenu) return true;
     ParentMenu->navigate_ = k == kbLeft ? TMenuNav::Prev : TMenuNav::Next;
-    return TMenuStep::Close;
+    step = TMenuStep::Close;
+    return true;
   }
-  if (!bar_ && (k == kbHome || k == kbEnd)) {
-    if (k == kbHome) {
-      Current = Menu->Items.get();
-      if (Current && Current->IsLine()) nextItem(1);
-    } else {
-      Current = Menu->Items ? Menu->Items->Last() : nullptr;
-      if (Current && Current->IsLine()) nextItem(-1);
-    }
-    return TMenuStep::GoOn;
+  if (!bar_ && k == kbHome) {
+    Current = Menu->Items.get();
+    if (Current && Current->IsLine()) nextItem(1);
+    return true;
   }
-  if (k == kbEnter) {
-    if (Current && Current->SubMenu)
-      autoOpen_ = true;
-    else if (itemEnabled(Current))
-      return closeAll(Current->Command);
-    return TMenuStep::GoOn;
+  if (!bar_ && k == kbEnd) {
+    Current = Menu->Items ? Menu->Items->Last() : nullptr;
+    if (Current && Current->IsLine()) nextItem(-1);
+    return true;
   }
+  return false;
+}
+
+TMenuView::TMenuStep TMenuView::openOrChoose(TMenuItem* item) {
+  if (item && item->SubMenu)
+    autoOpen_ = true;
+  else if (itemEnabled(item))
+    return closeAll(item->Command);
+  return TMenuStep::GoOn;
+}
+
+TMenuView::TMenuStep TMenuView::letterKey(const TEvent& e) {
+  const TKeyCode k = e.KeyDown.KeyCode;
   // Alt+letter goes to the bar; a plain letter picks an entry of this level.
   const char alt = GetAltChar(k);
   if (alt && ParentMenu && topMenu()->FindItem(alt)) return replayInParent(e);
@@ -365,11 +380,7 @@ TMenuView::TMenuStep TMenuView::handleKey(const TEvent& e) {
   if (TMenuItem* item = FindItem(ch)) {
     Current = item;
     if (bar_ && alt) escClosesAll_ = true;
-    if (item->SubMenu)
-      autoOpen_ = true;
-    else if (itemEnabled(item))
-      return closeAll(item->Command);
-    return TMenuStep::GoOn;
+    return openOrChoose(item);
   }
   // An item's hot key ends the menu with that command.
   if (TMenuItem* hot = topMenu()->FindHotKey(k); hot && itemEnabled(hot))

@@ -94,6 +94,12 @@ protected:
   // Runs the current entry's submenu; Close when this level closes with it.
   TMenuStep runSubMenu();
   TMenuStep handleKey(const TEvent& e);
+  // The arrows, Home and End (false for any other key), with the step they end in.
+  bool moveKey(TKeyCode k, TMenuStep& step);
+  // Opens an entry's submenu, or ends the menu with its command when it is enabled.
+  TMenuStep openOrChoose(TMenuItem* item);
+  // A letter, an Alt+letter or an entry's hot key.
+  TMenuStep letterKey(const TEvent& e);
   TMenuStep handleMouse(const TEvent& e, TMenuItem* reopened);
   // Ends this level with a command (0: none) and every level above it.
   TMenuStep closeAll(std::uint16_t command);

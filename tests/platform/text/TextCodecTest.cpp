@@ -235,6 +235,41 @@ TEST(Utf8Conversion, RejectsInvalidOrUnmappableInput) {
   }
 }
 
+// The ways of showing a UTF-8 name on a CP437 screen: the whole name converted, or left as it is,
+// or left out; and the name converted character by character with '?' for what CP437 cannot show.
+TEST(Utf8Conversion, Cp437FormOrBytesOrEmptyOrQuestionMarks) {
+  struct TCase {
+    const char* Why;
+    std::string Utf8;
+    bool Whole; // the whole text has a CP437 form
+    std::string OrBytes;
+    std::string OrQuestion;
+  };
+  const TCase cases[] = {
+      {"empty", "", true, "", ""},
+      {"ascii", "calc.grm", true, "calc.grm", "calc.grm"},
+      {"all in CP437", "Grüße ½", true,
+       "Gr\x81\xE1"
+       "e \xAB",
+       "Gr\x81\xE1"
+       "e \xAB"},
+      {"euro among CP437 letters", "ä€b", false,
+       "\xC3\xA4\xE2\x82\xAC"
+       "b",
+       "\x84?b"},
+      {"emoji", "a\xF0\x9F\x98\x80", false, "a\xF0\x9F\x98\x80", "a?"},
+      {"lone continuation bytes at the start", "\x80\x80z", false, "\x80\x80z", "?z"},
+      {"truncated sequence at the end", "ü\xC3", false, "\xC3\xBC\xC3", "\x81?"},
+      {"byte FF", "x\xFFy", false, "x\xFFy", "x?y"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    EXPECT_EQ(Show(Cp437FromUtf8OrBytes(c.Utf8)), Show(c.OrBytes));
+    EXPECT_EQ(Show(Cp437FromUtf8OrEmpty(c.Utf8)), Show(c.Whole ? c.OrQuestion : ""));
+    EXPECT_EQ(Show(Cp437FromUtf8OrQuestion(c.Utf8)), Show(c.OrQuestion));
+  }
+}
+
 TEST(DecodeText, FormsAndLineEnds) {
   using E = TEncoding;
   using L = TLineEnds;

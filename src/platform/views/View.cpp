@@ -1,4 +1,4 @@
-#include "platform/views/Views.h"
+#include "platform/views/View.h"
 
 #include <algorithm>
 #include <climits>
