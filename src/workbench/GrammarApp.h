@@ -40,10 +40,10 @@ public:
   void HandleEvent(platform::TEvent& event) override;
   std::unique_ptr<platform::TMenuBar> InitMenuBar(const platform::TRect& r) override;
   std::unique_ptr<platform::TStatusLine> InitStatusLine(const platform::TRect& r) override;
-  // The terminal hung up or the process was told to end: the modified grammar texts are saved
-  // beside their files first (EmergencySave), the terminal given back, what was written told on
-  // the standard error, and the process ends with status 1. With nothing modified it ends as
-  // the signal would.
+  // The terminal hung up or the process was told to end: a compiler that Make runs is stopped,
+  // the modified grammar texts are saved beside their files (EmergencySave), the terminal given
+  // back, what was written told on the standard error, and the process ends with status 1. With
+  // nothing modified it ends as the signal would.
   void HangUp(int signal) override;
 
   // The command handlers.
