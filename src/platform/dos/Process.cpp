@@ -112,6 +112,9 @@ bool TProcess::Start(const std::vector<std::string>& Argv, TLineHandler Handler)
   ::posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_adddup2(&Actions, Fds[1], 1);
   ::posix_spawn_file_actions_adddup2(&Actions, Fds[1], 2);
+  // Nothing else of this program's: not the terminal, nor a file it holds (a child that lingers
+  // would keep it open).
+  ::posix_spawn_file_actions_addclosefrom_np(&Actions, 3);
   ::posix_spawnattr_init(&Attr);
   // A group of its own, so that Stop ends what it starts too; default signals, none blocked.
   ::posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |

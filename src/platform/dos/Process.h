@@ -35,10 +35,10 @@ public:
   // A child that still runs is stopped; what it started too.
   ~TProcess();
 
-  // Starts Argv (Argv[0] a path) in the current directory with no input, in a process group of
-  // its own and with every signal at its default; each line of its output and error output goes
-  // to OnLine (which may be empty) as it comes, from Poll and Stop. False, with Reason, when it
-  // could not be started.
+  // Starts Argv (Argv[0] a path) in the current directory with no input and no other file of
+  // this program's, in a process group of its own and with every signal at its default; each line
+  // of its output and error output goes to OnLine (which may be empty) as it comes, from Poll and
+  // Stop. False, with Reason, when it could not be started.
   bool Start(const std::vector<std::string>& Argv, TLineHandler OnLine);
   // Takes the output that comes within TimeoutMs (0: only what is there); once the output has
   // ended, reaps the child when it has ended (waiting at most as long). True while it runs.
