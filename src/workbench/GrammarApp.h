@@ -1,4 +1,14 @@
 #pragma once
+// Which file holds which commands (the menu bar: WorkbenchMenus.cpp; the status line and the
+// hints: StatusLine.cpp; the dispatch of commands: GrammarApp.cpp):
+//   File      FileCommands.cpp (the recent files: WorkbenchMenus.cpp; Show Clipboard too)
+//   Search    SearchCommands.cpp
+//   Generate  GenerateCommand.cpp, its progress window GeneratingWindow.cpp
+//   Make      Make.cpp; the compiler's output: CompilerOutput.cpp; the runner: dos/Process.h
+//   Debug     DebugCommands.cpp, DiagramView.cpp (the windows: DebugViews.cpp, *View*.cpp)
+//   Options   OptionsCommands.cpp (About too), OptionsDialog.cpp
+//   Window    the framework's; Messages: MessagesWindow.cpp
+//   help      F1 in GrammarApp.cpp, the contexts in HelpContexts.h
 // The workbench's application: its menu bar and status line, F1 opening the help file on the
 // focused entry, right and middle clicks dropped everywhere, and one handler per command.
 
