@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Process.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/TextFile.h"
 #include "workbench/GrammarApp.h"
@@ -130,6 +131,7 @@ std::string EmergencySaveReport(const std::vector<TEmergencySaved>& saved) {
 }
 
 void TGrammarApp::HangUp(int signal) {
+  platform::StopRunningProcesses(); // the compiler of a Make, which would outlive the program
   const std::vector<TEmergencySaved> saved =
       DeskTop ? EmergencySave(*DeskTop) : std::vector<TEmergencySaved>{};
   if (saved.empty()) {

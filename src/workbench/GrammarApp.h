@@ -1,4 +1,14 @@
 #pragma once
+// Which file holds which commands (the menu bar: WorkbenchMenus.cpp; the status line and the
+// hints: StatusLine.cpp; the dispatch of commands: GrammarApp.cpp):
+//   File      FileCommands.cpp (the recent files: WorkbenchMenus.cpp; Show Clipboard too)
+//   Search    SearchCommands.cpp
+//   Generate  GenerateCommand.cpp, its progress window GeneratingWindow.cpp
+//   Make      Make.cpp; the compiler's output: CompilerOutput.cpp; the runner: dos/Process.h
+//   Debug     DebugCommands.cpp, DiagramView.cpp (the windows: DebugViews.cpp, *View*.cpp)
+//   Options   OptionsCommands.cpp (About too), OptionsDialog.cpp
+//   Window    the framework's; Messages: MessagesWindow.cpp
+//   help      F1 in GrammarApp.cpp, the contexts in HelpContexts.h
 // The workbench's application: its menu bar and status line, F1 opening the help file on the
 // focused entry, right and middle clicks dropped everywhere, and one handler per command.
 
@@ -40,10 +50,10 @@ public:
   void HandleEvent(platform::TEvent& event) override;
   std::unique_ptr<platform::TMenuBar> InitMenuBar(const platform::TRect& r) override;
   std::unique_ptr<platform::TStatusLine> InitStatusLine(const platform::TRect& r) override;
-  // The terminal hung up or the process was told to end: the modified grammar texts are saved
-  // beside their files first (EmergencySave), the terminal given back, what was written told on
-  // the standard error, and the process ends with status 1. With nothing modified it ends as
-  // the signal would.
+  // The terminal hung up or the process was told to end: a compiler that Make runs is stopped,
+  // the modified grammar texts are saved beside their files (EmergencySave), the terminal given
+  // back, what was written told on the standard error, and the process ends with status 1. With
+  // nothing modified it ends as the signal would.
   void HangUp(int signal) override;
 
   // The command handlers.

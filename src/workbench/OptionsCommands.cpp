@@ -1,10 +1,8 @@
-// The About box, the Generate Options dialog, the video mode toggle, the desktop commands and
-// Make.
+// The About box, the Generate Options command, the video mode toggle and the desktop commands.
 
 #include "model/GenerationState.h"
 #include "platform/views/Dialogs.h"
 #include "workbench/GrammarApp.h"
-#include "workbench/HelpContexts.h"
 #include "workbench/OptionsDialog.h"
 
 #ifndef BRAMOL_VERSION
@@ -14,19 +12,6 @@
 namespace bramol {
 
 using namespace platform;
-
-TGenerateOptionsDialog::TGenerateOptionsDialog()
-    : TDialog(TRect(0, 0, 30, 10), "Generate Options") {
-  Options |= ofCentered;
-  HelpCtx = hcGenerateOptions; // F1 in the dialog: its own topic
-  auto buttons = std::make_unique<TRadioButtons>(
-      TRect(2, 4, 28, 6), std::vector<std::string>{"as Program", "as Unit   "});
-  auto label = std::make_unique<TLabel>(TRect(2, 2, 28, 3), "~G~enerate Output ...", buttons.get());
-  Insert(std::move(label));
-  OutputButtons = Insert(std::move(buttons));
-  Insert(std::make_unique<TButton>(TRect(2, 7, 12, 9), "~O~K", cmOK, bfDefault));
-  Insert(std::make_unique<TButton>(TRect(18, 7, 28, 9), "Cancel", cmCancel, bfNormal));
-}
 
 std::string AboutText() {
   return "\x03"

@@ -18,6 +18,28 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsExecutableFile(const std::string& path) {
+  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The first file in the directories of dirList that passes, as it was found.
+std::string SearchPath(const std::string& name, const std::string& dirList,
+                       bool (*passes)(const std::string&)) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) return passes(name) ? name : std::string();
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t colon = dirList.find(':', i);
+    const std::size_t end = colon == std::string::npos ? dirList.size() : colon;
+    std::string candidate = dirList.substr(i, end - i);
+    if (!candidate.empty() && candidate.back() != '/') candidate += '/';
+    candidate += name;
+    if (passes(candidate)) return candidate;
+    if (colon == std::string::npos) return {};
+    i = colon + 1;
+  }
+}
+
 // Resolves "." and ".." and collapses repeated '/' in an absolute path.
 std::string Normalize(const std::string& absolute) {
   std::vector<std::string_view> parts;
@@ -67,19 +89,12 @@ std::string FExpand(const std::string& path) {
 }
 
 std::string FSearch(const std::string& name, const std::string& dirList) {
-  if (name.empty()) return {};
-  if (name.find('/') != std::string::npos) return IsRegularFile(name) ? name : std::string();
-  std::size_t i = 0;
-  for (;;) {
-    const std::size_t colon = dirList.find(':', i);
-    const std::size_t end = colon == std::string::npos ? dirList.size() : colon;
-    std::string candidate = dirList.substr(i, end - i);
-    if (!candidate.empty() && candidate.back() != '/') candidate += '/';
-    candidate += name;
-    if (IsRegularFile(candidate)) return candidate;
-    if (colon == std::string::npos) return {};
-    i = colon + 1;
-  }
+  return SearchPath(name, dirList, IsRegularFile);
+}
+
+std::string FindProgram(const std::string& name, const std::string& dirList) {
+  const std::string found = SearchPath(name, dirList, IsExecutableFile);
+  return found.empty() ? found : FExpand(found);
 }
 
 std::string GetEnv(const std::string& name) {

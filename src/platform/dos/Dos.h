@@ -21,6 +21,10 @@ std::string FExpand(const std::string& path);
 // there is none. A name containing '/' is only tested as it is.
 std::string FSearch(const std::string& name, const std::string& dirList);
 
+// The executable file that a program name stands for, as a full path (FExpand): searched as
+// FSearch does, a regular file that may be executed; "" when there is none.
+std::string FindProgram(const std::string& name, const std::string& dirList);
+
 // The value of an environment variable, "" when it is unset.
 std::string GetEnv(const std::string& name);
 

@@ -138,6 +138,15 @@ bool TProgram::InputWaiting() {
   return true;
 }
 
+bool TProgram::PollEvent(TEvent& event, int timeoutMs) {
+  event = TEvent{};
+  TTermEvent te;
+  if (!backend_.GetEvent(te, timeoutMs)) return false;
+  if (Translate(te, event)) return true;
+  if (te.What == TTermEvent::Kind::Resize) Flush(); // no loop draws the screen meanwhile
+  return false;
+}
+
 bool TProgram::Translate(const TTermEvent& te, TEvent& e) {
   e = TEvent{};
   switch (te.What) {

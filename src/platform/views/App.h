@@ -40,6 +40,12 @@ public:
   // Whether an event is there already, as GetWaitingEvent would take it; it stays where it is,
   // first in line. For work that gives way to the user.
   bool InputWaiting();
+  // One event of the terminal for work that runs outside the event loops (a compile): waits at
+  // most timeoutMs (0: takes only what is there) and is false when none came. A resize is
+  // followed and shown at once, a hang-up ends the program (HangUp) as in GetEvent; neither Idle,
+  // FilterEvent nor the status line sees the event, and events put meanwhile stay queued for the
+  // loop that follows the work.
+  bool PollEvent(TEvent& event, int timeoutMs);
   void HandleEvent(TEvent& event) override;
   virtual void Idle();
   // The most milliseconds the wait for input may last before Idle is called again (work due

@@ -770,3 +770,41 @@ TEST_F(ViewsTest, APressOnTheStatusLineDuringADragBelongsToTheDrag) {
   Run();
   EXPECT_TRUE(app->Commands.empty());
 }
+
+// PollEvent, for work that runs outside the event loops: one event of the terminal at a time,
+// a resize followed and shown at once, events put meanwhile left for the loop that follows.
+TEST_F(ViewsTest, PollEventTakesTheTerminalsEventsOneAtATime) {
+  App();
+  TEvent put;
+  put.What = evCommand;
+  put.Message.Command = cmTile;
+  app->PutEvent(put);
+  be->PushKey(kbEsc);
+  be->PushClick(3, 4);
+  be->PushResizeStep(100, 40);
+  be->PushText("a");
+  TEvent e;
+  ASSERT_TRUE(app->PollEvent(e, 0));
+  EXPECT_EQ(e.What, evKeyDown);
+  EXPECT_EQ(e.KeyDown.KeyCode, kbEsc);
+  ASSERT_TRUE(app->PollEvent(e, 10));
+  EXPECT_EQ(e.What, evMouseDown);
+  EXPECT_EQ(e.Mouse.Where, (TPoint{3, 4}));
+  ASSERT_TRUE(app->PollEvent(e, 0));
+  EXPECT_EQ(e.What, evMouseUp);
+  // The resize is no event; the views follow it and the terminal shows them at once.
+  const int flushes = be->FlushCount();
+  EXPECT_FALSE(app->PollEvent(e, 0));
+  EXPECT_EQ(e.What, evNothing);
+  EXPECT_EQ(TProgram::DeskTop->Size, (TPoint{100, 38}));
+  EXPECT_EQ(be->FlushCount(), flushes + 1);
+  EXPECT_EQ(be->Text(1, 39, 5), "Alt+X");
+  ASSERT_TRUE(app->PollEvent(e, 0));
+  EXPECT_EQ(e.KeyDown.KeyCode, KeyCodeForChar('a'));
+  EXPECT_FALSE(app->PollEvent(e, 0)); // nothing more
+  // The command put before waits for GetEvent; nothing it took reached the status line.
+  app->GetEvent(e);
+  EXPECT_EQ(e.What, evCommand);
+  EXPECT_EQ(e.Message.Command, cmTile);
+  EXPECT_TRUE(app->Commands.empty());
+}

@@ -46,6 +46,16 @@ TEST_F(HangUpTest, ReachesTheApplicationWithItsSignal) {
   }
 }
 
+TEST_F(HangUpTest, ReachesTheApplicationFromAPoll) {
+  App();
+  be->PushText("a");
+  be->PushHangUp(SIGTERM);
+  TEvent e;
+  ASSERT_TRUE(app->PollEvent(e, 0));
+  EXPECT_THROW(app->PollEvent(e, 0), THungUp);
+  EXPECT_EQ(app->Seen, std::vector<int>{SIGTERM});
+}
+
 // Ends the process with the dialog that was running, as an override would end it (a test may
 // not unwind a modal loop by an exception: the dialog's owner would free it under the desktop).
 class TModalHangUpApp : public TTestApp {
