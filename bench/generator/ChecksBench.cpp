@@ -5,7 +5,7 @@
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 #include "reader/GrammarReader.h"
-#include "support/SyntheticGrammar.h"
+#include "tests/support/SyntheticGrammar.h"
 
 #include <benchmark/benchmark.h>
 

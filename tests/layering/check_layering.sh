@@ -5,9 +5,9 @@
 # what it links (cmake/BramolHeaders.cmake); this check holds the directions between the rooms,
 # relative includes ("../x.h") among them, which no include path sees.
 #
-#   check_layering.sh SOURCE-DIR [BUILD-DIR]   check the tree; BUILD-DIR adds its staged headers
-#   check_layering.sh --self-test              plant one wrong-way include per rule in a scratch
-#                                              tree, and see each one found
+#   check_layering.sh SOURCE-DIR    check the tree
+#   check_layering.sh --self-test   plant one wrong-way include per rule in a scratch tree, and
+#                                   see each one found
 # Exit 0 clean, 1 a wrong-way include (each listed with its rule), 2 bad use.
 
 set -u
@@ -37,21 +37,15 @@ RULES=(
 # --- placing an include -------------------------------------------------------------------------
 
 ROOT=""
-STAGED=()
 
-# The file (a path from ROOT) that an include in FILE reaches, or nothing.
+# The file (a path from ROOT) that an include in FILE reaches, or nothing: beside FILE, then a
+# library's header under src/ ("model/RuleTree.h"), then a header staged under its path from
+# the source folder ("fuzz/EditorOps.h", "tests/support/SyntheticGrammar.h").
 place() {
-  local file=$1 inc=$2 cand dir
-  dir=$(dirname "$ROOT/$file")
-  for cand in "$dir/$inc" "$ROOT/src/$inc"; do
+  local file=$1 inc=$2 cand
+  for cand in "$(dirname "$ROOT/$file")/$inc" "$ROOT/src/$inc" "$ROOT/$inc"; do
     if [ -f "$cand" ]; then
       realpath -m --relative-to="$ROOT" "$cand"
-      return
-    fi
-  done
-  for dir in "${STAGED[@]}"; do
-    if [ -e "$dir/$inc" ]; then
-      realpath -m --relative-to="$ROOT" "$(readlink -f "$dir/$inc")"
       return
     fi
   done
@@ -128,7 +122,7 @@ self_test() {
     printf '#include "%s"\n' "$3" >"$scratch/tree/$1"
   }
   expect() { # WANT(clean|caught) WHY-TEXT description
-    ROOT=$scratch/tree STAGED=()
+    ROOT=$scratch/tree
     out=$(check_tree)
     local rc=$?
     if [ "$1" = clean ] && [ $rc -ne 0 ]; then
@@ -182,14 +176,10 @@ if [ "${1:-}" = --self-test ]; then
   exit $?
 fi
 [ -d "${1:-}" ] || {
-  echo "usage: check_layering.sh SOURCE-DIR [BUILD-DIR] | --self-test" >&2
+  echo "usage: check_layering.sh SOURCE-DIR | --self-test" >&2
   exit 2
 }
 ROOT=$(cd "$1" && pwd)
-STAGED=()
-if [ -n "${2:-}" ] && [ -d "$2/include" ]; then
-  for d in "$2"/include/*/; do STAGED+=("${d%/}"); done
-fi
 if check_tree; then
   echo "layering: every include runs the right way"
 else
