@@ -1,11 +1,11 @@
 // The grammar checks on synthetic grammars of growing size, beside the build they follow. The
 // cost per KB of grammar should stay flat as the grammar grows.
 
-#include "SyntheticGrammar.h"
 #include "generator/GrammarChecks.h"
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 #include "reader/GrammarReader.h"
+#include "tests/support/SyntheticGrammar.h"
 
 #include <benchmark/benchmark.h>
 

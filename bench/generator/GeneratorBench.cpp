@@ -1,12 +1,12 @@
 // BuildGrammar and WriteParser on synthetic grammars of growing size, into memory and into a
 // file. The cost per KB of grammar should stay flat as the grammar grows.
 
-#include "SyntheticGrammar.h"
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
 #include "reader/GrammarReader.h"
+#include "tests/support/SyntheticGrammar.h"
 
 #include <benchmark/benchmark.h>
 

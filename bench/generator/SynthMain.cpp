@@ -1,6 +1,6 @@
 // Writes a synthetic grammar of the given size, for measuring the command as a whole.
 
-#include "SyntheticGrammar.h"
+#include "tests/support/SyntheticGrammar.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // A generation stopped on request: in the reader, in the checks or in the writer, it fails with
 // "Generation stopped", and the older output stays as it was.
 
-#include "../../bench/generator/SyntheticGrammar.h"
 #include "../support/GrammarFixture.h"
+#include "../support/SyntheticGrammar.h"
 #include "OutputFolderFixture.h"
 #include "generator/Pipeline.h"
 

@@ -1,7 +1,7 @@
 // bramol-gen where things go wrong around it: control characters in what it prints, file names
 // with no code page 437 form, too little memory, and signals that end it while it writes.
 
-#include "../../bench/generator/SyntheticGrammar.h"
+#include "../support/SyntheticGrammar.h"
 #include "BramolGenFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,21 +1,27 @@
-// helpdemo: the workbench's menus with their help contexts, and F1 opening the help file
-// ZIRERIRO.HLP on the highlighted entry, on the real terminal. Alt+X quits.
+// helpdemo: the help viewer of the framework on a help file of its own (HELPDEMO.HLP, compiled
+// from helpdemo.hlp.txt beside the program): F1 on a highlighted menu entry opens its topic.
+// Alt+X quits.
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
+#include "platform/help/HelpFile.h"
 #include "platform/help/HelpWindow.h"
 #include "platform/terminal/TermBackend.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
-#include "workbench/Commands.h"
-#include "workbench/HelpContexts.h"
+#include "platform/views/MessageBoxes.h"
 
 using namespace platform;
-using namespace bramol;
 
 namespace {
+
+// The demo's own commands and help contexts (helpdemo.hlp.txt has a topic for each context).
+enum : std::uint16_t { cmAbout = 1000, cmFirst, cmSecond, cmThird };
+enum : std::uint16_t { hcAbout = 7, hcFileMenu = 8, hcEditMenu = 9, hcWindowMenu = 10 };
+enum : std::uint16_t { hcDemoMenu = 100, hcFirst, hcSecond, hcThird };
 
 class THelpDemo : public TApplication {
 public:
@@ -29,37 +35,17 @@ public:
   std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r0) override {
     TRect r = r0;
     r.b.y = r.a.y + 1;
-    auto edit = StdEditMenuItems(
-        NewLine(NewItem("~S~how Clipboard", "", kbNoKey, cmShowClipboard, hcShowClipboard)));
+    auto demo = NewItem("~F~irst", "", kbNoKey, cmFirst, hcFirst,
+                        NewItem("~S~econd", "", kbNoKey, cmSecond, hcSecond,
+                                NewLine(NewItem("~T~hird", "", kbNoKey, cmThird, hcThird))));
     return std::make_unique<TMenuBar>(
-        r,
-        NewMenu(NewSubMenu(
-            "~\xF0~", hcAbout, NewMenu(NewItem("~A~bout", "", kbNoKey, cmAbout, hcAbout)),
-            NewSubMenu(
-                "~F~ile", hcFileMenu, NewMenu(StdFileMenuItems()),
-                NewSubMenu(
-                    "~E~dit", hcEditMenu, NewMenu(std::move(edit)),
-                    NewSubMenu(
-                        "~G~enerate", hcGenerate,
-                        NewMenu(NewItem(
-                            "~G~enerate", "F9", kbF9, cmGenerate, hcGenerate,
-                            NewItem("~O~ptions", "", kbNoKey, cmOptions, hcGenerateOptions,
-                                    NewLine(NewItem("~M~ake", "", kbNoKey, cmMake, hcMake))))),
-                        NewSubMenu("~D~ebug", hcDebugMenu,
-                                   NewMenu(NewItem(
-                                       "~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
-                                       NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
-                                               NewItem("~P~onctuation", "", kbNoKey, cmPunctuation,
-                                                       hcPunctuation)))),
-                                   NewSubMenu("~O~ptions", hcOptionsMenu,
-                                              NewMenu(NewItem(
-                                                  "~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
-                                                  NewItem("~S~ave desktop", "", kbNoKey,
-                                                          cmSaveDesktop, hcSaveDesktop,
-                                                          NewItem("~L~oad desktop", "", kbNoKey,
-                                                                  cmLoadDesktop, hcLoadDesktop)))),
-                                              NewSubMenu("~W~indow", hcWindowMenu,
-                                                         NewMenu(StdWindowMenuItems()))))))))));
+        r, NewMenu(NewSubMenu(
+               "~\xF0~", hcAbout, NewMenu(NewItem("~A~bout", "", kbNoKey, cmAbout, hcAbout)),
+               NewSubMenu("~F~ile", hcFileMenu, NewMenu(StdFileMenuItems()),
+                          NewSubMenu("~E~dit", hcEditMenu, NewMenu(StdEditMenuItems()),
+                                     NewSubMenu("~D~emo", hcDemoMenu, NewMenu(std::move(demo)),
+                                                NewSubMenu("~W~indow", hcWindowMenu,
+                                                           NewMenu(StdWindowMenuItems()))))))));
   }
 
   std::unique_ptr<TStatusLine> InitStatusLine(const TRect& r0) override {
@@ -73,12 +59,12 @@ public:
                         nullptr));
   }
 
-  // F1: the help window on the current help context, as the workbench does it.
+  // F1: the help window on the current help context.
   void GetEvent(TEvent& e) override {
     TApplication::GetEvent(e);
     if (e.What == evCommand && e.Message.Command == cmHelp && !inHelp_) {
       inHelp_ = true;
-      if (ShowHelp(FindHelpFile(), GetHelpCtx())) ClearEvent(e);
+      if (ShowHelp(FindHelpFile("HELPDEMO.HLP"), GetHelpCtx())) ClearEvent(e);
       inHelp_ = false;
     } else if (e.What == evMouseDown && e.Mouse.Buttons != mbLeftButton) {
       e.What = evNothing;
@@ -93,7 +79,8 @@ public:
                  "F1 on any menu entry",
                  mfInformation | mfOKButton);
       ClearEvent(e);
-    } else if (e.What == evCommand && e.Message.Command >= cmAbout && e.Message.Command <= cmMake) {
+    } else if (e.What == evCommand && e.Message.Command >= cmFirst &&
+               e.Message.Command <= cmThird) {
       ClearEvent(e);
     }
   }

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "EditorOps.h"
 #include "Fixture.h"
+#include "fuzz/EditorOps.h"
 #include "platform/text/TextCodec.h"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 // The views under random use (keys, clicks, drags, wheel, pastes, resizes), from fixed seeds: the
 // bounded form of the fuzz target fuzz/ViewsFuzz.cpp.
 
-#include "ViewsOps.h"
+#include "fuzz/ViewsOps.h"
 
 #include <gtest/gtest.h>
 

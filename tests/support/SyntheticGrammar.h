@@ -1,7 +1,7 @@
 #pragma once
-// Synthetic grammars of a given size for the benchmarks: rules in a binary tree of uses (so
-// the procedures nest only as deep as the tree), each with its own key words, groups of both
-// kinds, punctuation and alternatives.
+// Synthetic grammars of a given size, for the benchmarks and for the tests of big grammars: rules
+// in a binary tree of uses (so the procedures nest only as deep as the tree), each with its own key
+// words, groups of both kinds, punctuation and alternatives.
 
 #include <cstddef>
 #include <string>

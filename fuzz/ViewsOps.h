@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "../../support/StandardMenuBar.h"
 #include "platform/terminal/HeadlessBackend.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
+#include "platform/views/Menus.h"
 #include "platform/views/Outline.h"
 
 namespace platform::test {
@@ -53,7 +53,16 @@ public:
             nullptr, false)));
     InsertWindow(std::move(tree));
   }
-  std::unique_ptr<TMenuBar> InitMenuBar(const TRect& r) override { return StandardMenuBar(r); }
+  // File, Edit and Window with the standard entries.
+  std::unique_ptr<TMenuBar> InitMenuBar(const TRect& extent) override {
+    TRect r = extent;
+    r.b.y = r.a.y + 1;
+    return std::make_unique<TMenuBar>(
+        r, NewMenu(NewSubMenu(
+               "~F~ile", 8, NewMenu(StdFileMenuItems()),
+               NewSubMenu("~E~dit", 9, NewMenu(StdEditMenuItems()),
+                          NewSubMenu("~W~indow", 1060, NewMenu(StdWindowMenuItems()))))));
+  }
   void HandleEvent(TEvent& e) override {
     TApplication::HandleEvent(e);
     if (e.What != evCommand) return;
