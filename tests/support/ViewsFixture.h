@@ -16,7 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Printers.h"
 #include "StandardMenuBar.h"
+#include "TempDir.h"
 #include "platform/terminal/HeadlessBackend.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
@@ -138,37 +140,6 @@ protected:
 
 private:
   TCommandSet saved_;
-};
-
-// A fresh temporary directory, removed with all it holds afterwards (read-only parts included).
-class TTempDir {
-public:
-  TTempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "bramol-test-XXXXXX").string();
-    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
-    Path = t;
-  }
-  ~TTempDir() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto& e : fs::recursive_directory_iterator(Path, ec))
-      if (!e.is_symlink(ec))
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(Path, ec);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-  // The path of a name inside it.
-  std::string operator/(std::string_view rel) const { return Path + "/" + std::string(rel); }
-  // Writes a file (and the directories it needs); returns its path.
-  std::string Write(std::string_view rel, const std::string& bytes) const {
-    const std::string p = *this / rel;
-    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-  std::string Path;
 };
 
 } // namespace platform::test

@@ -195,9 +195,13 @@ TEST_F(ViewsTest, QuitEndsRunOnlyWhenEveryViewIsValid) {
   auto* w = static_cast<TStubborn*>(
       app->InsertWindow(std::make_unique<TStubborn>(TRect(0, 0, 20, 8), "S", 1)));
   be->PushKey(kbAltX); // refused
-  be->Then([&] { w->Accept = true; });
+  be->Then([&] {
+    EXPECT_EQ(app->EndState, 0); // still running, the window still there
+    EXPECT_EQ(TProgram::DeskTop->Current, w);
+    w->Accept = true;
+  });
   Run();
-  SUCCEED();
+  EXPECT_EQ(app->EndState, cmQuit);
 }
 
 TEST_F(ViewsTest, WindowMoveResizeZoomAndClose) {
@@ -316,9 +320,8 @@ TEST_F(ViewsTest, ScreenResizeMovesTheViewsAndATinyScreenIsSafe) {
 // Suspend and Resume; the screen is drawn again afterwards.
 TEST_F(ViewsTest, DosShellRunsTheUsersShellAndRedraws) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("bramol shell $HOME;x " + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const TTempDir tmp("bramol shell $HOME;x ");
+  const fs::path dir = tmp.Path;
   const fs::path script = dir / "my sh";
   { std::ofstream(script) << "#!/bin/sh\necho \"SCRIPT-RAN $0 $#\"\nexit 3\n"; }
   fs::permissions(script, fs::perms::owner_all);
@@ -389,7 +392,6 @@ TEST_F(ViewsTest, DosShellRunsTheUsersShellAndRedraws) {
     setenv("SHELL", saved.c_str(), 1);
   else
     unsetenv("SHELL");
-  fs::remove_all(dir);
 }
 
 namespace {
