@@ -20,6 +20,7 @@
 #include "StandardMenuBar.h"
 #include "TempDir.h"
 #include "platform/terminal/HeadlessBackend.h"
+#include "platform/terminal/KeyDecoder.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
 
@@ -92,6 +93,37 @@ protected:
     Run();
     if constexpr (requires { app->Commands.clear(); }) app->Commands.clear();
     return result;
+  }
+
+  // ---- Straight lines, for the views that run no loop of their own ----
+  // A key to the application, carried through its handling to the end before the test goes on.
+  void Press(TKeyCode key, std::uint8_t shift = 0) {
+    be->PushKey(key, shift);
+    Settle();
+  }
+  // The keys of a typed text (code page 437), one by one, as the keyboard gives them.
+  void Press(std::string_view cp437) {
+    for (char c : cp437)
+      Press(c == '\r' || c == '\n' ? TKeyCode(kbEnter)
+                                   : KeyCodeForChar(static_cast<std::uint8_t>(c)));
+  }
+  // Hands the application the events that wait (the keys pressed, the commands they put), as
+  // its loop does, until the loop would wait for input: its idle work is done and the screen
+  // flushed by then. A modal loop started on the way finds no script and fails the test.
+  void Settle() {
+    constexpr TKeyCode settled = 0xFFFF; // a key no view takes, the last event of the batch
+    be->PushKey(settled);
+    for (;;) {
+      TEvent e;
+      app->GetEvent(e);
+      if (e.What == evKeyDown && e.KeyDown.KeyCode == settled) return;
+      app->HandleEvent(e);
+    }
+  }
+  // The whole screen drawn, as when the application starts.
+  void Draw() {
+    app->Redraw();
+    Settle();
   }
 
   // ---- Typing and clicking ----

@@ -285,19 +285,15 @@ TEST_F(GrammarWindowTest, ShowClipboardBringsItToTheFrontAndClosingHidesIt) {
   App();
   app->NewGrammar();
   be->PushKey(kbAltE);
-  be->PushText("s");
-  be->Then([&] {
-    EXPECT_EQ(TProgram::DeskTop->Current, app->ClipboardWindow);
-    EXPECT_TRUE(app->ClipboardWindow->GetState(sfVisible));
-    EXPECT_TRUE(Shows("Clipboard"));
-  });
-  be->PushKey(kbAltF3);
-  be->Then([&] {
-    EXPECT_FALSE(app->ClipboardWindow->GetState(sfVisible));
-    EXPECT_EQ(app->ClipboardWindow->Owner, TProgram::DeskTop);
-    EXPECT_NE(Front(), nullptr);
-  });
-  Run();
+  be->PushText("s"); // in the Edit menu's loop: Show clipboard
+  Settle();
+  EXPECT_EQ(TProgram::DeskTop->Current, app->ClipboardWindow);
+  EXPECT_TRUE(app->ClipboardWindow->GetState(sfVisible));
+  EXPECT_TRUE(Shows("Clipboard"));
+  Press(kbAltF3);
+  EXPECT_FALSE(app->ClipboardWindow->GetState(sfVisible));
+  EXPECT_EQ(app->ClipboardWindow->Owner, TProgram::DeskTop);
+  EXPECT_NE(Front(), nullptr);
 }
 
 TEST_F(GrammarWindowTest, ClosingAGrammarClosesItsDebugWindowsTreeKeyWordsPunctuation) {
