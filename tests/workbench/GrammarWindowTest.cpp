@@ -308,14 +308,11 @@ TEST_F(GrammarWindowTest, ClosingAGrammarClosesItsDebugWindowsTreeKeyWordsPunctu
       app->InsertWindow(std::make_unique<TDebugStandIn>(cmFindTreeWindow, "B", log)));
   GenState().CurrentGrammar = a;
   a->Select();
-  be->PushKey(kbAltF3);
-  be->Then([&] {
-    EXPECT_EQ(log, (std::vector<std::string>{"A 209", "A 211", "A 210"}));
-    EXPECT_EQ(TProgram::DeskTop->IndexOf(a), -1);
-    EXPECT_GE(TProgram::DeskTop->IndexOf(other), 0);
-    EXPECT_EQ(GenState().CurrentGrammar, nullptr);
-  });
-  Run();
+  Press(kbAltF3);
+  EXPECT_EQ(log, (std::vector<std::string>{"A 209", "A 211", "A 210"}));
+  EXPECT_EQ(TProgram::DeskTop->IndexOf(a), -1);
+  EXPECT_GE(TProgram::DeskTop->IndexOf(other), 0);
+  EXPECT_EQ(GenState().CurrentGrammar, nullptr);
 }
 
 TEST_F(GrammarWindowTest, AGrammarSavedUnderAnotherNameStillClosesItsDebugWindows) {
@@ -373,15 +370,12 @@ TEST_F(GrammarWindowTest, ClosingAnotherGrammarLeavesTheCurrentOneAndItsWindows)
   TGrammarWindow* b = OpenFile("B.GRM", CalcGrammar);
   GenState().CurrentGrammar = a;
   b->Select();
-  be->PushKey(kbAltF3);
-  be->Then([&] {
-    EXPECT_TRUE(log.empty());
-    EXPECT_GE(TProgram::DeskTop->IndexOf(tree), 0);
-    EXPECT_EQ(GenState().CurrentGrammar, a);
-    // Generate, Save all and Close all stay: a window is current.
-    EXPECT_TRUE(Enabled(GrammarCommands()));
-  });
-  Run();
+  Press(kbAltF3);
+  EXPECT_TRUE(log.empty());
+  EXPECT_GE(TProgram::DeskTop->IndexOf(tree), 0);
+  EXPECT_EQ(GenState().CurrentGrammar, a);
+  // Generate, Save all and Close all stay: a window is current.
+  EXPECT_TRUE(Enabled(GrammarCommands()));
 }
 
 TEST_F(GrammarWindowTest, ADestroyedGrammarWindowIsNoLongerTheCurrentGrammar) {
