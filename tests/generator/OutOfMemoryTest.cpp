@@ -95,6 +95,9 @@ struct TMode {
   const char* Name;
   bool ForGood;
 };
+void PrintTo(const TMode& m, std::ostream* os) {
+  *os << m.Name;
+}
 constexpr TMode Modes[] = {{"one allocation fails", false}, {"every allocation fails", true}};
 
 class OutOfMemory : public testing::TestWithParam<TMode> {};
