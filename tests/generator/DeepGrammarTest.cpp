@@ -32,8 +32,7 @@ public:
 
 TMeasuringSink Measure(const std::string& grammar) {
   ResetGenerationState();
-  static TTextGrammar doc("", "");
-  doc = TTextGrammar(grammar, "T.GRM");
+  TTextGrammar doc(grammar, "T.GRM");
   TMeasuringSink sink;
   BuildGrammar(doc);
   if (!GenState().GenError) WriteParser(doc, sink, "T");

@@ -3,6 +3,7 @@
 // error printer that stops, compiled with Free Pascal and run on sentences.
 
 #include "../support/GrammarFixture.h"
+#include "../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -162,16 +163,6 @@ class FreePascalTest : public testing::Test {
 protected:
   void SetUp() override {
     if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '-';
-    Dir = std::filesystem::temp_directory_path() /
-          ("bramol-fpc-" + std::to_string(getpid()) + "-" + name);
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override {
-    if (!Dir.empty()) std::filesystem::remove_all(Dir);
   }
 
   // Writes Source as Name.pas and compiles it; the compiler's messages on failure.
@@ -222,7 +213,8 @@ protected:
     }
   }
 
-  std::filesystem::path Dir;
+  const TTempDir Tmp{"bramol-fpc-"};
+  const std::filesystem::path Dir = Tmp.Path;
 };
 
 } // namespace bramol::test

@@ -206,7 +206,8 @@ TEST(RuleProcedures, DeclarationOrderFollowsTheWalk) {
             (std::vector<std::string>{"  procedure ProcessP;", "  procedure ProcessY;",
                                       "  procedure ProcessQ;", "  procedure ProcessZ;"}));
   EXPECT_TRUE(Matching(out.Text, "Unused").empty());
-  EXPECT_TRUE(Matching(out.Text, "SymbU").empty() == false); // its key word is still a symbol
+  // its key word is still a symbol
+  EXPECT_NE(Matching(out.Text, "SymbU"), std::vector<std::string>{});
 }
 
 TEST(RuleProcedures, RecursionAndSharedRulesAreDeclaredOnce) {
@@ -222,7 +223,7 @@ TEST(RuleProcedures, RecursionAndSharedRulesAreDeclaredOnce) {
 TEST(RuleProcedures, CapitalRuleIsATerminal) {
   const test::TGenerated out = Generate("s = Word.\nWord = A.");
   ASSERT_FALSE(out.Error) << out.Message;
-  EXPECT_TRUE(Matching(out.Text, "procedure").size() == 2); // only the two stubs
+  EXPECT_EQ(Matching(out.Text, "procedure").size(), 2u);    // only the two stubs
   EXPECT_EQ(Matching(out.Text, "SymbWord").size(), 2u);     // member and test
 }
 

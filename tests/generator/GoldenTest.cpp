@@ -1,6 +1,7 @@
 // The worked example, generated from examples/CALC.GRM, byte for byte.
 
 #include "../support/GrammarFixture.h"
+#include "../support/TempDir.h"
 #include "generator/GrammarFile.h"
 #include "generator/Pipeline.h"
 
@@ -23,8 +24,8 @@ TEST_P(Golden, CalcExample) {
                                      : "/tests/generator/golden/CALC.program.pas"));
   ASSERT_FALSE(expected.empty());
 
-  const fs::path dir = fs::temp_directory_path() / ("bramol-golden-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test::TTempDir tmp("bramol-golden-");
+  const fs::path dir = tmp.Path;
   ResetGenerationState();
   GenState().OutputStyle = static_cast<std::uint8_t>(style);
   TFileGrammar grammar;
@@ -39,7 +40,6 @@ TEST_P(Golden, CalcExample) {
   std::string keys;
   grammar.KeyWordTable->ForEach([&](const TKeyWordEntry& e) { keys += e.Text.str() + " "; });
   EXPECT_EQ(keys, "BEGIN ELSE END IDENT IF NUMBER PRINT THEN ");
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, Golden, testing::Values(0, 1),

@@ -6,6 +6,7 @@
 // changed, which an independent recognizer decides.
 
 #include "../support/GrammarFixture.h"
+#include "../support/TempDir.h"
 #include "FreePascalParser.h"
 
 #include <gtest/gtest.h>
@@ -321,8 +322,8 @@ std::string Words(const std::vector<int>& Tokens) {
 
 TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
   if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("bramol-property-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test::TTempDir tmp("bramol-property-");
+  const fs::path dir = tmp.Path;
 
   TGrammarDrawer drawer(20261223);
   int tried = 0, compiled = 0, choices = 0, nested = 0, shared = 0;
@@ -384,7 +385,6 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
       }
     }
   }
-  fs::remove_all(dir);
   EXPECT_EQ(compiled, wanted) << "drawn: " << tried;
   // the grammars tried hold what the property is about
   EXPECT_GE(choices, wanted / 3) << "drawn: " << tried;
@@ -397,8 +397,8 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
 // and does not compile; the same chain whose rules the start rule uses too stands flat.
 TEST(GrammarProperty, NestingWarnedWhereFreePascalRefusesIt) {
   if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("bramol-nesting-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test::TTempDir tmp("bramol-nesting-");
+  const fs::path dir = tmp.Path;
   auto name = [](int i) { return "r" + std::string(1, char('a' + i / 26)) + char('a' + i % 26); };
   auto chain = [&](int rules, bool flat) {
     std::string text = "s = A " + name(0);
@@ -434,7 +434,6 @@ TEST(GrammarProperty, NestingWarnedWhereFreePascalRefusesIt) {
                                 " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 N.pas");
     EXPECT_EQ(build.Status == 0, c.Compiles) << build.Output;
   }
-  fs::remove_all(dir);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // allocation from a chosen one on fail (or that one alone).
 
 #include "../support/GrammarFixture.h"
+#include "../support/TempDir.h"
 #include "generator/Pipeline.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,9 @@ struct TMode {
   const char* Name;
   bool ForGood;
 };
+void PrintTo(const TMode& m, std::ostream* os) {
+  *os << m.Name;
+}
 constexpr TMode Modes[] = {{"one allocation fails", false}, {"every allocation fails", true}};
 
 class OutOfMemory : public testing::TestWithParam<TMode> {};
@@ -136,9 +140,8 @@ TEST_P(OutOfMemory, EveryAllocationOfReaderAndWriterFailsIntoGenError) {
 }
 
 TEST_P(OutOfMemory, GenerateParserFailsCleanlyAndLeavesNoTemporaryFile) {
-  const fs::path dir = fs::temp_directory_path() / ("bramol-oom-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TTempDir tmp("bramol-oom-");
+  const fs::path dir = tmp.Path;
   TGenerationOptions options;
   options.OutputDir = dir.string();
   TTextGrammar doc(test::Dos("'+' = Plus.\ns = A [ '+' B ] { C | D e } .\ne = E | F.\n"),
@@ -177,7 +180,6 @@ TEST_P(OutOfMemory, GenerateParserFailsCleanlyAndLeavesNoTemporaryFile) {
     }
     EXPECT_LE(files, 1u) << "allocation " << index; // the output file alone
   }
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OutOfMemory, testing::ValuesIn(Modes),

@@ -2,6 +2,7 @@
 // Generations into a folder of their own, made empty before each test and removed after it,
 // with the names of the files the folder holds.
 
+#include "../support/TempDir.h"
 #include "generator/Pipeline.h"
 #include "model/GenerationState.h"
 
@@ -18,13 +19,9 @@ namespace bramol::test {
 class TOutputFolderTest : public testing::Test {
 protected:
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() / ("bramol-output-" + std::to_string(getpid()));
-    std::filesystem::remove_all(Dir);
-    std::filesystem::create_directories(Dir);
     Options.OutputDir = Dir.string();
     ResetGenerationState();
   }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
 
   // The names of the files in the folder, sorted.
   std::vector<std::string> Names() const {
@@ -35,7 +32,8 @@ protected:
     return names;
   }
 
-  std::filesystem::path Dir;
+  const TTempDir Tmp{"bramol-output-"};
+  const std::filesystem::path Dir = Tmp.Path;
   TGenerationOptions Options;
 };
 

@@ -1,6 +1,7 @@
 // Generated parsers compile with Free Pascal, and a completed one parses.
 
 #include "../support/GrammarFixture.h"
+#include "../support/TempDir.h"
 #include "FreePascalParser.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,6 @@ class FreePascal : public testing::Test {
 protected:
   void SetUp() override {
     if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
-    Dir =
-        fs::temp_directory_path() / ("bramol-fpc-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    if (!Dir.empty()) fs::remove_all(Dir);
   }
 
   // Writes Source as Name.pas and compiles it; the compiler's messages on failure.
@@ -50,7 +44,8 @@ protected:
     EXPECT_EQ(run.Status, 0) << run.Output << "\n" << out.Text.substr(0, 20000);
   }
 
-  fs::path Dir;
+  const test::TTempDir Tmp{"bramol-fpc-"};
+  const fs::path Dir = Tmp.Path;
 };
 
 std::string CalcGrammar() {

@@ -2,10 +2,12 @@
 
 #include "generator/Pipeline.h"
 #include "../support/GrammarFixture.h"
+#include "../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace bramol {
@@ -16,19 +18,15 @@ namespace fs = std::filesystem;
 class Pipeline : public testing::Test {
 protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("bramol-pipeline-" + std::to_string(getpid()));
-    fs::remove_all(Dir);
     fs::create_directories(Dir / "work");
     fs::create_directories(Dir / "out");
-    Saved = fs::current_path();
-    fs::current_path(Dir / "out");
+    In.emplace(Dir / "out");
     ResetGenerationState();
   }
-  void TearDown() override {
-    fs::current_path(Saved);
-    fs::remove_all(Dir);
-  }
-  fs::path Dir, Saved;
+  void TearDown() override { In.reset(); }
+  const test::TTempDir Tmp{"bramol-pipeline-"};
+  const fs::path Dir = Tmp.Path;
+  std::optional<test::TInDir> In;
 };
 
 struct TRecorder : TGenerationProgress {

@@ -2,6 +2,7 @@
 // run ends, with or without an error, and never crashes.
 
 #include "../support/GrammarFixture.h"
+#include "../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,8 @@ TEST(RandomInput, MutatedGrammars) {
 
 TEST(RandomInput, ThroughFilesNothingIsLeftOpen) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("bramol-random-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test::TTempDir tmp("bramol-random-");
+  const fs::path dir = tmp.Path;
   std::mt19937 random(99);
   for (int round = 0; round < 300; ++round) {
     std::string text = Calc;
@@ -81,7 +82,6 @@ TEST(RandomInput, ThroughFilesNothingIsLeftOpen) {
     for (const auto& entry : fs::directory_iterator(dir))
       EXPECT_EQ(entry.path().filename(), "T.PAS") << "left behind: " << entry.path();
   }
-  fs::remove_all(dir);
 }
 
 } // namespace

@@ -51,8 +51,9 @@ TEST(KeyWords, CompareIsByteWiseWithPrefixesFirst) {
 TEST(KeyWords, GrammarWithoutKeyWordsLeavesAnEmptyTable) {
   const test::TGenerated out = test::Generate("'+' = Plus.\ns = t.\nt = [ '+' s ].");
   ASSERT_FALSE(out.Error) << out.Message;
-  ASSERT_TRUE(GenState().CurrentGrammar->KeyWordTable);
-  EXPECT_EQ(GenState().CurrentGrammar->KeyWordTable->Count(), 0);
+  EXPECT_EQ(GenState().CurrentGrammar, out.Grammar.get());
+  ASSERT_TRUE(out.Grammar->KeyWordTable);
+  EXPECT_EQ(out.Grammar->KeyWordTable->Count(), 0);
 }
 
 TEST(Rules, FindRuleIsExactAndTakesTheFirst) {

@@ -35,6 +35,9 @@ struct ColourCase {
   std::vector<std::string> Lines;
   std::vector<std::string> Expected;
 };
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class GrammarColoursTable : public ::testing::TestWithParam<ColourCase> {};
 

@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace bramol {
 namespace {
 
 using test::Dos;
 
-TTextGrammar& Build(const std::string& text) {
-  static TTextGrammar doc("", "");
+// Builds the text in a document of its own, which the generation state refers to while it lives.
+[[nodiscard]] std::unique_ptr<TTextGrammar> Build(const std::string& text) {
   ResetGenerationState();
-  doc = TTextGrammar(text, "T.GRM");
-  BuildGrammar(doc);
+  auto doc = std::make_unique<TTextGrammar>(text, "T.GRM");
+  BuildGrammar(*doc);
   return doc;
 }
 
@@ -35,7 +36,7 @@ std::vector<const TRuleNode*> Nodes() {
 }
 
 TEST(Parser, BuildsTheWorkedExampleTree) {
-  TTextGrammar& doc = Build(Dos("@ sums of terms @\n'+' = Plus.\nsum = term { '+' term }.\n"
+  const auto doc = Build(Dos("@ sums of terms @\n'+' = Plus.\nsum = term { '+' term }.\n"
                                 "term = NUMBER | NAME [ INDEX ].\n"));
   ASSERT_EQ(GenState().GenError, 0) << GenState().GenErrorText.str();
   const std::vector<const TRuleNode*> nodes = Nodes();
@@ -67,11 +68,11 @@ TEST(Parser, BuildsTheWorkedExampleTree) {
     EXPECT_EQ(n->Expanded, 0);
   }
   EXPECT_EQ(GenState().RuleList, nodes[0]);
-  ASSERT_EQ(doc.PunctTable->Count(), 1);
-  EXPECT_EQ(doc.PunctTable->At(0)->Punct, "+");
-  EXPECT_EQ(doc.PunctTable->At(0)->Name, "Plus");
-  EXPECT_EQ(doc.KeyWordTable->Count(), 0);
-  EXPECT_EQ(GenState().CurrentGrammar, &doc);
+  ASSERT_EQ(doc->PunctTable->Count(), 1);
+  EXPECT_EQ(doc->PunctTable->At(0)->Punct, "+");
+  EXPECT_EQ(doc->PunctTable->At(0)->Name, "Plus");
+  EXPECT_EQ(doc->KeyWordTable->Count(), 0);
+  EXPECT_EQ(GenState().CurrentGrammar, doc.get());
 }
 
 struct ErrorCase {
@@ -88,11 +89,11 @@ void PrintTo(const ErrorCase& c, std::ostream* os) {
 class ParserErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ParserErrors, StopWithTheirMessage) {
-  TTextGrammar& doc = Build(Dos(GetParam().Text));
+  const auto doc = Build(Dos(GetParam().Text));
   EXPECT_EQ(GenState().GenErrorText.str(), GetParam().Message);
   EXPECT_EQ(GenState().GenError, GetParam().Message.empty() ? 0 : 1);
   if (GetParam().Line) {
-    const TLineColumn at = LineColumnOf(doc, GenState().ErrorPos);
+    const TLineColumn at = LineColumnOf(*doc, GenState().ErrorPos);
     EXPECT_EQ(at.Line, GetParam().Line);
     EXPECT_EQ(at.Column, GetParam().Column);
   }
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Parser, NestedGroupsChainThroughTheirClosers) {
-  Build(Dos("a = { b [ c | d ] } e .\n"));
+  const auto doc = Build(Dos("a = { b [ c | d ] } e .\n"));
   ASSERT_EQ(GenState().GenError, 0);
   std::string chain;
   for (const TRuleNode* n = GenState().RuleList; n; n = n->Next) chain += n->Name.str() + " ";
@@ -146,7 +147,7 @@ TEST(Parser, NestedGroupsChainThroughTheirClosers) {
 TEST(Parser, CodePage437BytesBesideTheMetasymbols) {
   // Letters 130..151 (é, à, ü, ...) before and after every metasymbol are letters, whatever the
   // sign of a char; other bytes above 127 (│, ·) are no metasymbol.
-  Build(Dos("r\x82 = { \x85x | K\x97 } [ \x8a ] \x82 .\n\x82 = K\x85 .\n"));
+  const auto doc = Build(Dos("r\x82 = { \x85x | K\x97 } [ \x8a ] \x82 .\n\x82 = K\x85 .\n"));
   ASSERT_EQ(GenState().GenError, 0) << GenState().GenErrorText.str();
   std::string chain;
   for (const TRuleNode* n = GenState().RuleList; n; n = n->Next) chain += n->Name.str() + " ";
@@ -155,7 +156,7 @@ TEST(Parser, CodePage437BytesBesideTheMetasymbols) {
   ASSERT_NE(first->Alt, nullptr);
   EXPECT_EQ(first->Alt->Name, "K\x97");
   for (const char* text : {"s = A \xb3 B .\n", "s = { A \xfa } .\n", "s = [ A ] \xb3\n"}) {
-    Build(Dos(text));
+    const auto doc = Build(Dos(text));
     EXPECT_EQ(GenState().GenErrorText.str(),
               std::string(">") +
                   static_cast<char>(text[std::string(text).find_first_of("\xb3\xfa")]) +
@@ -165,7 +166,7 @@ TEST(Parser, CodePage437BytesBesideTheMetasymbols) {
 }
 
 TEST(Parser, OptionalGroupShape) {
-  Build("a = [ b | c ] d .");
+  const auto doc = Build("a = [ b | c ] d .");
   const TRuleNode* open = GenState().RuleList->Next;
   ASSERT_EQ(open->Name, "[");
   const TRuleNode* b = open->Next;
@@ -177,20 +178,20 @@ TEST(Parser, OptionalGroupShape) {
 }
 
 TEST(Parser, DefinitionKinds) {
-  TTextGrammar& doc = Build(Dos("'begin' = b.\n'+' = Plus.\n'+' = Add.\nTerm = X.\n"));
+  const auto doc = Build(Dos("'begin' = b.\n'+' = Plus.\n'+' = Add.\nTerm = X.\n"));
   ASSERT_EQ(GenState().GenError, 0);
   const TRuleNode* first = GenState().RuleList;
   EXPECT_EQ(first->Name, "begin"); // a string beginning with a letter names a rule
   EXPECT_EQ(first->IsTerminal, 1);
   EXPECT_EQ(first->Alt->Name, "Term");
   EXPECT_EQ(first->Alt->IsTerminal, 1);
-  ASSERT_EQ(doc.PunctTable->Count(), 2);
-  EXPECT_EQ(doc.PunctTable->At(0)->Name, "Plus");
-  EXPECT_EQ(doc.PunctTable->At(1)->Name, "Add");
+  ASSERT_EQ(doc->PunctTable->Count(), 2);
+  EXPECT_EQ(doc->PunctTable->At(0)->Name, "Plus");
+  EXPECT_EQ(doc->PunctTable->At(1)->Name, "Add");
 }
 
 TEST(Parser, AFailedBuildKeepsWhatWasRead) {
-  TTextGrammar& doc = Build(Dos("'+' = Plus.\nr = A.\ns = B [ C .\n';' = Semi.\n"));
+  const auto doc = Build(Dos("'+' = Plus.\nr = A.\ns = B [ C .\n';' = Semi.\n"));
   EXPECT_EQ(GenState().GenError, 1);
   const TRuleNode* r = GenState().RuleList;
   ASSERT_NE(r, nullptr);
@@ -198,8 +199,8 @@ TEST(Parser, AFailedBuildKeepsWhatWasRead) {
   ASSERT_NE(r->Alt, nullptr);
   EXPECT_EQ(r->Alt->Name, "s");
   EXPECT_EQ(r->Alt->Next->Name, "B");
-  EXPECT_EQ(doc.PunctTable->Count(), 1);
-  EXPECT_EQ(doc.KeyWordTable->Count(), 0);
+  EXPECT_EQ(doc->PunctTable->Count(), 1);
+  EXPECT_EQ(doc->KeyWordTable->Count(), 0);
 }
 
 TEST(Parser, EachBuildStartsAfresh) {

@@ -8,6 +8,7 @@
 #include "reader/GrammarReader.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +29,19 @@ struct TGenerated {
   bool Error = false;
   std::string Message;
   std::string Text;
+  // The document the text was generated from, the result's own: the generation state
+  // (GenState().CurrentGrammar and the rules) refers to it while the result lives.
+  std::unique_ptr<TTextGrammar> Grammar;
 };
 
-// Builds the grammar (LF line ends become CR LF) and writes its parser into memory.
+// Builds the grammar (LF line ends become CR LF) in a document of its own, returned with the
+// result, and writes its parser into memory.
 inline TGenerated Generate(std::string_view grammar, int style = 0, std::string_view name = "T") {
   ResetGenerationState();
   GenState().OutputStyle = static_cast<std::uint8_t>(style);
-  static TTextGrammar doc("", "");
-  doc = TTextGrammar(Dos(grammar), std::string(name) + ".GRM");
   TGenerated result;
+  result.Grammar = std::make_unique<TTextGrammar>(Dos(grammar), std::string(name) + ".GRM");
+  TTextGrammar& doc = *result.Grammar;
   BuildGrammar(doc);
   if (!GenState().GenError) {
     TStringSink sink;

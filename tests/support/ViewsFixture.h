@@ -16,8 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Printers.h"
 #include "StandardMenuBar.h"
+#include "TempDir.h"
 #include "platform/terminal/HeadlessBackend.h"
+#include "platform/terminal/KeyDecoder.h"
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
 
@@ -92,6 +95,37 @@ protected:
     return result;
   }
 
+  // ---- Straight lines, for the views that run no loop of their own ----
+  // A key to the application, carried through its handling to the end before the test goes on.
+  void Press(TKeyCode key, std::uint8_t shift = 0) {
+    be->PushKey(key, shift);
+    Settle();
+  }
+  // The keys of a typed text (code page 437), one by one, as the keyboard gives them.
+  void Press(std::string_view cp437) {
+    for (char c : cp437)
+      Press(c == '\r' || c == '\n' ? TKeyCode(kbEnter)
+                                   : KeyCodeForChar(static_cast<std::uint8_t>(c)));
+  }
+  // Hands the application the events that wait (the keys pressed, the commands they put), as
+  // its loop does, until the loop would wait for input: its idle work is done and the screen
+  // flushed by then. A modal loop started on the way finds no script and fails the test.
+  void Settle() {
+    constexpr TKeyCode settled = 0xFFFF; // a key no view takes, the last event of the batch
+    be->PushKey(settled);
+    for (;;) {
+      TEvent e;
+      app->GetEvent(e);
+      if (e.What == evKeyDown && e.KeyDown.KeyCode == settled) return;
+      app->HandleEvent(e);
+    }
+  }
+  // The whole screen drawn, as when the application starts.
+  void Draw() {
+    app->Redraw();
+    Settle();
+  }
+
   // ---- Typing and clicking ----
   // Clears the focused input line (Ctrl+Y) and types the text, key by key.
   void TypeOver(std::string_view text) {
@@ -138,37 +172,6 @@ protected:
 
 private:
   TCommandSet saved_;
-};
-
-// A fresh temporary directory, removed with all it holds afterwards (read-only parts included).
-class TTempDir {
-public:
-  TTempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "bramol-test-XXXXXX").string();
-    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
-    Path = t;
-  }
-  ~TTempDir() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto& e : fs::recursive_directory_iterator(Path, ec))
-      if (!e.is_symlink(ec))
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(Path, ec);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-  // The path of a name inside it.
-  std::string operator/(std::string_view rel) const { return Path + "/" + std::string(rel); }
-  // Writes a file (and the directories it needs); returns its path.
-  std::string Write(std::string_view rel, const std::string& bytes) const {
-    const std::string p = *this / rel;
-    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-  std::string Path;
 };
 
 } // namespace platform::test

@@ -172,7 +172,7 @@ TEST_F(BramolGen, AnInterruptedGenerationLeavesNoTemporaryFile) {
     int status = 0;
     ASSERT_TRUE(InterruptWhileWriting(out, grammar, signal, status))
         << "the generation ended before it could be interrupted";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(test::HowEnded(status), test::Signalled(signal));
     EXPECT_EQ(Names(out), std::vector<std::string>{"BIG.PAS"}) << signal;
     EXPECT_EQ(test::ReadFile((out / "BIG.PAS").string()), "previous\n") << signal;
   }
@@ -264,7 +264,7 @@ TEST_F(BramolGen, ASignalWhileAFileIsWrittenInPlaceFindsItWhole) {
     const std::string text = test::ReadFile(pas.string());
     EXPECT_TRUE(text == generated || text == "previous\n")
         << signal << ": " << text.size() << " bytes of " << generated.size();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(test::HowEnded(status), test::Signalled(signal));
     EXPECT_EQ(Names(ro), std::vector<std::string>{"BIG.PAS"}) << signal;
   }
 }

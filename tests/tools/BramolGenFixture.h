@@ -2,6 +2,9 @@
 // The bramol-gen command run as a process in a directory of its own, on real files.
 
 #include "../support/GrammarFixture.h"
+#include "../support/SameBytes.h"
+#include "../support/TempDir.h"
+#include "../support/WaitStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +26,7 @@ struct TResult {
 class BramolGen : public testing::Test {
 protected:
   void SetUp() override {
-    Dir =
-        fs::temp_directory_path() / ("bramol-gen-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
     fs::permissions(Dir, fs::perms::all); // reachable by the unprivileged runs below
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(Dir, fs::perms::all, ignored);
-    fs::remove_all(Dir, ignored);
   }
 
   std::string Write(const std::string& name, const std::string& text) {
@@ -59,7 +52,8 @@ protected:
     return r;
   }
 
-  fs::path Dir;
+  const TTempDir Tmp{"bramol-gen-"};
+  const fs::path Dir = Tmp.Path;
 };
 
 } // namespace bramol::test

@@ -193,8 +193,8 @@ TEST_F(BramolGen, FullDisk) {
   if (r.Err.find("mount") != std::string::npos) GTEST_SKIP() << r.Err;
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("BIG.PAS: No space left on device"), std::string::npos) << r.Err;
-  EXPECT_TRUE(r.Out == "previous\n.\n..\nBIG.PAS\n") // the old file whole, no temporary file left
-      << r.Out.substr(0, 200);
+  // the old file whole, no temporary file left
+  EXPECT_TRUE(test::SameBytes(r.Out, "previous\n.\n..\nBIG.PAS\n"));
 }
 
 TEST_F(BramolGen, CurrentDirectoryGone) {

@@ -1,6 +1,7 @@
 // The application: its menus, status keys and hints, the commands it starts with, the help
 // hook of F1, the mouse filter and Quit.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,14 +112,19 @@ TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
   EXPECT_EQ(TProgram::StatusLine->GetBounds(), TRect(0, 24, 80, 25));
 }
 
+// One key of a status line definition.
+struct TKey {
+  std::string Text;
+  TKeyCode Key;
+  int Command;
+  bool operator==(const TKey&) const = default;
+};
+void PrintTo(const TKey& k, std::ostream* os) {
+  *os << "{" << k.Text << ", " << std::hex << k.Key << std::dec << ", " << k.Command << "}";
+}
+
 TEST_F(AppTest, TheStatusLineHasTwoDefinitionsByHelpContext) {
   App();
-  struct TKey {
-    std::string Text;
-    TKeyCode Key;
-    int Command;
-    bool operator==(const TKey&) const = default;
-  };
   std::vector<std::tuple<int, int, std::vector<TKey>>> defs;
   for (const TStatusDef* d = TProgram::StatusLine->Defs.get(); d; d = d->Next.get()) {
     std::vector<TKey> keys;
@@ -135,7 +141,7 @@ TEST_F(AppTest, TheStatusLineHasTwoDefinitionsByHelpContext) {
         {"~F9~ Generate", 0x4300, 101}}},
       {1000, 0xFFFF, {{"~F1~ Help", 0x3B00, 9}}},
   };
-  EXPECT_TRUE(defs == expected);
+  EXPECT_EQ(defs, expected);
   EXPECT_NE(dynamic_cast<THintStatusLine*>(TProgram::StatusLine), nullptr);
 }
 
@@ -244,7 +250,7 @@ TEST_F(AppTest, RightAndMiddleClicksHaveNoEffect) {
     be->PushClick(3, 0, button);   // the File menu's title
     be->PushClick(20, 24, button); // "F3 Open" on the status line
     be->Then([&] {
-      EXPECT_TRUE(TView::TheTopView == nullptr || TView::TheTopView == app.get());
+      EXPECT_THAT(TView::TheTopView, testing::AnyOf(testing::IsNull(), testing::Eq(app.get())));
       EXPECT_EQ(TProgram::DeskTop->Current, nullptr);
       EXPECT_FALSE(Shows("Open Grammar File"));
     });

@@ -238,18 +238,15 @@ TEST_F(DebugViewsTest, TreeViewShowsTheRulesOfTheGenerationAndOpensOnAClick) {
   OpenTree();
   auto* w = Find<TSyntaxTreeWindow>();
   ASSERT_NE(w, nullptr);
-  be->Then([&] {
-    EXPECT_TRUE(be->Find("+Root"));
-    EXPECT_FALSE(be->Find("prog"));
-  });
-  be->Then([&] { ClickOn(*w->Outline, "+Root"); });
-  be->Then([&] {
-    EXPECT_TRUE(be->Find("prog"));
-    EXPECT_TRUE(be->Find("stat"));
-    EXPECT_TRUE(be->Find("expr"));
-    EXPECT_EQ(w->Outline->LineCount(), 4);
-  });
-  Run();
+  Settle();
+  EXPECT_TRUE(be->Find("+Root"));
+  EXPECT_FALSE(be->Find("prog"));
+  ClickOn(*w->Outline, "+Root");
+  Settle();
+  EXPECT_TRUE(be->Find("prog"));
+  EXPECT_TRUE(be->Find("stat"));
+  EXPECT_TRUE(be->Find("expr"));
+  EXPECT_EQ(w->Outline->LineCount(), 4);
 }
 
 TEST_F(DebugViewsTest, TreeOpenedAgainKeepsOneRootInFront) {

@@ -41,20 +41,6 @@ private:
   std::optional<std::string> Saved;
 };
 
-// Makes a directory the current one, and goes back afterwards.
-class TInDir {
-public:
-  explicit TInDir(const std::string& Dir) : Saved(std::filesystem::current_path()) {
-    std::filesystem::current_path(Dir);
-  }
-  ~TInDir() { std::filesystem::current_path(Saved); }
-  TInDir(const TInDir&) = delete;
-  TInDir& operator=(const TInDir&) = delete;
-
-private:
-  std::filesystem::path Saved;
-};
-
 class TWorkbenchFixture : public platform::test::TViewsFixture<TGrammarApp> {
 protected:
   void SetUp() override {

@@ -285,19 +285,15 @@ TEST_F(GrammarWindowTest, ShowClipboardBringsItToTheFrontAndClosingHidesIt) {
   App();
   app->NewGrammar();
   be->PushKey(kbAltE);
-  be->PushText("s");
-  be->Then([&] {
-    EXPECT_EQ(TProgram::DeskTop->Current, app->ClipboardWindow);
-    EXPECT_TRUE(app->ClipboardWindow->GetState(sfVisible));
-    EXPECT_TRUE(Shows("Clipboard"));
-  });
-  be->PushKey(kbAltF3);
-  be->Then([&] {
-    EXPECT_FALSE(app->ClipboardWindow->GetState(sfVisible));
-    EXPECT_EQ(app->ClipboardWindow->Owner, TProgram::DeskTop);
-    EXPECT_NE(Front(), nullptr);
-  });
-  Run();
+  be->PushText("s"); // in the Edit menu's loop: Show clipboard
+  Settle();
+  EXPECT_EQ(TProgram::DeskTop->Current, app->ClipboardWindow);
+  EXPECT_TRUE(app->ClipboardWindow->GetState(sfVisible));
+  EXPECT_TRUE(Shows("Clipboard"));
+  Press(kbAltF3);
+  EXPECT_FALSE(app->ClipboardWindow->GetState(sfVisible));
+  EXPECT_EQ(app->ClipboardWindow->Owner, TProgram::DeskTop);
+  EXPECT_NE(Front(), nullptr);
 }
 
 TEST_F(GrammarWindowTest, ClosingAGrammarClosesItsDebugWindowsTreeKeyWordsPunctuation) {
@@ -312,14 +308,11 @@ TEST_F(GrammarWindowTest, ClosingAGrammarClosesItsDebugWindowsTreeKeyWordsPunctu
       app->InsertWindow(std::make_unique<TDebugStandIn>(cmFindTreeWindow, "B", log)));
   GenState().CurrentGrammar = a;
   a->Select();
-  be->PushKey(kbAltF3);
-  be->Then([&] {
-    EXPECT_EQ(log, (std::vector<std::string>{"A 209", "A 211", "A 210"}));
-    EXPECT_EQ(TProgram::DeskTop->IndexOf(a), -1);
-    EXPECT_GE(TProgram::DeskTop->IndexOf(other), 0);
-    EXPECT_EQ(GenState().CurrentGrammar, nullptr);
-  });
-  Run();
+  Press(kbAltF3);
+  EXPECT_EQ(log, (std::vector<std::string>{"A 209", "A 211", "A 210"}));
+  EXPECT_EQ(TProgram::DeskTop->IndexOf(a), -1);
+  EXPECT_GE(TProgram::DeskTop->IndexOf(other), 0);
+  EXPECT_EQ(GenState().CurrentGrammar, nullptr);
 }
 
 TEST_F(GrammarWindowTest, AGrammarSavedUnderAnotherNameStillClosesItsDebugWindows) {
@@ -377,15 +370,12 @@ TEST_F(GrammarWindowTest, ClosingAnotherGrammarLeavesTheCurrentOneAndItsWindows)
   TGrammarWindow* b = OpenFile("B.GRM", CalcGrammar);
   GenState().CurrentGrammar = a;
   b->Select();
-  be->PushKey(kbAltF3);
-  be->Then([&] {
-    EXPECT_TRUE(log.empty());
-    EXPECT_GE(TProgram::DeskTop->IndexOf(tree), 0);
-    EXPECT_EQ(GenState().CurrentGrammar, a);
-    // Generate, Save all and Close all stay: a window is current.
-    EXPECT_TRUE(Enabled(GrammarCommands()));
-  });
-  Run();
+  Press(kbAltF3);
+  EXPECT_TRUE(log.empty());
+  EXPECT_GE(TProgram::DeskTop->IndexOf(tree), 0);
+  EXPECT_EQ(GenState().CurrentGrammar, a);
+  // Generate, Save all and Close all stay: a window is current.
+  EXPECT_TRUE(Enabled(GrammarCommands()));
 }
 
 TEST_F(GrammarWindowTest, ADestroyedGrammarWindowIsNoLongerTheCurrentGrammar) {

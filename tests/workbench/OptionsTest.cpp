@@ -1,6 +1,7 @@
 // The option commands: the About box, Generate Options with OK and Cancel, the video toggle, the
 // two desktop notices, and Make doing nothing.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -205,12 +206,12 @@ TEST_F(OptionsTest, MakeWithoutACompilerLeavesEverythingAsItWas) {
   be->Then([&] { EXPECT_TRUE(Shows("Make needs the Free Pascal")); });
   be->PushKey(kbEnter);
   be->Then([&] {
-    EXPECT_EQ(TView::TheTopView == nullptr || TView::TheTopView == app.get(), true);
+    EXPECT_THAT(TView::TheTopView, testing::AnyOf(testing::IsNull(), testing::Eq(app.get())));
     EXPECT_EQ(Windows(), windows);
     EXPECT_EQ(Front(), w);
     TCommandSet after;
     TView::GetCommands(after);
-    EXPECT_TRUE(after == before);
+    EXPECT_EQ(after, before);
   });
   Run();
   EXPECT_EQ(GenState().OutputStyle, OutputUnit);

@@ -116,22 +116,18 @@ TEST(RuleNames, ALineNumberIsDigitsFromOneUp) {
 
 TEST_F(SearchTest, TheEntriesAreEnabledWhileAnEditWindowIsInFront) {
   App();
-  be->Then([&] {
-    for (std::uint16_t c : Entries) EXPECT_FALSE(TView::CommandEnabled(c)) << c;
-  });
+  Settle();
+  for (std::uint16_t c : Entries) EXPECT_FALSE(TView::CommandEnabled(c)) << c;
   // Each change is followed by a key, which the application reads as it reads every event.
-  be->Then([&] { OpenFile("W.GRM", Grammar); });
-  be->PushKey(kbRight);
-  be->Then([&] {
-    for (std::uint16_t c : Entries) EXPECT_TRUE(TView::CommandEnabled(c)) << c;
-    SelectMessages(*app); // a window that is no edit window in front
-  });
-  be->PushKey(kbDown);
-  be->Then([&] { EXPECT_FALSE(TView::CommandEnabled(cmGoToLine)); });
-  be->Then([&] { app->ShowClipboard(); }); // the clipboard is an edit window
-  be->PushKey(kbRight);
-  be->Then([&] { EXPECT_TRUE(TView::CommandEnabled(cmGoToLine)); });
-  Run();
+  OpenFile("W.GRM", Grammar);
+  Press(kbRight);
+  for (std::uint16_t c : Entries) EXPECT_TRUE(TView::CommandEnabled(c)) << c;
+  SelectMessages(*app); // a window that is no edit window in front
+  Press(kbDown);
+  EXPECT_FALSE(TView::CommandEnabled(cmGoToLine));
+  app->ShowClipboard(); // the clipboard is an edit window
+  Press(kbRight);
+  EXPECT_TRUE(TView::CommandEnabled(cmGoToLine));
 }
 
 TEST_F(SearchTest, FindAndSearchAgainFromTheMenuAreTheEditorsOwn) {
@@ -245,14 +241,11 @@ TEST_F(SearchTest, F12GoesToTheDefinitionOfARuleNameAndNowhereFromCommentsAndQuo
       {0, 7, {7, 0}},   // Plus, a punctuation's name
   };
   for (const auto& c : Cases) {
-    be->Then([&] { Put(*w, c.Line, c.Column); });
-    be->PushKey(kbF12);
-    be->Then([&] {
-      EXPECT_EQ(w->Editor->CurPos, c.After) << c.Line << ":" << c.Column;
-      EXPECT_EQ(FindMessagesWindow(), nullptr);
-    });
+    Put(*w, c.Line, c.Column);
+    Press(kbF12);
+    EXPECT_EQ(w->Editor->CurPos, c.After) << c.Line << ":" << c.Column;
+    EXPECT_EQ(FindMessagesWindow(), nullptr);
   }
-  Run();
 }
 
 TEST_F(SearchTest, PastAnErrorF12StillFindsTheRulesAndFindRuleListsThoseBeforeIt) {

@@ -1,4 +1,5 @@
 #include "platform/dos/Dos.h"
+#include "../../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -46,22 +47,17 @@ protected:
   void SetUp() override {
     std::string reason;
     ASSERT_TRUE(GetCurDir(OldCwd, reason)) << reason;
-    std::string pattern = (fs::temp_directory_path() / "bramol-dos-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    // The directory as the system names it (the temporary directory may be reached by a link).
-    Dir = fs::canonical(pattern).string();
   }
   void TearDown() override {
     std::string reason;
     ChDir(OldCwd, reason);
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
   }
   std::string In(const std::string& name) const { return Dir + "/" + name; }
   void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 
   std::string OldCwd;
-  std::string Dir;
+  const test::TTempDir Tmp{"bramol-dos-"};
+  const std::string Dir = Tmp.Path;
 };
 
 } // namespace

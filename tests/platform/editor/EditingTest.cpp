@@ -1,5 +1,6 @@
 // Editing by keys: movement, selection, typing, deleting, blocks, undo and the buffer limit.
 
+#include "../../support/SameBytes.h"
 #include "Fixture.h"
 #include "platform/text/TextCodec.h"
 
@@ -503,7 +504,7 @@ TEST(BigText, BlockCopiesAndPastesOf4MbAreUndoneOneByOne) {
   ASSERT_EQ(ed.BufLen(), 2 * big.size());
   // The copy is selected: Ctrl+Ins puts it in the clipboard, Shift+Ins at the end a third time.
   key(kbCtrlIns);
-  EXPECT_TRUE(clip.Text() == big); // (no diff of megabytes on failure)
+  EXPECT_TRUE(SameBytes(clip.Text(), big)); // (no diff of megabytes on failure)
   key(kbCtrlEnd);
   key(kbShiftIns);
   ASSERT_EQ(ed.BufLen(), 3 * big.size());
@@ -511,7 +512,7 @@ TEST(BigText, BlockCopiesAndPastesOf4MbAreUndoneOneByOne) {
   key(kbAltBack);
   EXPECT_EQ(ed.BufLen(), 2 * big.size());
   key(kbAltBack);
-  EXPECT_TRUE(ed.Text() == big);
+  EXPECT_TRUE(SameBytes(ed.Text(), big));
   EXPECT_FALSE(ed.Modified);
   EXPECT_FALSE(ed.UndoAvailable());
   EXPECT_LT(ed.Buffer().Allocated(), 2 * big.size());

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
+#include "../../support/WaitStatus.h"
 #include "Fixture.h"
 #include "platform/dos/Dos.h"
 
@@ -103,10 +105,9 @@ TEST_F(FileEditorTest, MixedLineEndsAndNewFiles) {
 }
 
 TEST_F(FileEditorTest, NameIsExpandedWithItsCase) {
-  const fs::path old = fs::current_path();
-  fs::current_path(dir.Path);
+  std::optional<TInDir> in(std::in_place, dir.Path);
   TFileEditor ed(Box(), nullptr, nullptr, nullptr, "sub/../Calc.Grm");
-  fs::current_path(old);
+  in.reset();
   EXPECT_EQ(ed.FileName, FExpand(dir / "Calc.Grm"));
   EXPECT_EQ(ed.FileName.substr(ed.FileName.size() - 9), "/Calc.Grm");
 }
@@ -370,11 +371,11 @@ TEST_F(FileEditorTest, FailedSaveLosesNothing) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(HowEnded(status), Exited(0));
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_FALSE(fs::exists(dir / "A.BAK"));
   for (const auto& e : fs::directory_iterator(dir.Path))
-    EXPECT_TRUE(e.path().filename() == "A.GRM") << "a file was left: " << e.path();
+    EXPECT_EQ(e.path().filename(), "A.GRM") << "a file was left: " << e.path();
 }
 
 TEST_F(FileEditorTest, WritableFileInAReadOnlyDirectoryIsSavedInPlace) {

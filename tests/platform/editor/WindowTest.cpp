@@ -38,50 +38,36 @@ TEST_F(EditAppTest, TitlesIndicatorAndCommandsFollowTheFocus) {
   EXPECT_FALSE(TView::CommandEnabled(cmPaste));
   EXPECT_FALSE(TView::CommandEnabled(cmUndo));
 
-  be->PushText("abc");
-  be->Then([&] {
-    EXPECT_TRUE(be->Find(" " + path + " "));
-    EXPECT_TRUE(be->Find("* 1:4 "));
-    EXPECT_TRUE(TView::CommandEnabled(cmUndo));
-  });
-  be->PushKey(kbHome, kbLeftShift);
-  be->Then([&] {
-    EXPECT_TRUE(TView::CommandEnabled(cmCut));
-    EXPECT_TRUE(TView::CommandEnabled(cmCopy));
-    EXPECT_TRUE(TView::CommandEnabled(cmClear));
-  });
-  be->PushKey(kbCtrlIns); // through the Edit menu's hot key
-  be->Then([&] {
-    EXPECT_EQ(clipWin->Editor->Text(), "abc");
-    EXPECT_TRUE(TView::CommandEnabled(cmPaste));
-  });
-  be->PushKey(kbF2); // File Save
-  be->Then([&] {
-    EXPECT_EQ(ReadFile(path), "abc");
-    EXPECT_TRUE(be->Find("  1:1 "));
-  });
+  Draw();
+  Press("abc");
+  EXPECT_TRUE(be->Find(" " + path + " "));
+  EXPECT_TRUE(be->Find("* 1:4 "));
+  EXPECT_TRUE(TView::CommandEnabled(cmUndo));
+  Press(kbHome, kbLeftShift);
+  EXPECT_TRUE(TView::CommandEnabled(cmCut));
+  EXPECT_TRUE(TView::CommandEnabled(cmCopy));
+  EXPECT_TRUE(TView::CommandEnabled(cmClear));
+  Press(kbCtrlIns); // through the Edit menu's hot key
+  EXPECT_EQ(clipWin->Editor->Text(), "abc");
+  EXPECT_TRUE(TView::CommandEnabled(cmPaste));
+  Press(kbF2); // File Save
+  EXPECT_EQ(ReadFile(path), "abc");
+  EXPECT_TRUE(be->Find("  1:1 "));
   // Show the clipboard, then close it: it is hidden, not gone.
-  be->Then([&] {
-    clipWin->Show();
-    clipWin->Select();
-    a.Redraw();
-    EXPECT_TRUE(be->Find(" Clipboard "));
-  });
-  be->PushKey(kbAltF3);
-  be->Then([&] {
-    EXPECT_FALSE(clipWin->GetState(sfVisible));
-    EXPECT_EQ(clipWin->Owner, a.DeskTop);
-  });
+  clipWin->Show();
+  clipWin->Select();
+  a.Redraw();
+  EXPECT_TRUE(be->Find(" Clipboard "));
+  Press(kbAltF3);
+  EXPECT_FALSE(clipWin->GetState(sfVisible));
+  EXPECT_EQ(clipWin->Owner, a.DeskTop);
   // Closing the two windows leaves no edit window: Save and Save as go grey.
-  be->PushKey(kbAltF3);
-  be->PushKey(kbAltF3);
-  be->Then([&] {
-    EXPECT_FALSE(TView::CommandEnabled(cmSave));
-    EXPECT_FALSE(TView::CommandEnabled(cmSaveAs));
-    EXPECT_FALSE(TView::CommandEnabled(cmCut));
-    EXPECT_EQ(a.DeskTop->Current, nullptr);
-  });
-  Run();
+  Press(kbAltF3);
+  Press(kbAltF3);
+  EXPECT_FALSE(TView::CommandEnabled(cmSave));
+  EXPECT_FALSE(TView::CommandEnabled(cmSaveAs));
+  EXPECT_FALSE(TView::CommandEnabled(cmCut));
+  EXPECT_EQ(a.DeskTop->Current, nullptr);
 }
 
 TEST_F(EditAppTest, QuitAsksAboutModifiedWindows) {
@@ -97,7 +83,7 @@ TEST_F(EditAppTest, QuitAsksAboutModifiedWindows) {
   be->PushKey(kbAltX);
   be->Then([&] { EXPECT_TRUE(be->Find("been modified")) << be->RowText(10); });
   be->PushKey(kbEsc); // Cancel: the application goes on
-  be->Then([&] { EXPECT_EQ(a.DeskTop->Current != nullptr, true); });
+  be->Then([&] { EXPECT_NE(a.DeskTop->Current, nullptr); });
   be->PushKey(kbAltX);
   be->PushKey(kbAltY); // Yes: saved
   be->Then([&] { EXPECT_TRUE(be->Find("Save untitled file?")); });

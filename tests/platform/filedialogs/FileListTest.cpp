@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+#include "../../support/WaitStatus.h"
 #include "Tree.h"
 #include "platform/filedialogs/FileList.h"
 
@@ -115,7 +116,7 @@ TEST(FileList, UnreadableDirectoryGivesAnEmptyListAndAMessage) {
   std::array<char, 512> buf{};
   while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
   const int status = ::pclose(p);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  ASSERT_EQ(HowEnded(status), Exited(0)) << out;
   EXPECT_EQ(out, "files: ../\n"
                  "info: " +
                      tree.Path("locked") +

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/TempDir.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -33,11 +35,6 @@ inline std::time_t FixedTime() {
 class TTree {
 public:
   TTree() {
-    char pattern[] = "/tmp/bramol-fd-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    Root = fs::canonical(made).string();
-    Saved = fs::current_path();
     Write("calc.grm", "abc");
     Write("CALC.GRM", "s = A.\n");
     Write("Mixed.Grm", "");
@@ -48,15 +45,6 @@ public:
     Write("other/far.grm", "far");
     fs::create_directories(Root + "/Zeta");
     fs::create_symlink(Root + "/nowhere", Root + "/dangling.grm");
-    fs::current_path(Root);
-  }
-  ~TTree() {
-    std::error_code ec;
-    fs::current_path(Saved, ec);
-    fs::permissions(Root, fs::perms::all, ec);
-    for (auto& e : fs::recursive_directory_iterator(Root, ec))
-      if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, ec);
-    fs::remove_all(Root, ec);
   }
   void Write(const std::string& rel, const std::string& text) {
     const fs::path p = fs::path(Root) / rel;
@@ -69,8 +57,9 @@ public:
   std::string Path(const std::string& rel) const { return rel.empty() ? Root : Root + "/" + rel; }
   static std::string Cwd() { return fs::current_path().string(); }
 
-  std::string Root;
-  fs::path Saved;
+  const TTempDir Tmp{"bramol-fd-"};
+  const std::string Root = Tmp.Path;
+  const TInDir In{Root};
 };
 
 } // namespace platform::test

@@ -26,18 +26,6 @@ inline std::string CompileOrFail(const std::string& source) {
   return bytes;
 }
 
-// Runs in a directory and comes back.
-class TInDir {
-public:
-  explicit TInDir(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~TInDir() { std::filesystem::current_path(saved_); }
-
-private:
-  std::filesystem::path saved_;
-};
-
 class THelpTestApp : public TApplication {
 public:
   explicit THelpTestApp(TTerminalBackend& b) : TApplication(b) { InitViews(); }

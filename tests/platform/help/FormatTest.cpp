@@ -272,7 +272,7 @@ TEST(HelpFile, SurvivesEverySingleByteChange) {
           EXPECT_TRUE(loc.y >= 0 && loc.y < topic->NumLines()) << i;
           EXPECT_TRUE(topic->Title() == "Damaged help file" ||
                       (target >= 0 && target < file->TopicCount()))
-              << i;
+              << i << ": " << topic->Title() << ", target " << target;
         }
       }
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ void ExpectWellFormed(const TTermEvent& e) {
     EXPECT_GE(e.Y, 0);
     EXPECT_EQ(e.Buttons & ~(mbLeftButton | mbRightButton | mbMiddleButton), 0);
     if (e.What == TTermEvent::Kind::MouseWheel) {
-      EXPECT_TRUE(e.WheelDelta == 1 || e.WheelDelta == -1);
+      EXPECT_EQ(std::abs(e.WheelDelta), 1) << e.WheelDelta;
     }
     if (e.What == TTermEvent::Kind::MouseDown) {
       EXPECT_NE(e.Buttons, 0);

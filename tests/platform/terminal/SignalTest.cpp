@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../../support/TempDir.h"
 #include "platform/terminal/TermBackend.h"
 
 using namespace platform;
@@ -88,9 +89,8 @@ void RemoveUnfinished() {
 }
 
 TEST(TermSignalTest, ASecondOneEndsTheProcessAtOnceAfterTheLastWords) {
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("bramol-unfinished-" + std::to_string(::getpid())))
-          .string();
+  const test::TTempDir dir("bramol-unfinished-");
+  const std::string file = dir / "unfinished";
   std::snprintf(gUnfinished, sizeof gUnfinished, "%s", file.c_str());
   for (const int sig : {SIGTERM, SIGINT}) {
     ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
@@ -106,13 +106,11 @@ TEST(TermSignalTest, ASecondOneEndsTheProcessAtOnceAfterTheLastWords) {
     EXPECT_NE(::stat(file.c_str(), &st), 0)
         << "the unfinished file stayed after " << strsignal(sig);
   }
-  ::unlink(file.c_str());
 }
 
 TEST(TermSignalTest, AFileBeyondTheSizeLimitFailsToBeWrittenInsteadOfEndingTheProcess) {
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("bramol-fsize-" + std::to_string(::getpid())))
-          .string();
+  const test::TTempDir dir("bramol-fsize-");
+  const std::string file = dir / "big";
   const int status = OnTerminal([&file] {
     TTermBackend backend;
     const rlimit limit{4096, 4096};
@@ -126,7 +124,6 @@ TEST(TermSignalTest, AFileBeyondTheSizeLimitFailsToBeWrittenInsteadOfEndingThePr
     ::close(fd);
     return w < 0 && err == EFBIG ? 0 : 4;
   });
-  ::unlink(file.c_str());
   EXPECT_EQ(SignalOf(status), 0) << "ended by " << strsignal(SignalOf(status));
   EXPECT_EQ(ExitOf(status), 0);
 }

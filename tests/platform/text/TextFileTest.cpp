@@ -1,4 +1,7 @@
 #include "platform/text/TextFile.h"
+#include "../../support/SameBytes.h"
+#include "../../support/TempDir.h"
+#include "../../support/WaitStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -120,24 +123,11 @@ bool DropRoot() {
 
 class TTextFileTest : public testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bramol-textfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    Dir = pattern;
-    ::chmod(Dir.c_str(), 0755);
-  }
-  void TearDown() override {
-    // Give back write rights taken away by a test before cleaning up.
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(Dir, ec); !ec && it != fs::end(it);
-         it.increment(ec))
-      if (fs::is_directory(it->symlink_status(ec))) ::chmod(it->path().c_str(), 0755);
-    ::chmod(Dir.c_str(), 0755);
-    fs::remove_all(Dir, ec);
-  }
+  void SetUp() override { ::chmod(Dir.c_str(), 0755); }
   std::string In(const std::string& name) const { return Dir + "/" + name; }
 
-  std::string Dir;
+  const test::TTempDir Tmp{"bramol-textfile-"};
+  const std::string Dir = Tmp.Path;
 };
 
 } // namespace
@@ -152,7 +142,7 @@ TEST_F(TTextFileTest, ReadsWholeFiles) {
     const TReadResult r = ReadWholeFile(In("F"), bytes, big.size());
     EXPECT_EQ(r.Status, TReadStatus::Ok);
     EXPECT_EQ(r.Reason, "");
-    EXPECT_TRUE(bytes == content) << "size " << bytes.size() << " vs " << content.size();
+    EXPECT_TRUE(test::SameBytes(bytes, content));
   }
 }
 
@@ -240,7 +230,7 @@ TEST_F(TTextFileTest, WritesOfEverySizeArriveInOrder) {
     at += n;
   }
   ASSERT_TRUE(w.Commit()) << w.Error();
-  EXPECT_TRUE(Slurp(In("OUT")) == data);
+  EXPECT_TRUE(test::SameBytes(Slurp(In("OUT")), data));
 }
 
 TEST_F(TTextFileTest, ReplacesFileKeepingPermissionsAndOwner) {
@@ -715,9 +705,9 @@ TEST_F(TTextFileTest, CrashDuringASaveInPlaceLeavesTheOldTextWholeSomewhere) {
     ::waitpid(pid, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop root here";
     if (c.Limit != 0) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+      EXPECT_EQ(test::HowEnded(status), test::Signalled(SIGXFSZ));
     } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_EQ(test::HowEnded(status), test::Exited(0));
     }
     const std::string now = Slurp(target);
     const bool isOld = now == oldText, isNewStart = newText.compare(0, now.size(), now) == 0 &&
@@ -730,7 +720,8 @@ TEST_F(TTextFileTest, CrashDuringASaveInPlaceLeavesTheOldTextWholeSomewhere) {
     } else if (!isOld) {
       ASSERT_EQ(copies.size(), 1u) << "the old text is nowhere";
       EXPECT_EQ(copies[0].rfind("bramol-CALC.GRM-", 0), 0u) << copies[0];
-      EXPECT_TRUE(Slurp(tmp + "/" + copies[0]) == oldText) << "the copy is not the old text";
+      EXPECT_TRUE(test::SameBytes(Slurp(tmp + "/" + copies[0]), oldText))
+          << "the copy is not the old text";
     }
     EXPECT_EQ(Entries(In("ro")), std::vector<std::string>{"CALC.GRM"});
   }

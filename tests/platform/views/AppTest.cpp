@@ -22,15 +22,13 @@ public:
 
 TEST_F(ViewsTest, StartScreenHasMenuDesktopAndStatusLine) {
   App();
-  be->Then([&] {
-    EXPECT_EQ(be->Text(0, 0, 25), "  File  Edit  Window     ");
-    EXPECT_EQ(be->Text(0, 1, 3), "\xB0\xB0\xB0");
-    EXPECT_EQ(be->Text(0, 24, 14), " Alt+X Exit   ");
-    EXPECT_EQ(be->AttrAt(2, 0), 0x74); // hot letter of the menu bar
-    EXPECT_EQ(be->AttrAt(3, 0), 0x70);
-    EXPECT_EQ(be->AttrAt(0, 1), 0x71); // desktop
-  });
-  Run();
+  Settle();
+  EXPECT_EQ(be->Text(0, 0, 25), "  File  Edit  Window     ");
+  EXPECT_EQ(be->Text(0, 1, 3), "\xB0\xB0\xB0");
+  EXPECT_EQ(be->Text(0, 24, 14), " Alt+X Exit   ");
+  EXPECT_EQ(be->AttrAt(2, 0), 0x74); // hot letter of the menu bar
+  EXPECT_EQ(be->AttrAt(3, 0), 0x70);
+  EXPECT_EQ(be->AttrAt(0, 1), 0x71); // desktop
 }
 
 TEST_F(ViewsTest, WindowsDrawFramesTitlesAndClipEachOther) {
@@ -195,9 +193,13 @@ TEST_F(ViewsTest, QuitEndsRunOnlyWhenEveryViewIsValid) {
   auto* w = static_cast<TStubborn*>(
       app->InsertWindow(std::make_unique<TStubborn>(TRect(0, 0, 20, 8), "S", 1)));
   be->PushKey(kbAltX); // refused
-  be->Then([&] { w->Accept = true; });
+  be->Then([&] {
+    EXPECT_EQ(app->EndState, 0); // still running, the window still there
+    EXPECT_EQ(TProgram::DeskTop->Current, w);
+    w->Accept = true;
+  });
   Run();
-  SUCCEED();
+  EXPECT_EQ(app->EndState, cmQuit);
 }
 
 TEST_F(ViewsTest, WindowMoveResizeZoomAndClose) {
@@ -250,41 +252,28 @@ TEST_F(ViewsTest, TileCascadeNextAndPrevious) {
     win->Options |= ofTileable;
     w.push_back(app->InsertWindow(std::move(win)));
   }
-  be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w[2]); });
-  be->Then([&] {
-    app->PutEvent([] {
-      TEvent e;
-      e.What = evCommand;
-      e.Message.Command = cmTile;
-      return e;
-    }());
-  });
-  be->PushKey(kbF1); // any key, so that the put command is handled
-  be->Then([&] {
-    // Two columns: the front window alone on the left, the other two on the right.
-    EXPECT_EQ(w[2]->GetBounds(), TRect(0, 0, 40, 23));
-    EXPECT_EQ(w[1]->GetBounds(), TRect(40, 0, 80, 11));
-    EXPECT_EQ(w[0]->GetBounds(), TRect(40, 11, 80, 23));
-  });
-  be->Then([&] {
-    app->PutEvent([] {
-      TEvent e;
-      e.What = evCommand;
-      e.Message.Command = cmCascade;
-      return e;
-    }());
-  });
-  be->PushKey(kbF1);
-  be->Then([&] {
-    EXPECT_EQ(w[0]->GetBounds(), TRect(0, 0, 80, 23));
-    EXPECT_EQ(w[1]->GetBounds(), TRect(1, 1, 80, 23));
-    EXPECT_EQ(w[2]->GetBounds(), TRect(2, 2, 80, 23));
-  });
-  be->PushKey(kbF6); // next: the window at the back comes forward
-  be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w[0]); });
-  be->PushKey(kbShiftF6); // previous: it goes back again
-  be->Then([&] { EXPECT_EQ(TProgram::DeskTop->Current, w[2]); });
-  Run();
+  EXPECT_EQ(TProgram::DeskTop->Current, w[2]);
+  auto command = [](std::uint16_t c) {
+    TEvent e;
+    e.What = evCommand;
+    e.Message.Command = c;
+    return e;
+  };
+  app->PutEvent(command(cmTile));
+  Settle();
+  // Two columns: the front window alone on the left, the other two on the right.
+  EXPECT_EQ(w[2]->GetBounds(), TRect(0, 0, 40, 23));
+  EXPECT_EQ(w[1]->GetBounds(), TRect(40, 0, 80, 11));
+  EXPECT_EQ(w[0]->GetBounds(), TRect(40, 11, 80, 23));
+  app->PutEvent(command(cmCascade));
+  Settle();
+  EXPECT_EQ(w[0]->GetBounds(), TRect(0, 0, 80, 23));
+  EXPECT_EQ(w[1]->GetBounds(), TRect(1, 1, 80, 23));
+  EXPECT_EQ(w[2]->GetBounds(), TRect(2, 2, 80, 23));
+  Press(kbF6); // next: the window at the back comes forward
+  EXPECT_EQ(TProgram::DeskTop->Current, w[0]);
+  Press(kbShiftF6); // previous: it goes back again
+  EXPECT_EQ(TProgram::DeskTop->Current, w[2]);
 }
 
 TEST_F(ViewsTest, ScreenResizeMovesTheViewsAndATinyScreenIsSafe) {
@@ -316,9 +305,8 @@ TEST_F(ViewsTest, ScreenResizeMovesTheViewsAndATinyScreenIsSafe) {
 // Suspend and Resume; the screen is drawn again afterwards.
 TEST_F(ViewsTest, DosShellRunsTheUsersShellAndRedraws) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("bramol shell $HOME;x " + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const TTempDir tmp("bramol shell $HOME;x ");
+  const fs::path dir = tmp.Path;
   const fs::path script = dir / "my sh";
   { std::ofstream(script) << "#!/bin/sh\necho \"SCRIPT-RAN $0 $#\"\nexit 3\n"; }
   fs::permissions(script, fs::perms::owner_all);
@@ -389,7 +377,6 @@ TEST_F(ViewsTest, DosShellRunsTheUsersShellAndRedraws) {
     setenv("SHELL", saved.c_str(), 1);
   else
     unsetenv("SHELL");
-  fs::remove_all(dir);
 }
 
 namespace {
