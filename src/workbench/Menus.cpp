@@ -40,7 +40,9 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
                       NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
                               NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation,
                                       NewItem("Syntax ~D~iagram", "", kbNoKey, cmSyntaxDiagram,
-                                              hcSyntaxDiagram)))));
+                                              hcSyntaxDiagram,
+                                              NewItem("~T~ry sentence", "", kbNoKey,
+                                                      cmTrySentence, hcTrySentence))))));
   auto options = NewMenu(
       NewItem("~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
               NewItem("~S~ave desktop", "", kbNoKey, cmSaveDesktop, hcSaveDesktop,
@@ -107,7 +109,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 47> Hints{{
+constexpr std::array<THintText, 49> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -155,6 +157,8 @@ constexpr std::array<THintText, 47> Hints{{
     {hcGoToDefinition, "Go to the Definition of the Rule under the Cursor"},
     {hcFindUses, "List the Uses of the Rule under the Cursor in Messages"},
     {hcSyntaxDiagram, "Show the Syntax Diagram of the Rule under the Cursor"},
+    {hcTrySentence, "Try a Sample Sentence on the Grammar of the Window in Front"},
+    {hcTryWindow, "Type a Sample  F3 Load  F2 Save  Tab Sample/Tree"},
 }};
 
 } // namespace
