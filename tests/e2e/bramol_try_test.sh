@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Try sentence window in a real terminal: Debug > Try sentence on the example, a sample typed
 # is accepted after the pause in typing and its parse tree drawn; an error shows its place; the
-# time from the last key to the refreshed verdict is printed.
+# time from the last key to the refreshed verdict is printed; F1 shows the window's help topic.
 #
 #   bramol_try_test.sh PATH-TO-bramol SOURCE-DIR
 # Exit 0 passed, 1 failed, 77 skipped (no tmux).
@@ -41,6 +41,12 @@ drv_keys "$N" Home Right Right Right Right Right Right Right Right
 drv_keys "$N" DC DC DC
 see "1:9: := expected instead of 1"
 see "stat"
+
+# ---- F1 in the window: its own help topic ---------------------------------------------------
+drv_keys "$N" F1
+see "The Try sentence window"
+drv_keys "$N" Escape
+gone "The Try sentence window"
 
 # ---- Closing: the typed sample is the user's, so it is offered for saving ----------------
 drv_keys "$N" M-F3
