@@ -220,6 +220,12 @@ void TTryWindow::HandleEvent(TEvent& Event) {
     ClearEvent(Event);
     return;
   }
+  // The sample is saved from the tree as well.
+  if (Event.What == evCommand && Current != Sample &&
+      (Event.Message.Command == cmSave || Event.Message.Command == cmSaveAs)) {
+    Sample->HandleEvent(Event);
+    if (Event.What == evNothing) return;
+  }
   TWindow::HandleEvent(Event);
 }
 

@@ -120,6 +120,27 @@ TEST_F(TryWindowTest, TheGrammarIsReadAsItsWindowStandsAndItsErrorsShown) {
   EXPECT_EQ(w->Result->Text, "The grammar window is closed");
 }
 
+TEST_F(TryWindowTest, F3LoadsASampleFromAFile) {
+  App();
+  ASSERT_NE(OpenFile("CALC.GRM", ExampleCalc), nullptr);
+  app->OpenTrySentence();
+  TTryWindow* w = TryWindow();
+  ASSERT_NE(w, nullptr);
+  Dir.Write("SAMPLE.TXT", "BEGIN\n  x := 1\nEND\n");
+  be->PushText("SAMPLE.TXT");
+  be->PushKey(kbEnter);
+  TEvent open;
+  open.What = evCommand;
+  open.Message.Command = cmOpen;
+  w->HandleEvent(open);
+  EXPECT_EQ(open.What, evNothing);
+  EXPECT_EQ(w->Sample->Text(), "BEGIN\r\n  x := 1\r\nEND\r\n"); // as the edit buffer holds it
+  EXPECT_FALSE(w->Sample->Modified);
+  Pause(*app, Now, 0);
+  Pause(*app, Now, TypingCheckPause);
+  EXPECT_EQ(w->Result->Text, "Accepted");
+}
+
 TEST_F(TryWindowTest, TabMovesBetweenTheSampleAndTheTree) {
   App();
   ASSERT_NE(OpenFile("CALC.GRM", ExampleCalc), nullptr);
