@@ -6,8 +6,8 @@
 #include "sample/SampleParse.h"
 
 #include <algorithm>
+#include <unordered_map>
 
-#include "generator/Writer.h"
 #include "model/GenerationState.h"
 #include "sample/ChoiceSets.h"
 
@@ -17,6 +17,26 @@ namespace {
 
 bool IsCloser(const TRuleNode* Node) {
   return Node->IsMeta && (Node->Name.First() == ']' || Node->Name.First() == '}');
+}
+
+// What a chain of alternatives is the body of, as the writer tells them apart.
+enum class TBodyKind : std::uint8_t { RuleBody, OptionalGroup, RepeatedGroup };
+
+bool IsGroupContent(TBodyKind Kind) {
+  return Kind != TBodyKind::RuleBody;
+}
+
+// The closer that pairs with a group opener, past nested groups; null if the chain has none.
+TRuleNode* PairingCloser(TRuleNode* Opener) {
+  int depth = 0;
+  for (TRuleNode* n = Opener->Next; n; n = n->Next) {
+    if (!n->IsMeta) continue;
+    if (!IsCloser(n))
+      ++depth;
+    else if (depth-- == 0)
+      return n;
+  }
+  return nullptr;
 }
 
 struct TFrame {
@@ -200,7 +220,9 @@ private:
       }
     }
     if (node->IsMeta) {
-      TRuleNode* closer = PairingCloser(node);
+      auto [known, added] = Closers.try_emplace(node, nullptr);
+      if (added) known->second = PairingCloser(node);
+      TRuleNode* closer = known->second;
       if (!closer) return Stop("Closing bracket of group not found");
       TRuleNode* content = node->Next;
       const bool repeated = node->Name.First() == '{';
@@ -242,6 +264,7 @@ private:
   const TParseLimits& Limits;
   const std::function<bool()>& GiveWay;
   std::vector<TFrame> Stack;
+  std::unordered_map<const TRuleNode*, TRuleNode*> Closers; // of the groups met
   std::size_t Pos = 0;
   std::uint64_t Steps = 0;
   bool Finished = false;

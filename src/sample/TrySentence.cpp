@@ -1,4 +1,5 @@
-// Trying a sample text on a grammar (see TrySentence.h).
+// Trying a sample text on a grammar (see TrySentence.h). The writer runs as Generate runs it, for
+// its errors only; the choice sets come through ChoiceSets.
 
 #include "sample/TrySentence.h"
 
