@@ -130,15 +130,12 @@ void TTryWindow::Show(TTryResult R) {
   Tree->Root = OutlineOf(Last);
   Tree->Foc = 0;
   Tree->Update();
-  if (Last.Outcome == TTryOutcome::Rejected) {
-    // The focus on the last line of the error's path: the token before it, or the rule.
-    int line = 0;
-    Tree->FirstThat([&](void* node, int, int position, const TOutlineLines&, std::uint16_t) {
-      if (static_cast<TNode*>(node)->Expanded || !static_cast<TNode*>(node)->ChildList)
-        line = position;
-      return false;
-    });
+  Tree->ScrollTo(0, 0);
+  if (Last.Outcome == TTryOutcome::Rejected && Tree->LineCount() > 0) {
+    // The focus on the last line, where the parse stopped: nothing was read after it.
+    const int line = Tree->LineCount() - 1;
     Tree->Focused(line);
+    if (line >= Tree->Size.y) Tree->ScrollTo(0, line - Tree->Size.y + 1);
   }
   Result->DrawView();
   Tree->DrawView();

@@ -78,11 +78,17 @@ TEST_F(TryWindowTest, ASampleTypedIsTriedAfterThePauseAndItsTreeDrawn) {
   Pause(*app, Now, TypingCheckPause);
   EXPECT_EQ(w->Result->Text, "1:28: end of input expected instead of ;");
   EXPECT_TRUE(Shows("1:28: end of input expected instead of ;"));
+  EXPECT_TRUE(Shows("END END")); // the statements read whole closed: the tree fits
   w->Sample->SetText("BEGIN x := ( 1 END");
   Pause(*app, Now, 0);
   Pause(*app, Now, TypingCheckPause);
   EXPECT_EQ(w->Result->Text, "1:16: ) expected instead of END");
   EXPECT_TRUE(Shows("LParen ("));
+  // the rules open at the error expanded, the inner expression read whole closed; the focus on
+  // the last line, where the parse stopped
+  EXPECT_TRUE(Shows("\xC0\xC4+expr"));
+  EXPECT_FALSE(Shows("NUMBER 1"));
+  EXPECT_EQ(w->Tree->Foc, w->Tree->LineCount() - 1);
 }
 
 TEST_F(TryWindowTest, TheGrammarIsReadAsItsWindowStandsAndItsErrorsShown) {
