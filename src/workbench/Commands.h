@@ -30,6 +30,7 @@ enum : std::uint16_t {
   cmGoToDefinition = 132,
   cmFindUses = 133,
   cmSyntaxDiagram = 140, // Debug Syntax Diagram
+  cmTrySentence = 141,   // Debug Try sentence
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.
@@ -44,11 +45,11 @@ enum : std::uint16_t {
 inline platform::TCommandSet StartCommands() {
   return {platform::cmSave, platform::cmSaveAs, platform::cmSaveAll, platform::cmCloseAll,
           cmGenerate,       cmSyntaxTree,       cmPunctuation,       cmKeyWords,
-          cmMake,           cmSyntaxDiagram};
+          cmMake,           cmSyntaxDiagram,    cmTrySentence};
 }
 // Enabled when a grammar window is created.
 inline platform::TCommandSet GrammarCommands() {
-  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram};
+  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram, cmTrySentence};
 }
 // Enabled after a successful generation.
 inline platform::TCommandSet ResultCommands() {

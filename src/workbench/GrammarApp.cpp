@@ -17,6 +17,7 @@
 #include "workbench/SearchCommands.h"
 #include "workbench/SymbolViews.h"
 #include "workbench/SyntaxTreeView.h"
+#include "workbench/TryWindow.h"
 
 namespace bramol {
 
@@ -123,6 +124,7 @@ void TGrammarApp::Idle() {
       w->Editor->DrawView();
     }
   }
+  IdleTryWindows(Clock(), [this] { return InputWaiting(); });
   const std::string hint = TypingHint();
   if (hint != shownHint_) {
     shownHint_ = hint;
@@ -131,10 +133,12 @@ void TGrammarApp::Idle() {
 }
 
 int TGrammarApp::IdleTimeout() {
+  const int tries = TryWindowsTimeout(Clock());
   const TGrammarWindow* w = CheckedWindow();
-  if (!w || w->SeenChanges == w->CheckedChanges) return -1;
+  if (!w || w->SeenChanges == w->CheckedChanges) return tries;
   const std::int64_t left = w->ChangedAt + TypingCheckPause - Clock();
-  return static_cast<int>(std::clamp<std::int64_t>(left, 1, TypingCheckPause));
+  const int own = static_cast<int>(std::clamp<std::int64_t>(left, 1, TypingCheckPause));
+  return tries < 0 ? own : std::min(own, tries);
 }
 
 std::string TGrammarApp::TypingHint() const {
@@ -217,6 +221,9 @@ void TGrammarApp::HandleEvent(TEvent& event) {
     break;
   case cmSyntaxDiagram:
     OpenSyntaxDiagram();
+    break;
+  case cmTrySentence:
+    OpenTrySentence();
     break;
   default:
     if (event.Message.Command >= cmRecentFile &&

@@ -69,6 +69,7 @@ public:
   void OpenPunctuationView();
   void OpenKeyWordView();
   void OpenSyntaxDiagram();
+  void OpenTrySentence();
   void ShowGenerateOptions();
   void ToggleVideoMode();
   void SaveDesktop();

@@ -41,6 +41,8 @@ enum : std::uint16_t {
   hcGoToDefinition = 2076,
   hcFindUses = 2077,
   hcSyntaxDiagram = 2080,
+  hcTrySentence = 2090,
+  hcTryWindow = 2091,
 };
 
 struct THelpContextName {
@@ -49,7 +51,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 50> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 52> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -86,6 +88,8 @@ inline constexpr std::array<THelpContextName, 50> WorkbenchHelpContexts{{
     {hcKeyWords, "hcKeyWords"},
     {hcPunctuation, "hcPunctuation"},
     {hcSyntaxDiagram, "hcSyntaxDiagram"},
+    {hcTrySentence, "hcTrySentence"},
+    {hcTryWindow, "hcTryWindow"},
     {hcOptionsMenu, "hcOptionsMenu"},
     {hcVideoMode, "hcVideoMode"},
     {hcSaveDesktop, "hcSaveDesktop"},

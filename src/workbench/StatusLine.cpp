@@ -33,7 +33,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 47> Hints{{
+constexpr std::array<THintText, 49> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -81,6 +81,8 @@ constexpr std::array<THintText, 47> Hints{{
     {hcGoToDefinition, "Go to the Definition of the Rule under the Cursor"},
     {hcFindUses, "List the Uses of the Rule under the Cursor in Messages"},
     {hcSyntaxDiagram, "Show the Syntax Diagram of the Rule under the Cursor"},
+    {hcTrySentence, "Try a Sample Sentence on the Grammar of the Window in Front"},
+    {hcTryWindow, "Type a Sample  F3 Load  F2 Save  Tab Sample/Tree"},
 }};
 
 } // namespace

@@ -38,7 +38,9 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
                       NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
                               NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation,
                                       NewItem("Syntax ~D~iagram", "", kbNoKey, cmSyntaxDiagram,
-                                              hcSyntaxDiagram)))));
+                                              hcSyntaxDiagram,
+                                              NewItem("~T~ry sentence", "", kbNoKey,
+                                                      cmTrySentence, hcTrySentence))))));
   auto options = NewMenu(
       NewItem("~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
               NewItem("~S~ave desktop", "", kbNoKey, cmSaveDesktop, hcSaveDesktop,

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "generator/GrammarChecks.h"
+#include "sample/TrySentence.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -311,11 +312,64 @@ std::string Completed(std::string Source) {
   return Source;
 }
 
+// The parser reports at its first error how many symbols it has read, the one in error included;
+// the error branch of a case statement stops the run as the others do.
+std::string WithErrorPositions(std::string Source) {
+  const std::string head = "procedure ReadSymbol;\nvar W : string;\nbegin\n";
+  Source.replace(Source.find(head), head.size(),
+                 "const SymbolsRead : integer = 0;\n\n" + head + "  Inc(SymbolsRead);\n");
+  const auto replaceAll = [&](const std::string& from, const std::string& to) {
+    for (std::size_t at = Source.find(from); at != std::string::npos;
+         at = Source.find(from, at + to.size()))
+      Source.replace(at, from.size(), to);
+  };
+  replaceAll("Writeln('error: ', PError);", "Writeln('error at ', SymbolsRead, ': ', PError);");
+  replaceAll("Writeln('error: trailing symbols');",
+             "Writeln('error at ', SymbolsRead, ': trailing symbols');");
+  replaceAll("else Writeln('", "else PrintError('");
+  return Source;
+}
+
+// The verdict of a compiled parser run: accepted, or the number of the symbol in error.
+struct TVerdict {
+  bool Accepted = false;
+  std::size_t ErrorToken = 0;
+  bool operator==(const TVerdict&) const = default;
+};
+std::ostream& operator<<(std::ostream& Out, const TVerdict& V) {
+  return Out << (V.Accepted ? std::string("accepted") : "error at " + std::to_string(V.ErrorToken));
+}
+TVerdict VerdictOf(const test::TCommandRun& Run) {
+  TVerdict v;
+  v.Accepted = Run.Status == 0 && Run.Output.empty();
+  const std::size_t at = Run.Output.find("error at ");
+  if (at != std::string::npos) v.ErrorToken = std::stoul(Run.Output.substr(at + 9));
+  return v;
+}
+// Try's verdict on a sample of Grammar.
+TVerdict TryVerdict(const std::string& Grammar, const std::string& Sample, std::string& Message) {
+  const TTextGrammar doc(test::Dos(Grammar), "P.GRM");
+  const TTryResult r = TrySentence(doc, Sample);
+  Message = r.Message;
+  return {r.Outcome == TTryOutcome::Accepted, r.ErrorToken};
+}
+
 std::string Words(const std::vector<int>& Tokens) {
   std::string out;
   for (int t : Tokens) {
     if (!out.empty()) out += ' ';
     out += Terminals[static_cast<std::size_t>(t)].first;
+  }
+  return out;
+}
+
+// The same tokens for Try: key words as they are, punctuation by its symbol name (<Semi>).
+std::string TryWords(const std::vector<int>& Tokens) {
+  std::string out;
+  for (int t : Tokens) {
+    if (!out.empty()) out += ' ';
+    const auto& [text, member] = Terminals[static_cast<std::size_t>(t)];
+    out += text[0] >= 'A' && text[0] <= 'Z' ? text : "<" + member.substr(4) + ">";
   }
   return out;
 }
@@ -326,7 +380,7 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
   const fs::path dir = tmp.Path;
 
   TGrammarDrawer drawer(20261223);
-  int tried = 0, compiled = 0, choices = 0, nested = 0, shared = 0;
+  int tried = 0, compiled = 0, choices = 0, nested = 0, shared = 0, tries = 0;
   const int wanted = 24;
   for (; compiled < wanted && tried < 200000; ++tried) {
     const TRandomGrammar g = drawer.Draw();
@@ -351,7 +405,8 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
     shared += g.SharedRule;
 
     const std::string name = "P" + std::to_string(compiled);
-    std::ofstream(dir / (name + ".pas"), std::ios::binary) << Completed(sink.Text());
+    std::ofstream(dir / (name + ".pas"), std::ios::binary)
+        << WithErrorPositions(Completed(sink.Text()));
     const TRun build = RunShell("cd " + test::ShellQuote(dir.string()) +
                                 " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " + name + ".pas");
     if (build.Status != 0) {
@@ -382,6 +437,20 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
                                   test::ShellQuote(Words(input)));
         const bool accepted = run.Status == 0 && run.Output.empty();
         EXPECT_EQ(accepted, member) << "sentence: " << Words(input) << "\n" << run.Output;
+        // Try parses as the compiled parser does: the same verdict, the first error at the
+        // same symbol (for the sentences of the grammar's own terminals: another one is a
+        // scan error to Try)
+        bool known = true;
+        for (int t : input)
+          known = known && sink.Text().find(std::string(19, ' ') +
+                                            Terminals[static_cast<std::size_t>(t)].second +
+                                            ",\n") != std::string::npos;
+        if (!known) continue;
+        ++tries;
+        std::string message;
+        EXPECT_EQ(TryVerdict(g.Text, TryWords(input), message), VerdictOf(run))
+            << "sentence: " << Words(input) << "\nTry: " << message << "\n"
+            << run.Output;
       }
     }
   }
@@ -390,6 +459,7 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
   EXPECT_GE(choices, wanted / 3) << "drawn: " << tried;
   EXPECT_GE(nested, wanted / 3) << "drawn: " << tried;
   EXPECT_GE(shared, wanted / 4) << "drawn: " << tried;
+  EXPECT_GE(tries, 3 * wanted) << "sentences compared with Try";
 }
 
 // The nesting the checks allow is the nesting Free Pascal compiles: a chain of rules, each used
@@ -433,6 +503,121 @@ TEST(GrammarProperty, NestingWarnedWhereFreePascalRefusesIt) {
     const TRun build = RunShell("cd " + test::ShellQuote(dir.string()) +
                                 " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 N.pas");
     EXPECT_EQ(build.Status == 0, c.Compiles) << build.Output;
+  }
+}
+
+// Try and the compiled parser of each example grammar agree on sentences of its language and on
+// those sentences with a token changed, left out or put in, and on their beginnings: the same
+// verdict, and the first error at the same symbol.
+class TryAgrees : public test::FreePascalTest {};
+
+TEST_F(TryAgrees, WithTheCompiledParsersOfTheExampleGrammars) {
+  struct TCase {
+    const char* File;
+    std::vector<std::string> Seeds;
+  };
+  const std::vector<TCase> cases = {
+      {"examples/CALC.GRM",
+       {"BEGIN x := 1 ; PRINT x END", "BEGIN IF x THEN PRINT ( 1 + x ) ELSE x := 2 - 3 END"}},
+      {"examples/JSON.GRM", {"{ \"a\" : 1 , \"b\" : [ TRUE , NULL , { } , [ ] , FALSE ] }"}},
+      {"examples/PL0.GRM",
+       {"CONST a = 1 , b = 2 ; VAR x , y ; PROCEDURE p ; VAR z ; BEGIN z := x ; ! z END ; "
+        "BEGIN ? x ; CALL p ; IF ODD x THEN y := - x + ( a * b ) / 2 ; WHILE x # 0 DO "
+        "x := x - 1 ; BEGIN ; END ; IF x <= y THEN ! y END ."}},
+      {"examples/MINIPAS.GRM",
+       {"PROGRAM p ; VAR x , y : INTEGER ; b : BOOLEAN ; BEGIN x := 1 ; IF x = 1 THEN "
+        "y := x + 2 * 3 ELSE y := 0 ; WHILE NOT b AND TRUE DO BEGIN x := x - 1 ; b := x < 1 "
+        "END ; IF x <> y THEN WRITELN ( x , ( y ) DIV 2 ) END ."}},
+      {"tests/generator/grammars/OBERON0.GRM",
+       {"MODULE m ; VAR x , y : INTEGER ; BEGIN x := 1 ; y := x + 2 * ( x - 3 ) END m ."}},
+      {"tests/generator/grammars/TASTE.GRM",
+       {"PROGRAM t { INT x , y ; VOID main ( ) { INT i ; i = 0 ; WHILE ( i < 10 ) { "
+        "WRITE i * 2 ; i = i + 1 ; } IF ( i == 10 ) WRITE - i / 2 ; ELSE { BOOL c ; "
+        "c = FALSE ; } READ x ; p ( ) ; } }"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::string grammar = test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/" + c.File);
+    ASSERT_FALSE(grammar.empty());
+    const std::string name = fs::path(c.File).stem().string();
+    const test::TGenerated out = test::Generate(grammar, 0, name);
+    ASSERT_FALSE(out.Error) << out.Message;
+    const TRun build = Compile(name, WithErrorPositions(test::CompletedParser(out.Text, grammar)));
+    ASSERT_EQ(build.Status, 0) << build.Output;
+    // The words of the language, and each word's symbol as the completed scanner finds it.
+    const auto punctuation = test::PunctuationOf(grammar);
+    const std::vector<std::string> members = test::SymbolMembers(out.Text);
+    const auto has = [&](const std::string& m) {
+      return std::find(members.begin(), members.end(), m) != members.end();
+    };
+    const auto symbolOf = [&](const std::string& w) -> std::string {
+      for (const auto& [text, symbol] : punctuation)
+        if (w == text) return symbol;
+      if (has("Symb" + w)) return w;
+      if (w[0] >= '0' && w[0] <= '9' && has("SymbNUMBER")) return "NUMBER";
+      if (w[0] == '"' && has("SymbSTRING")) return "STRING";
+      if (std::isalpha(static_cast<unsigned char>(w[0])) && has("SymbIDENT")) return "IDENT";
+      return {};
+    };
+    std::vector<std::string> vocabulary;
+    for (const std::string& m : members) {
+      std::string w = m.substr(4);
+      for (const auto& [text, symbol] : punctuation)
+        if (symbol == w) w = text;
+      if (m == "SymbNUMBER") w = "7";
+      if (m == "SymbSTRING") w = "\"s\"";
+      if (m == "SymbIDENT") w = "y";
+      vocabulary.push_back(w);
+    }
+    std::mt19937 random(20261226);
+    int runs = 0;
+    for (const std::string& seed : c.Seeds) {
+      std::vector<std::string> tokens;
+      for (std::size_t at = 0; at < seed.size();) {
+        const std::size_t end = std::min(seed.find(' ', at), seed.size());
+        tokens.push_back(seed.substr(at, end - at));
+        at = end + 1;
+      }
+      std::vector<std::vector<std::string>> inputs = {tokens};
+      for (int i = 0; i < 16; ++i) {
+        std::vector<std::string> changed = tokens;
+        const std::size_t at = random() % changed.size();
+        const std::string& word = vocabulary[random() % vocabulary.size()];
+        switch (i % 4) {
+        case 0:
+          changed[at] = word;
+          break;
+        case 1:
+          changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        case 2:
+          changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), word);
+          break;
+        default:
+          changed.resize(at);
+          break;
+        }
+        inputs.push_back(changed);
+      }
+      for (const std::vector<std::string>& input : inputs) {
+        std::string words, sample;
+        bool known = true;
+        for (const std::string& w : input) {
+          const std::string symbol = symbolOf(w);
+          known = known && !symbol.empty();
+          words += (words.empty() ? "" : " ") + w;
+          sample += (sample.empty() ? "<" : " <") + symbol + ">";
+        }
+        if (!known) continue;
+        const TRun run = Parse(name, words);
+        std::string message;
+        EXPECT_EQ(TryVerdict(grammar, sample, message), VerdictOf(run))
+            << "sentence: " << words << "\nTry: " << message << "\n"
+            << run.Output;
+        ++runs;
+      }
+    }
+    EXPECT_GT(runs, 10);
   }
 }
 

@@ -90,6 +90,7 @@ TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
       {d, "~K~ey Words", "", kbNoKey, 109, 2042},
       {d, "~P~onctuation", "", kbNoKey, 103, 2043},
       {d, "Syntax ~D~iagram", "", kbNoKey, 140, 2080},
+      {d, "~T~ry sentence", "", kbNoKey, 141, 2090},
       {o, "", "", kbNoKey, 0, 1050},
       {o, "~V~ideo", "", kbNoKey, 105, 2051},
       {o, "~S~ave desktop", "", kbNoKey, 106, 2052},
@@ -189,6 +190,8 @@ TEST_F(AppTest, EveryContextHasItsHint) {
       {0xFF27, "Close Active Window"},
       {2061, "Show the messages of the last generation or Make"},
       {2080, "Show the Syntax Diagram of the Rule under the Cursor"},
+      {2090, "Try a Sample Sentence on the Grammar of the Window in Front"},
+      {2091, "Type a Sample  F3 Load  F2 Save  Tab Sample/Tree"},
       // Contexts without a hint.
       {2, ""},
       {12, ""},
@@ -207,6 +210,7 @@ TEST_F(AppTest, StartsWithTheGrammarAndResultCommandsDisabled) {
                                           cmSyntaxTree, cmPunctuation, cmKeyWords, cmMake})
     EXPECT_FALSE(TView::CommandEnabled(static_cast<std::uint16_t>(c))) << c;
   EXPECT_FALSE(TView::CommandEnabled(cmSyntaxDiagram)); // it needs a grammar window
+  EXPECT_FALSE(TView::CommandEnabled(cmTrySentence));   // so does this
   for (int c : std::initializer_list<int>{cmNew, cmOpen, cmAbout, cmOptions, cmShowClipboard})
     EXPECT_TRUE(TView::CommandEnabled(static_cast<std::uint16_t>(c))) << c;
   // The clipboard: a hidden edit window on the desktop, its editor without undo.
