@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -18,16 +19,124 @@ namespace bramol {
 
 namespace analysis {
 
-// Adds From to Into; true when Into grew.
+// ---- Tables of names ----
+
+// Names to numbers in one array, probed in place: no allocation per name, and the names are
+// views of texts that outlive the table. With FoldCase, letters of either case are one name.
+template <bool FoldCase> class TNameTable {
+public:
+  explicit TNameTable(std::size_t Expected = 0) { Resize(Expected); }
+
+  // The number of Name, or -1.
+  int Find(std::string_view Name) const {
+    const std::uint32_t h = Hash(Name);
+    for (std::size_t i = h & Mask;; i = (i + 1) & Mask) {
+      const TSlot& slot = Slots[i];
+      if (slot.Value < 0) return -1;
+      if (slot.Hash == h && Same(slot.Name, Name)) return slot.Value;
+    }
+  }
+
+  // The number of Name, Value when it was new (then true).
+  std::pair<int, bool> Insert(std::string_view Name, int Value) {
+    if ((Count + 1) * 4 > Slots.size() * 3) Resize(Count + 1);
+    const std::uint32_t h = Hash(Name);
+    for (std::size_t i = h & Mask;; i = (i + 1) & Mask) {
+      TSlot& slot = Slots[i];
+      if (slot.Value < 0) {
+        slot = {Name, h, Value};
+        ++Count;
+        return {Value, true};
+      }
+      if (slot.Hash == h && Same(slot.Name, Name)) return {slot.Value, false};
+    }
+  }
+
+private:
+  struct TSlot {
+    std::string_view Name;
+    std::uint32_t Hash = 0;
+    int Value = -1;
+  };
+
+  static unsigned char Fold(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return FoldCase && u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 32) : u;
+  }
+  static std::uint32_t Hash(std::string_view Text) {
+    std::uint64_t h = 14695981039346656037u;
+    for (char c : Text) h = (h ^ Fold(c)) * 1099511628211u;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+  static bool Same(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    if constexpr (!FoldCase) return A == B;
+    for (std::size_t i = 0; i < A.size(); ++i)
+      if (Fold(A[i]) != Fold(B[i])) return false;
+    return true;
+  }
+
+  // Room for Wanted names with a quarter of the slots free, the present ones placed anew.
+  void Resize(std::size_t Wanted) {
+    std::size_t size = 16;
+    while (size * 3 < Wanted * 4 + 4) size *= 2;
+    std::vector<TSlot> old = std::exchange(Slots, std::vector<TSlot>(size));
+    Mask = size - 1;
+    Count = 0;
+    for (const TSlot& slot : old)
+      if (slot.Value >= 0) {
+        std::size_t i = slot.Hash & Mask;
+        while (Slots[i].Value >= 0) i = (i + 1) & Mask;
+        Slots[i] = slot;
+        ++Count;
+      }
+  }
+
+  std::vector<TSlot> Slots;
+  std::size_t Mask = 0;
+  std::size_t Count = 0;
+};
+
+// Adds From to Into; true when Into grew. The union is merged in place, from the back.
 inline bool Unite(TSymbolSet& Into, const TSymbolSet& From) {
-  if (From.empty()) return false;
-  const std::size_t before = Into.size();
-  TSymbolSet merged;
-  merged.reserve(Into.size() + From.size());
-  std::set_union(Into.begin(), Into.end(), From.begin(), From.end(), std::back_inserter(merged));
-  if (merged.size() == before) return false;
-  Into = std::move(merged);
+  std::size_t fresh = 0;
+  for (auto a = Into.cbegin(), b = From.cbegin(); b != From.cend();) {
+    if (a == Into.cend() || *b < *a) {
+      ++fresh;
+      ++b;
+    } else if (*a < *b) {
+      ++a;
+    } else {
+      ++a;
+      ++b;
+    }
+  }
+  if (fresh == 0) return false;
+  std::size_t i = Into.size(), j = From.size(), w = Into.size() + fresh;
+  Into.resize(w);
+  while (j > 0) {
+    if (i > 0 && Into[i - 1] >= From[j - 1]) {
+      if (Into[i - 1] == From[j - 1]) --j;
+      Into[--w] = Into[--i];
+    } else {
+      Into[--w] = From[--j];
+    }
+  }
   return true;
+}
+
+// Whether the two sets share a symbol.
+inline bool Meet(const TSymbolSet& A, const TSymbolSet& B) {
+  auto a = A.begin(), b = B.begin();
+  while (a != A.end() && b != B.end()) {
+    if (*a < *b)
+      ++a;
+    else if (*b < *a)
+      ++b;
+    else
+      return true;
+  }
+  return false;
 }
 
 inline TSymbolSet Common(const TSymbolSet& A, const TSymbolSet& B) {
@@ -79,14 +188,15 @@ struct TGrammarAnalysis::TData {
     bool Repeated = false;
   };
   struct TSequence {
-    std::vector<int> Elements;
+    std::span<const int> Elements; // numbers of Elements
+    int Size = 0;                  // while flattening: the number of its elements
     int Choice = -1;
     const TRuleNode* Head = nullptr;
     bool Nullable = false;
     TSymbolSet First;
   };
   struct TChoice {
-    std::vector<int> Sequences;
+    std::span<const int> Sequences; // numbers of Sequences
     int Rule = -1;
     int Parent = -1; // the choice whose sequence holds the group; -1 for a rule body
     bool Nullable = false;
@@ -96,21 +206,26 @@ struct TGrammarAnalysis::TData {
   const TGrammarDocument& Document;
   std::vector<TRuleFacts> Rules;
   std::vector<int> RuleChoice;
-  std::unordered_map<std::string_view, int> RuleByName;
-  std::vector<std::string> Texts, Members;
-  std::unordered_map<std::string, int> SymbolByMember;
-  std::unordered_map<std::string_view, int> SymbolByName;
+  analysis::TNameTable<false> RuleByName; // views of the rule nodes' names
+  std::vector<std::string> Texts;         // by symbol number
+  // by symbol number too; their texts never move, so that SymbolByMember keeps views of them
+  std::deque<std::string> Members;
+  analysis::TNameTable<false> SymbolByMember;
   // The terminals of the rule bodies in the order they were met, each name once, with the
   // smallest place of its uses.
   struct TTerminal {
     std::string_view Name;
     TSourcePos First = NoSourcePos;
+    int Symbol = -1;
   };
   std::vector<TTerminal> Terminals;
   std::vector<const TRuleNode*> Duplicates; // rules of a name defined before
   bool StartUsed = false;                   // a rule (the start rule too) uses the start rule
   std::vector<TElement> Elements;
   std::vector<TSequence> Sequences;
+  std::vector<int> ElementSequence; // while flattening: the sequence of each element
+  std::vector<int> ElementOrder;    // the elements of each sequence, a run per sequence
+  std::vector<int> SequenceOrder;   // the sequences of each choice, a run per choice
   std::vector<TChoice> Choices;
   // where each node stands: its element and the place of it in its sequence; a closer, -1
   struct TPlace {
@@ -134,20 +249,22 @@ struct TGrammarAnalysis::TData {
                        TPlace{static_cast<int>(q), static_cast<int>(i)});
     }
   }
-  std::unordered_map<std::string_view, int> TerminalOf;
+  analysis::TNameTable<false> TerminalOf; // the terminals by their names
   std::vector<TConflict> Conflicts;
+  std::vector<TSymbolSet> Spare; // room for the sets of the follow walks
   TSteps Step;
 
   explicit TData(const TGrammarDocument& Doc) : Document(Doc) {}
 
   int SymbolOf(const TRuleNode& Node) {
-    if (auto it = SymbolByName.find(Node.Name.view()); it != SymbolByName.end()) {
-      TTerminal& known = Terminals[static_cast<std::size_t>(TerminalOf[it->first])];
+    const auto [index, fresh] =
+        TerminalOf.Insert(Node.Name.view(), static_cast<int>(Terminals.size()));
+    if (!fresh) {
+      TTerminal& known = Terminals[static_cast<std::size_t>(index)];
       known.First = std::min(known.First, Node.SourcePos);
-      return it->second;
+      return known.Symbol;
     }
-    TerminalOf.emplace(Node.Name.view(), static_cast<int>(Terminals.size()));
-    Terminals.push_back({Node.Name.view(), Node.SourcePos});
+    Terminals.push_back({Node.Name.view(), Node.SourcePos, -1});
     std::string member;
     if (analysis::IsPunctuationText(Node.Name)) {
       const TPunctEntry* entry = nullptr;
@@ -162,13 +279,15 @@ struct TGrammarAnalysis::TData {
       member.append(Node.Name.view());
       if (member[4] >= 'a' && member[4] <= 'z') member[4] = static_cast<char>(member[4] - 32);
     }
-    const auto [it, added] = SymbolByMember.emplace(member, static_cast<int>(Texts.size()));
-    if (added) {
+    Members.push_back(std::move(member));
+    const auto [symbol, added] =
+        SymbolByMember.Insert(Members.back(), static_cast<int>(Texts.size()));
+    if (added)
       Texts.push_back(analysis::Shown(Node.Name.view()));
-      Members.push_back(member);
-    }
-    SymbolByName.emplace(Node.Name.view(), it->second);
-    return it->second;
+    else
+      Members.pop_back();
+    Terminals.back().Symbol = symbol;
+    return symbol;
   }
 
   int NewChoice(int Rule, int Parent) {
@@ -181,15 +300,30 @@ struct TGrammarAnalysis::TData {
     Sequences.push_back({});
     Sequences.back().Choice = Choice;
     Sequences.back().Head = Head;
-    const int s = static_cast<int>(Sequences.size()) - 1;
-    Choices[static_cast<std::size_t>(Choice)].Sequences.push_back(s);
-    return s;
+    return static_cast<int>(Sequences.size()) - 1;
+  }
+
+  // The number of nodes of the tree, which the arrays of the flattened grammar are made for.
+  std::size_t CountNodes(const TRuleNode* RuleList) {
+    std::size_t nodes = 0;
+    std::vector<const TRuleNode*> pending;
+    for (const TRuleNode* node = RuleList;;) {
+      for (; node; node = node->Next) {
+        Step();
+        ++nodes;
+        if (node->Alt) pending.push_back(node->Alt);
+      }
+      if (pending.empty()) break;
+      node = pending.back();
+      pending.pop_back();
+    }
+    return nodes;
   }
 
   void CollectRules(const TRuleNode* RuleList) {
     for (const TRuleNode* r = RuleList; r; r = r->Alt) {
       if (!r->IsRule) continue;
-      if (!RuleByName.emplace(r->Name.view(), static_cast<int>(Rules.size())).second) {
+      if (!RuleByName.Insert(r->Name.view(), static_cast<int>(Rules.size())).second) {
         Duplicates.push_back(r);
         continue;
       }
@@ -200,11 +334,15 @@ struct TGrammarAnalysis::TData {
   // Every alternative is one chain of Next links through the first alternatives of its groups;
   // a closer ends the innermost group's first alternative. The other alternatives of a choice
   // hang from the head of the one before and are read as chains of their own.
-  void Flatten() {
+  void Flatten(std::size_t Nodes) {
     struct TTask {
       int Choice;
       const TRuleNode* Start;
     };
+    Elements.reserve(Nodes);
+    ElementSequence.reserve(Nodes);
+    Sequences.reserve(Nodes / 2 + Rules.size());
+    Choices.reserve(Nodes / 4 + Rules.size());
     std::deque<TTask> tasks;
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       RuleChoice.push_back(NewChoice(static_cast<int>(r), -1));
@@ -226,8 +364,7 @@ struct TGrammarAnalysis::TData {
           const unsigned char c = n->Name.First();
           if (c != '[' && c != '{') {
             const auto q = static_cast<std::size_t>(open.back());
-            Closers.push_back(
-                {n, TPlace{open.back(), static_cast<int>(Sequences[q].Elements.size())}});
+            Closers.push_back({n, TPlace{open.back(), Sequences[q].Size}});
             if (open.size() > 1) open.pop_back();
             continue;
           }
@@ -245,8 +382,7 @@ struct TGrammarAnalysis::TData {
           e.Symbol = SymbolOf(*n);
         } else {
           e.Kind = TKind::RuleUse;
-          const auto it = RuleByName.find(n->Name.view());
-          e.Rule = it == RuleByName.end() ? -1 : it->second;
+          e.Rule = RuleByName.Find(n->Name.view());
           StartUsed |= e.Rule == 0;
         }
         AddElement(open.back(), e);
@@ -256,8 +392,39 @@ struct TGrammarAnalysis::TData {
 
   void AddElement(int Sequence, const TElement& E) {
     Elements.push_back(E);
-    Sequences[static_cast<std::size_t>(Sequence)].Elements.push_back(
-        static_cast<int>(Elements.size()) - 1);
+    ElementSequence.push_back(Sequence);
+    ++Sequences[static_cast<std::size_t>(Sequence)].Size;
+  }
+
+  // The runs of ElementOrder and SequenceOrder, made once everything is flattened: the elements
+  // of each sequence and the sequences of each choice, in the order they were met.
+  void LayOutRuns() {
+    const auto layOut = [](const std::vector<int>& Owner, std::size_t Owners,
+                           std::vector<int>& Order) {
+      std::vector<int> start(Owners + 1, 0);
+      for (int o : Owner) ++start[static_cast<std::size_t>(o) + 1];
+      for (std::size_t o = 0; o < Owners; ++o) start[o + 1] += start[o];
+      Order.resize(Owner.size());
+      std::vector<int> fill(start.begin(), start.end() - 1);
+      for (std::size_t i = 0; i < Owner.size(); ++i)
+        Order[static_cast<std::size_t>(fill[static_cast<std::size_t>(Owner[i])]++)] =
+            static_cast<int>(i);
+      return start;
+    };
+    const std::vector<int> elements = layOut(ElementSequence, Sequences.size(), ElementOrder);
+    for (std::size_t q = 0; q < Sequences.size(); ++q)
+      Sequences[q].Elements = std::span<const int>(ElementOrder)
+                                  .subspan(static_cast<std::size_t>(elements[q]),
+                                           static_cast<std::size_t>(elements[q + 1] - elements[q]));
+    std::vector<int> owner(Sequences.size());
+    for (std::size_t q = 0; q < Sequences.size(); ++q) owner[q] = Sequences[q].Choice;
+    const std::vector<int> sequences = layOut(owner, Choices.size(), SequenceOrder);
+    for (std::size_t c = 0; c < Choices.size(); ++c)
+      Choices[c].Sequences =
+          std::span<const int>(SequenceOrder)
+              .subspan(static_cast<std::size_t>(sequences[c]),
+                       static_cast<std::size_t>(sequences[c + 1] - sequences[c]));
+    ElementSequence = std::vector<int>();
   }
 
   // What an element can begin with, and whether it can derive nothing.
@@ -289,17 +456,33 @@ struct TGrammarAnalysis::TData {
   // each told to the choices that read it, so that a chain of rules in any order of definition
   // costs one pass.
   void ComputeFirstSets() {
-    std::vector<std::vector<int>> readers(Choices.size());
-    for (std::size_t c = 0; c < Choices.size(); ++c)
-      for (int s : Choices[c].Sequences)
-        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
-          const TElement& el = Elements[static_cast<std::size_t>(e)];
-          int read = -1;
-          if (el.Kind == TKind::Group) read = el.Choice;
-          if (el.Kind == TKind::RuleUse && el.Rule >= 0)
-            read = RuleChoice[static_cast<std::size_t>(el.Rule)];
-          if (read >= 0) readers[static_cast<std::size_t>(read)].push_back(static_cast<int>(c));
-        }
+    // the choices that read each choice, a run per choice (counted, then filled)
+    const auto readChoice = [&](const TElement& El) {
+      if (El.Kind == TKind::Group) return El.Choice;
+      if (El.Kind == TKind::RuleUse && El.Rule >= 0)
+        return RuleChoice[static_cast<std::size_t>(El.Rule)];
+      return -1;
+    };
+    std::vector<int> start(Choices.size() + 1, 0), readers;
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<int> fill;
+      if (pass == 1) {
+        for (std::size_t c = 0; c < Choices.size(); ++c) start[c + 1] += start[c];
+        readers.resize(static_cast<std::size_t>(start.back()));
+        fill.assign(start.begin(), start.end() - 1);
+      }
+      for (std::size_t c = 0; c < Choices.size(); ++c)
+        for (int s : Choices[c].Sequences)
+          for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
+            const int read = readChoice(Elements[static_cast<std::size_t>(e)]);
+            if (read < 0) continue;
+            if (pass == 0)
+              ++start[static_cast<std::size_t>(read) + 1];
+            else
+              readers[static_cast<std::size_t>(fill[static_cast<std::size_t>(read)]++)] =
+                  static_cast<int>(c);
+          }
+    }
     std::vector<int> work;
     std::vector<bool> queued(Choices.size(), true);
     for (std::size_t c = 0; c < Choices.size(); ++c) work.push_back(static_cast<int>(c));
@@ -328,8 +511,9 @@ struct TGrammarAnalysis::TData {
         if (seq.Nullable && !choice.Nullable) choice.Nullable = changed = true;
       }
       if (!changed) continue;
-      for (int r : readers[c])
-        if (!queued[static_cast<std::size_t>(r)]) {
+      for (int i = start[c]; i < start[c + 1]; ++i)
+        if (const int r = readers[static_cast<std::size_t>(i)];
+            !queued[static_cast<std::size_t>(r)]) {
           queued[static_cast<std::size_t>(r)] = true;
           work.push_back(r);
         }
@@ -377,7 +561,18 @@ struct TGrammarAnalysis::TData {
     };
     std::vector<TItem> pending;
     TSymbolSet scratch, after;
-    pending.push_back({RuleChoice[R], Follow[R]});
+    // the sets of items done, whose storage the next items take
+    std::vector<TSymbolSet>& spare = Spare;
+    const auto copied = [&](const TSymbolSet& From) {
+      TSymbolSet set;
+      if (!spare.empty()) {
+        set = std::move(spare.back());
+        spare.pop_back();
+      }
+      set.assign(From.begin(), From.end());
+      return set;
+    };
+    pending.push_back({RuleChoice[R], copied(Follow[R])});
     while (!pending.empty()) {
       TItem item = std::move(pending.back());
       pending.pop_back();
@@ -396,7 +591,7 @@ struct TGrammarAnalysis::TData {
           if (e.Kind == TKind::Group) {
             const TChoice& content = Choices[static_cast<std::size_t>(e.Choice)];
             Visit(index, e.Choice, after);
-            TSymbolSet inner = after;
+            TSymbolSet inner = copied(after);
             if (e.Repeated && index != Excluded) analysis::Unite(inner, content.First);
             pending.push_back({e.Choice, std::move(inner)});
           }
@@ -409,6 +604,7 @@ struct TGrammarAnalysis::TData {
             after = first;
         }
       }
+      spare.push_back(std::move(item.Follow));
     }
   }
 
@@ -448,7 +644,7 @@ struct TGrammarAnalysis::TData {
   void FindConflicts() {
     if (Rules.empty()) return;
     std::vector<TSymbolSet> follow = FollowSets(-1);
-    for (std::size_t r = 0; r < Rules.size(); ++r) Rules[r].Follow = follow[r];
+
     struct TSuspect {
       int Element;
       TSymbolSet Shared;
@@ -459,10 +655,13 @@ struct TGrammarAnalysis::TData {
         CheckChoice(Choice);
         return;
       }
-      TSymbolSet shared = analysis::Common(Choices[static_cast<std::size_t>(Choice)].First, After);
-      if (!shared.empty()) suspects.push_back({Element, std::move(shared)});
+      const TSymbolSet& first = Choices[static_cast<std::size_t>(Choice)].First;
+      if (analysis::Meet(first, After))
+        suspects.push_back({Element, analysis::Common(first, After)});
     });
     // Each suspect costs the follow sets again: past this much work, the suspects all count.
+    for (std::size_t r = 0; r < Rules.size(); ++r) Rules[r].Follow = std::move(follow[r]);
+    follow = std::vector<TSymbolSet>();
     const std::size_t walk = Elements.size() + Choices.size() + 1;
     const bool refine = suspects.size() * walk * 4 <= std::size_t{1} << 26;
     for (const TSuspect& suspect : suspects) {

@@ -17,8 +17,10 @@ namespace bramol {
 
 TGrammarAnalysis::TGrammarAnalysis(const TGrammarDocument& Document, const TRuleNode* RuleList)
     : D(std::make_unique<TData>(Document)) {
+  const std::size_t nodes = D->CountNodes(RuleList);
   D->CollectRules(RuleList);
-  D->Flatten();
+  D->Flatten(nodes);
+  D->LayOutRuns();
   D->ComputeFirstSets();
   D->MarkReachable();
   D->FindConflicts();
@@ -31,8 +33,7 @@ const std::vector<TRuleFacts>& TGrammarAnalysis::Rules() const {
 }
 
 int TGrammarAnalysis::RuleNumber(std::string_view Name) const {
-  const auto it = D->RuleByName.find(Name);
-  return it == D->RuleByName.end() ? -1 : it->second;
+  return D->RuleByName.Find(Name);
 }
 
 TSymbolSet TGrammarAnalysis::FirstAt(const TRuleNode* Node, bool* CanBeEmpty) const {
