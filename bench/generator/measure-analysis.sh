@@ -2,11 +2,14 @@
 # Time and peak memory of bramol-gen on the grammars that stress the grammar analysis: groups
 # nested in each other, a chain of rules each defined before the rule that uses it, and the
 # synthetic grammars of 64 KB and 1 MB with and without the checks (median of RUNS runs).
-# Usage: bench/generator/measure-analysis.sh BUILD_DIR [RUNS] [BRAMOL_GEN]
+# Usage: bench/generator/measure-analysis.sh BUILD_DIR [RUNS] [BRAMOL_GEN] [DEPTHS]
+# (DEPTHS: the nesting depths to measure, "10000 40000 100000" unless given; each run of
+# bramol-gen is cut at 600 seconds)
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
 gen=${3:-$build/tools/bramol-gen}
+depths=${4-10000 40000 100000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -28,18 +31,26 @@ measure() {
 nested() { # s = { { ... A ... } } .
   python3 -c "import sys; n=int(sys.argv[1]); sys.stdout.write('s = ' + '{ '*n + 'A' + ' }'*n + ' .\n')" "$1"
 }
-chain() { # r0 = A r1 . with every rule defined before the rule that uses it, the start rule first
+# ra = A rb . rb = rc B . and so on: each rule begins with the rule it uses, defined before it
+chain() {
   python3 -c "
 import sys
-n=int(sys.argv[1])
-out=['r0 = A r1 .', 'r%d = C .' % n]
-out += ['r%d = B r%d .' % (i, i+1) for i in range(n-1, 0, -1)]
-sys.stdout.write('\n'.join(out) + '\n')" "$1"
+def name(i):
+    s = ''
+    while True:
+        s += chr(97 + i % 26)
+        i //= 26
+        if i == 0:
+            return 'r' + s
+n = int(sys.argv[1])
+out = ['%s = A %s .' % (name(0), name(1)), '%s = C .' % name(n)]
+out += ['%s = %s B .' % (name(i), name(i + 1)) for i in range(n - 1, 0, -1)]
+sys.stdout.write('\\n'.join(out) + '\\n')" "$1"
 }
 
 mkdir -p "$work/out"
 printf '%-28s %10s %12s\n' grammar seconds peak_RSS_KB
-for depth in 10000 40000 100000; do
+for depth in $depths; do
   nested "$depth" > "$work/NEST.GRM"
   printf '%-28s %10s %12s\n' "nested groups $depth" $(measure "$work/NEST.GRM")
 done
