@@ -189,7 +189,6 @@ struct TGrammarAnalysis::TData {
   };
   struct TSequence {
     std::span<const int> Elements; // numbers of Elements
-    int Size = 0;                  // while flattening: the number of its elements
     int Choice = -1;
     const TRuleNode* Head = nullptr;
     bool Nullable = false;
@@ -198,7 +197,6 @@ struct TGrammarAnalysis::TData {
   struct TChoice {
     std::span<const int> Sequences; // numbers of Sequences
     int Rule = -1;
-    int Parent = -1; // the choice whose sequence holds the group; -1 for a rule body
     bool Nullable = false;
     TSymbolSet First;
   };
@@ -235,18 +233,34 @@ struct TGrammarAnalysis::TData {
   // Made on the first question that needs it.
   mutable std::unordered_map<const TRuleNode*, TPlace> Places;
   mutable bool Placed = false;
-  // the closers, each with the sequence it ends (at the end of its elements)
-  std::vector<std::pair<const TRuleNode*, TPlace>> Closers;
-
+  // The places of the nodes, found by the walk Flatten makes, which numbers the sequences in
+  // the same order; a closer stands after the last element of the alternative it ends.
   void Place() const {
     if (Placed) return;
     Placed = true;
-    for (const auto& [closer, place] : Closers) Places.emplace(closer, place);
-    for (std::size_t q = 0; q < Sequences.size(); ++q) {
-      const TSequence& seq = Sequences[q];
-      for (std::size_t i = 0; i < seq.Elements.size(); ++i)
-        Places.emplace(Elements[static_cast<std::size_t>(seq.Elements[i])].Node,
-                       TPlace{static_cast<int>(q), static_cast<int>(i)});
+    std::deque<const TRuleNode*> tasks;
+    for (const TRuleFacts& r : Rules) tasks.push_back(r.Node->Next);
+    std::vector<int> open, count(Sequences.size(), 0);
+    int next = 0;
+    while (!tasks.empty()) {
+      const TRuleNode* start = tasks.front();
+      tasks.pop_front();
+      if (!start) continue;
+      open.assign(1, next++);
+      if (start->Alt) tasks.push_back(start->Alt);
+      for (const TRuleNode* n = start; n; n = n->Next) {
+        const int q = open.back();
+        const TPlace place{q, count[static_cast<std::size_t>(q)]};
+        Places.emplace(n, place);
+        if (n->IsMeta && n->Name.First() != '[' && n->Name.First() != '{') {
+          if (open.size() > 1) open.pop_back();
+          continue;
+        }
+        ++count[static_cast<std::size_t>(q)];
+        if (!n->IsMeta) continue;
+        open.push_back(next++);
+        if (n->Next && n->Next->Alt) tasks.push_back(n->Next->Alt);
+      }
     }
   }
   analysis::TNameTable<false> TerminalOf; // the terminals by their names
@@ -290,10 +304,9 @@ struct TGrammarAnalysis::TData {
     return symbol;
   }
 
-  int NewChoice(int Rule, int Parent) {
+  int NewChoice(int Rule) {
     Choices.push_back({});
     Choices.back().Rule = Rule;
-    Choices.back().Parent = Parent;
     return static_cast<int>(Choices.size()) - 1;
   }
   int NewSequence(int Choice, const TRuleNode* Head) {
@@ -345,7 +358,7 @@ struct TGrammarAnalysis::TData {
     Choices.reserve(Nodes / 4 + Rules.size());
     std::deque<TTask> tasks;
     for (std::size_t r = 0; r < Rules.size(); ++r) {
-      RuleChoice.push_back(NewChoice(static_cast<int>(r), -1));
+      RuleChoice.push_back(NewChoice(static_cast<int>(r)));
       tasks.push_back({RuleChoice.back(), Rules[r].Node->Next});
     }
     std::vector<int> open;
@@ -363,15 +376,12 @@ struct TGrammarAnalysis::TData {
         if (n->IsMeta) {
           const unsigned char c = n->Name.First();
           if (c != '[' && c != '{') {
-            const auto q = static_cast<std::size_t>(open.back());
-            Closers.push_back({n, TPlace{open.back(), Sequences[q].Size}});
             if (open.size() > 1) open.pop_back();
             continue;
           }
           e.Kind = TKind::Group;
           e.Repeated = c == '{';
-          const int parent = Sequences[static_cast<std::size_t>(open.back())].Choice;
-          e.Choice = NewChoice(rule, parent);
+          e.Choice = NewChoice(rule);
           AddElement(open.back(), e);
           open.push_back(NewSequence(e.Choice, n->Next));
           if (n->Next && n->Next->Alt) tasks.push_back({e.Choice, n->Next->Alt});
@@ -393,7 +403,6 @@ struct TGrammarAnalysis::TData {
   void AddElement(int Sequence, const TElement& E) {
     Elements.push_back(E);
     ElementSequence.push_back(Sequence);
-    ++Sequences[static_cast<std::size_t>(Sequence)].Size;
   }
 
   // The runs of ElementOrder and SequenceOrder, made once everything is flattened: the elements
@@ -691,7 +700,8 @@ struct TGrammarAnalysis::TData {
   void CheckChoice(int ChoiceNumber) {
     const TChoice& choice = Choices[static_cast<std::size_t>(ChoiceNumber)];
     if (choice.Sequences.size() < 2) return;
-    const bool ruleBody = choice.Parent < 0;
+    // the rules' bodies are the first choices, one per rule
+    const bool ruleBody = static_cast<std::size_t>(ChoiceNumber) < Rules.size();
     std::unordered_map<int, const TRuleNode*> seen; // symbol: the head of the first that had it
     for (int s : choice.Sequences) {
       const TSequence& seq = Sequences[static_cast<std::size_t>(s)];
