@@ -113,8 +113,10 @@ const TCase Cases[] = {
      {"2:5 loop t {X}"}},
     // the nearest IF: ELSE can follow the optional group only through the same group
     {"NearestIf", "s = IF C THEN s [ ELSE s ] | X .\n", {"s: {IF,X} / {ELSE}"}, {}},
-    // a repeated group nested in itself through its rule: the same exception
-    {"RepeatedGroupNestedInItself", "s = { A s B } .\n", {"s: empty {A} / {B}"}, {}},
+    // a repeated group nested in itself through its rule: A follows the inner group only
+    // through the outer one, the same exception
+    {"RepeatedGroupNestedInItself", "s = { A s } .\n", {"s: empty {A} / {A}"}, {}},
+    {"RepeatedGroupNestedInItselfAndClosed", "s = { A s B } .\n", {"s: empty {A} / {B}"}, {}},
     {"NoRuleOfThatName", "s = A x .\n", {"s: {A} / {}"}, {}},
 };
 
