@@ -265,6 +265,8 @@ struct TGrammarAnalysis::TData {
   }
   analysis::TNameTable<false> TerminalOf; // the terminals by their names
   std::vector<TConflict> Conflicts;
+  // what can follow each group, by the number of its content's choice (reachable rules only)
+  std::vector<TSymbolSet> GroupFollow;
   std::vector<TSymbolSet> Spare; // room for the sets of the follow walks
   TSteps Step;
 
@@ -659,11 +661,13 @@ struct TGrammarAnalysis::TData {
       TSymbolSet Shared;
     };
     std::vector<TSuspect> suspects;
+    GroupFollow.resize(Choices.size());
     WalkAll(follow, -1, [&](int Element, int Choice, const TSymbolSet& After) {
       if (Element < 0) {
         CheckChoice(Choice);
         return;
       }
+      GroupFollow[static_cast<std::size_t>(Choice)] = After;
       const TSymbolSet& first = Choices[static_cast<std::size_t>(Choice)].First;
       if (analysis::Meet(first, After))
         suspects.push_back({Element, analysis::Common(first, After)});

@@ -70,6 +70,19 @@ TSymbolSet TGrammarAnalysis::LoopSet(const TRuleNode* Opener) const {
   return D->Choices[static_cast<std::size_t>(e.Choice)].First;
 }
 
+TSymbolSet TGrammarAnalysis::GroupFollow(const TRuleNode* Opener) const {
+  D->Place();
+  const auto it = D->Places.find(Opener);
+  if (it == D->Places.end()) return {};
+  const TData::TSequence& seq = D->Sequences[static_cast<std::size_t>(it->second.Sequence)];
+  if (static_cast<std::size_t>(it->second.Index) >= seq.Elements.size()) return {};
+  const TData::TElement& e = D->Elements[static_cast<std::size_t>(
+      seq.Elements[static_cast<std::size_t>(it->second.Index)])];
+  if (e.Node != Opener || e.Kind != TData::TKind::Group) return {};
+  const auto c = static_cast<std::size_t>(e.Choice);
+  return c < D->GroupFollow.size() ? D->GroupFollow[c] : TSymbolSet{};
+}
+
 const std::vector<TConflict>& TGrammarAnalysis::Conflicts() const {
   return D->Conflicts;
 }

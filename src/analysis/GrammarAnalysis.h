@@ -73,6 +73,10 @@ public:
   // A group's content (every alternative): its first set, the set a repeated group loops on.
   // Empty for a node that opens no group.
   TSymbolSet LoopSet(const TRuleNode* Opener) const;
+  // What can follow a group once it is left: the symbols after its closer, through what can be
+  // empty and past the end of its rule (a conflict where it meets LoopSet). Empty for a node
+  // that opens no group, and for the groups of rules the start rule does not reach.
+  TSymbolSet GroupFollow(const TRuleNode* Opener) const;
 
   // The LL(1) conflicts of the rules the start rule reaches, in the order the checks report
   // them: per choice as the rules are walked, the groups' after them. A group whose first

@@ -143,6 +143,16 @@ TEST(Analysis, LoopSetOfARepeatedGroup) {
   EXPECT_EQ(a.Set(a.Analysis->LoopSet(a.Node("s", 1))), "{}"); // no group opens there
 }
 
+TEST(Analysis, FollowSetOfAGroup) {
+  // the optional group in b is followed by D, the repeated one by C
+  const TAnalysed a("s = { A | b } C .\nb = [ B ] D .\n");
+  EXPECT_EQ(a.Set(a.Analysis->GroupFollow(a.Node("s", 0))), "{C}");
+  EXPECT_EQ(a.Set(a.Analysis->GroupFollow(a.Node("b", 0))), "{D}");
+  EXPECT_EQ(a.Set(a.Analysis->GroupFollow(a.Node("s", 1))), "{}"); // no group opens there
+  const TAnalysed unused("s = A .\nt = [ B ] C .\n");
+  EXPECT_EQ(unused.Set(unused.Analysis->GroupFollow(unused.Node("t", 0))), "{}");
+}
+
 TEST(Analysis, SymbolsAreTheMembersOfTheGeneratedType) {
   const TAnalysed a("'+' = Plus.\ns = A '+' b .\nb = '+' | A .\n");
   ASSERT_EQ(a.Analysis->SymbolCount(), 2u);
