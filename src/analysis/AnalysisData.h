@@ -265,8 +265,22 @@ struct TGrammarAnalysis::TData {
   }
   analysis::TNameTable<false> TerminalOf; // the terminals by their names
   std::vector<TConflict> Conflicts;
-  // what can follow each group, by the number of its content's choice (reachable rules only)
-  std::vector<TSymbolSet> GroupFollow;
+  // what can follow each group, by the number of its content's choice (reachable rules only);
+  // made on the first question, from the rules' follow sets
+  mutable std::vector<TSymbolSet> GroupFollow;
+  mutable bool GroupsFollowed = false;
+
+  void FollowGroups() const {
+    if (GroupsFollowed) return;
+    GroupsFollowed = true;
+    auto& self = const_cast<TData&>(*this); // the walk only reads, at the fixed point
+    std::vector<TSymbolSet> follow(Rules.size());
+    for (std::size_t r = 0; r < Rules.size(); ++r) follow[r] = Rules[r].Follow;
+    GroupFollow.assign(Choices.size(), {});
+    self.WalkAll(follow, -1, [&](int Element, int Choice, const TSymbolSet& After) {
+      if (Element >= 0) GroupFollow[static_cast<std::size_t>(Choice)] = After;
+    });
+  }
   std::vector<TSymbolSet> Spare; // room for the sets of the follow walks
   TSteps Step;
 
@@ -661,13 +675,11 @@ struct TGrammarAnalysis::TData {
       TSymbolSet Shared;
     };
     std::vector<TSuspect> suspects;
-    GroupFollow.resize(Choices.size());
     WalkAll(follow, -1, [&](int Element, int Choice, const TSymbolSet& After) {
       if (Element < 0) {
         CheckChoice(Choice);
         return;
       }
-      GroupFollow[static_cast<std::size_t>(Choice)] = After;
       const TSymbolSet& first = Choices[static_cast<std::size_t>(Choice)].First;
       if (analysis::Meet(first, After))
         suspects.push_back({Element, analysis::Common(first, After)});

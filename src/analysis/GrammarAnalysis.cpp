@@ -79,6 +79,7 @@ TSymbolSet TGrammarAnalysis::GroupFollow(const TRuleNode* Opener) const {
   const TData::TElement& e = D->Elements[static_cast<std::size_t>(
       seq.Elements[static_cast<std::size_t>(it->second.Index)])];
   if (e.Node != Opener || e.Kind != TData::TKind::Group) return {};
+  D->FollowGroups();
   const auto c = static_cast<std::size_t>(e.Choice);
   return c < D->GroupFollow.size() ? D->GroupFollow[c] : TSymbolSet{};
 }
