@@ -265,6 +265,9 @@ struct TGrammarAnalysis::TData {
   }
   analysis::TNameTable<false> TerminalOf; // the terminals by their names
   std::vector<TConflict> Conflicts;
+  std::vector<unsigned> SeenIn;           // CheckChoice's stamps, by symbol
+  std::vector<const TRuleNode*> SeenHead; // and the alternative that had each first
+  unsigned ChoiceStamp = 0;
   // what can follow each group, by the number of its content's choice (reachable rules only);
   // made on the first question, from the rules' follow sets
   mutable std::vector<TSymbolSet> GroupFollow;
@@ -718,7 +721,12 @@ struct TGrammarAnalysis::TData {
     if (choice.Sequences.size() < 2) return;
     // the rules' bodies are the first choices, one per rule
     const bool ruleBody = static_cast<std::size_t>(ChoiceNumber) < Rules.size();
-    std::unordered_map<int, const TRuleNode*> seen; // symbol: the head of the first that had it
+    // the symbols met in this choice: those marked with its stamp, and the head that had them
+    ++ChoiceStamp;
+    if (SeenIn.size() < Texts.size()) {
+      SeenIn.resize(Texts.size(), 0);
+      SeenHead.resize(Texts.size(), nullptr);
+    }
     for (int s : choice.Sequences) {
       const TSequence& seq = Sequences[static_cast<std::size_t>(s)];
       if (ruleBody && seq.Nullable) {
@@ -734,9 +742,12 @@ struct TGrammarAnalysis::TData {
       c.Node = seq.Head;
       c.CaseStatement = choice.Sequences.size() > 2;
       for (int symbol : seq.First) {
-        const auto [it, added] = seen.emplace(symbol, seq.Head);
-        if (added) continue;
-        if (!c.Other) c.Other = it->second;
+        const auto s = static_cast<std::size_t>(symbol);
+        if (std::exchange(SeenIn[s], ChoiceStamp) != ChoiceStamp) {
+          SeenHead[s] = seq.Head;
+          continue;
+        }
+        if (!c.Other) c.Other = SeenHead[s];
         c.Shared.push_back(symbol);
       }
       if (!c.Shared.empty()) Conflicts.push_back(std::move(c));

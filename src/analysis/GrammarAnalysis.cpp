@@ -17,7 +17,9 @@ namespace bramol {
 
 TGrammarAnalysis::TGrammarAnalysis(const TGrammarDocument& Document, const TRuleNode* RuleList)
     : D(std::make_unique<TData>(Document)) {
-  const std::size_t nodes = D->CountNodes(RuleList);
+  // the tree of the generation state holds just the nodes of its rule list
+  const std::size_t nodes =
+      RuleList == GenState().RuleList ? GenState().Tree.Size() : D->CountNodes(RuleList);
   D->CollectRules(RuleList);
   D->Flatten(nodes);
   D->LayOutRuns();
