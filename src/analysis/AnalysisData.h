@@ -285,6 +285,12 @@ struct TGrammarAnalysis::TData {
     });
   }
   std::vector<TSymbolSet> Spare; // room for the sets of the follow walks
+  struct TWalkItem {
+    int Choice;
+    TSymbolSet Follow;
+  };
+  std::vector<TWalkItem> Pending; // the choices a follow walk has still to go through
+  TSymbolSet WalkScratch, WalkAfter;
   TSteps Step;
 
   explicit TData(const TGrammarDocument& Doc) : Document(Doc) {}
@@ -583,12 +589,11 @@ struct TGrammarAnalysis::TData {
   template <class Fn>
   void WalkRule(std::size_t R, std::vector<TSymbolSet>& Follow, int Excluded, Fn&& Visit,
                 std::vector<int>& Grown) {
-    struct TItem {
-      int Choice;
-      TSymbolSet Follow;
-    };
-    std::vector<TItem> pending;
-    TSymbolSet scratch, after;
+    // the room of the walk before, taken again: a walk per rule costs no allocation of its own
+    std::vector<TWalkItem>& pending = Pending;
+    TSymbolSet& scratch = WalkScratch;
+    TSymbolSet& after = WalkAfter;
+    pending.clear();
     // the sets of items done, whose storage the next items take
     std::vector<TSymbolSet>& spare = Spare;
     const auto copied = [&](const TSymbolSet& From) {
@@ -602,7 +607,7 @@ struct TGrammarAnalysis::TData {
     };
     pending.push_back({RuleChoice[R], copied(Follow[R])});
     while (!pending.empty()) {
-      TItem item = std::move(pending.back());
+      TWalkItem item = std::move(pending.back());
       pending.pop_back();
       const TChoice& choice = Choices[static_cast<std::size_t>(item.Choice)];
       Visit(-1, item.Choice, item.Follow);
