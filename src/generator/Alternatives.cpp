@@ -108,80 +108,12 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKi
   WriteLine(Rule, "end; {Case}");
 }
 
-using TTerminals = std::vector<const TRuleNode*>;
-
-void AddTerminal(TTerminals& Out, const TRuleNode* Terminal) {
-  for (const TRuleNode* t : Out)
-    if (t->Name == Terminal->Name) return;
-  Out.push_back(Terminal);
-}
-
-bool SequenceFirst(WriterContext& w, TRuleNode* Node, TTerminals& Out);
-
-// The first terminals of every alternative of the chain at Head; true when one can be empty.
-bool ChainFirst(WriterContext& w, TRuleNode* Head, TTerminals& Out) {
-  bool empty = false;
-  for (TRuleNode* a = Head; a && !Failed(); a = a->Alt) empty = SequenceFirst(w, a, Out) || empty;
-  return empty;
-}
-
-// The first terminals of a rule, collected once per run; null after a failure.
-const WriterContext::TRuleFirst* RuleFirst(WriterContext& w, const TRuleNode* Rule) {
-  if (auto known = w.FirstByRule.find(Rule); known != w.FirstByRule.end()) {
-    if (known->second.Done) return &known->second;
-    SetGenError("Left recursion in rule " + Rule->Name.str(), Rule->SourcePos);
-    return nullptr;
-  }
-  if (StackNearlyFull()) {
-    SetGenError("Rules nested too deeply", Rule->SourcePos);
-    return nullptr;
-  }
-  w.FirstByRule.emplace(Rule, WriterContext::TRuleFirst{});
-  TTerminals terminals;
-  const bool empty = ChainFirst(w, Rule->Next, terminals);
-  if (Failed()) return nullptr;
-  WriterContext::TRuleFirst& first = w.FirstByRule[Rule];
-  first.Terminals = std::move(terminals);
-  first.CanBeEmpty = empty;
-  first.Done = true;
-  return &first;
-}
-
-// Adds the first terminals of the sequence at Node, to the end of its alternative; true when the
-// whole sequence can be empty.
-bool SequenceFirst(WriterContext& w, TRuleNode* Node, TTerminals& Out) {
-  for (TRuleNode* n = Node; n; n = n->Next) {
-    if (StopWalk()) return false;
-    if (n->IsMeta) {
-      if (n->Name.First() == ']' || n->Name.First() == '}') return true; // the group ends here
-      ChainFirst(w, n->Next, Out);
-      n = PairingCloser(w, n);
-      if (Failed() || !n) return false;
-      continue; // a group may be left out
-    }
-    if (n->IsTerminal) {
-      AddTerminal(Out, n);
-      return false;
-    }
-    const TRuleNode* rule = FindRule(n->Name);
-    if (!rule) {
-      SetGenError("Terminal " + n->Name.str() + " not found", n->SourcePos);
-      return false;
-    }
-    const WriterContext::TRuleFirst* first = RuleFirst(w, rule);
-    if (!first) return false;
-    for (const TRuleNode* t : first->Terminals) AddTerminal(Out, t);
-    if (!first->CanBeEmpty) return false;
-  }
-  return true;
-}
-
 } // namespace
 
 std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node) {
-  TTerminals& terminals = Writer.FoundTerminals;
+  TOrderedFirst::TTerminals& terminals = Writer.Firsts.Found;
   terminals.clear();
-  SequenceFirst(Writer, Node, terminals);
+  Writer.Firsts.Sequence(Node, terminals);
   std::vector<String80> symbols;
   if (Failed()) return symbols;
   symbols.reserve(terminals.size());
@@ -196,9 +128,9 @@ std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node) {
 }
 
 void LoopFirstSymbols(WriterContext& Writer, TRuleNode* Content) {
-  TTerminals& terminals = Writer.FoundTerminals;
+  TOrderedFirst::TTerminals& terminals = Writer.Firsts.Found;
   terminals.clear();
-  for (TRuleNode* a = Content; a && !Failed(); a = a->Alt) SequenceFirst(Writer, a, terminals);
+  Writer.Firsts.Chain(Content, terminals);
   if (Failed()) return;
   std::string& text = Writer.LoopSetText;
   text.clear();

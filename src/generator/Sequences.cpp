@@ -81,7 +81,7 @@ void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
   }
   w.VisitedNames.clear();
   // The sequence goes on after the closer that pairs with this opener, past nested groups.
-  Current = PairingCloser(group);
+  Current = PairingCloser(w, group);
   if (!Current || Current->Name.First() != static_cast<unsigned char>(CloserOf(kind)))
     SetGenError("Closing bracket of group not found", group->SourcePos);
 }
@@ -133,48 +133,8 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
 
 } // namespace
 
-TRuleNode* PairingCloser(TRuleNode* Opener) {
-  int depth = 0;
-  for (TRuleNode* n = Opener->Next; n; n = n->Next) {
-    if (StopWalk()) return nullptr;
-    if (!n->IsMeta) continue;
-    if (!IsCloser(n))
-      ++depth;
-    else if (depth-- == 0)
-      return n;
-  }
-  return nullptr;
-}
-
 TRuleNode* PairingCloser(WriterContext& Writer, TRuleNode* Opener) {
-  // A group of fewer nodes than this is walked again when asked for, rather than remembered.
-  constexpr std::size_t LongGroup = 16;
-  const auto known = [&](const TRuleNode* Node) {
-    const auto it = Writer.CloserByOpener.find(Node);
-    return it == Writer.CloserByOpener.end() ? nullptr : it->second;
-  };
-  if (TRuleNode* closer = known(Opener)) return closer;
-  auto& open = Writer.OpenGroups;
-  open.clear();
-  open.emplace_back(Opener, 0);
-  std::size_t steps = 0;
-  for (TRuleNode* n = Opener->Next; n; n = n->Next) {
-    if (StopWalk()) return nullptr;
-    ++steps;
-    if (!n->IsMeta) continue;
-    if (!IsCloser(n)) {
-      if (TRuleNode* closer = known(n))
-        n = closer; // a group already searched is passed over whole
-      else
-        open.emplace_back(n, steps);
-      continue;
-    }
-    if (steps - open.back().second >= LongGroup)
-      Writer.CloserByOpener.emplace(open.back().first, n);
-    open.pop_back();
-    if (open.empty()) return n;
-  }
-  return nullptr;
+  return Writer.Firsts.PairingCloser(Opener);
 }
 
 // WriteSequence: the elements of one alternative, then the tests it opened closed again.

@@ -2,6 +2,7 @@
 // The writer of the Pascal parser skeleton: its contexts, the line writer, symbol naming, and
 // the steps that write the skeleton, the rule procedures, the alternatives and the groups.
 
+#include "analysis/OrderedFirst.h"
 #include "generator/OutputSink.h"
 #include "model/GrammarDocument.h"
 #include "model/RuleTree.h"
@@ -89,17 +90,8 @@ struct WriterContext {
   };
   std::unordered_map<std::string, const struct TPunctEntry*, TTextHash, std::equal_to<>>
       PunctByText;
-  struct TRuleFirst {
-    std::vector<const TRuleNode*> Terminals; // in the order they were found, each name once
-    bool CanBeEmpty = false;
-    bool Done = false; // false while the rule's own first terminals are being collected
-  };
-  std::unordered_map<const TRuleNode*, TRuleFirst> FirstByRule;
-  // The first terminals found by the search under way for a sequence or a repeated group.
-  std::vector<const TRuleNode*> FoundTerminals;
-  // The closers of the long groups found so far, and the groups open during such a search.
-  std::unordered_map<const TRuleNode*, TRuleNode*> CloserByOpener;
-  std::vector<std::pair<const TRuleNode*, std::size_t>> OpenGroups;
+  // The first terminals of rules, groups and sequences, collected once for the run.
+  TOrderedFirst Firsts;
   TProcedurePlan Procedures;
 };
 
@@ -209,9 +201,9 @@ std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node);
 std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols);
 void AppendSymbolTest(std::string& Out, const WriterContext& Writer,
                       const std::vector<String80>& Symbols);
-// The closer that pairs with the group opener, past nested groups; null if the chain has none.
-TRuleNode* PairingCloser(TRuleNode* Opener);
-// The same, remembering for the run the closers of the long groups it passes, so that a walk
+// The closer that pairs with the group opener, past nested groups; null if the chain has none
+// (PairingCloser(TRuleNode*), of analysis/OrderedFirst.h, walks it each time).
+// This one remembers for the run the closers of the long groups it passes, so that a walk
 // over groups nested deep in each other does not go through the inner ones again and again.
 TRuleNode* PairingCloser(WriterContext& Writer, TRuleNode* Opener);
 void FirstSymbols(WriterContext& Writer, TRuleNode* Node);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/DeepStack.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -98,6 +100,43 @@ TEST(PairingCloser, RemembersLongGroupsRight) {
       EXPECT_EQ(PairingCloser(context, opener), closer) << opener->SourcePos; // when remembered
     }
   }
+}
+
+// The polls of the first-set searches the writer makes for every group of s = { { ... A ... } }
+// (the while condition of each level, outer first), a measure of their work.
+std::size_t PollsOfLoopSets(int Depth) {
+  std::string text = "s = ";
+  for (int i = 0; i < Depth; ++i) text += "{ ";
+  text += "A";
+  for (int i = 0; i < Depth; ++i) text += " }";
+  TTextGrammar doc(test::Dos(text + " .\n"), "T.GRM");
+  ResetGenerationState();
+  BuildGrammar(doc);
+  EXPECT_EQ(GenState().GenError, 0);
+  std::size_t polls = 0;
+  const TStopRequests counted([&] {
+    ++polls;
+    return false;
+  });
+  RunWithDeepStack([&] {
+    WriterContext context;
+    context.Document = &doc;
+    for (TRuleNode* n = GenState().RuleList->Next; n && n->Name.First() == '{'; n = n->Next) {
+      LoopFirstSymbols(context, n->Next);
+      ASSERT_EQ(context.FirstSetText, "SymbA");
+      ASSERT_NE(PairingCloser(context, n), nullptr);
+    }
+  });
+  EXPECT_EQ(GenState().GenError, 0) << GenState().GenErrorText.str();
+  return polls;
+}
+
+// Each group's first terminals are collected once: twice the depth costs about twice the
+// work, not four times.
+TEST(FirstSets, OfGroupsNestedDeepAreCollectedOnce) {
+  const std::size_t single = PollsOfLoopSets(4000);
+  const std::size_t twice = PollsOfLoopSets(8000);
+  EXPECT_LE(twice, 3 * single + 2) << single << " polls at depth 4000";
 }
 
 TEST(PascalTexts, QuotesAndComments) {

@@ -1,0 +1,94 @@
+// The check of left recursion: rules that call themselves again before they read a symbol.
+
+#include "Checker.h"
+
+#include <algorithm>
+
+namespace bramol::checks {
+
+// The rules a rule can call before it reads a symbol: those in its leading places, past what
+// can be empty, inside groups too.
+std::vector<int> TChecker::LeadingRules(std::size_t Rule) const {
+  std::vector<int> out;
+  std::vector<int> choices{D.RuleChoice[Rule]};
+  TSymbolSet scratch;
+  while (!choices.empty()) {
+    const TData::TChoice& c = D.Choices[static_cast<std::size_t>(choices.back())];
+    choices.pop_back();
+    for (int s : c.Sequences)
+      for (int e : D.Sequences[static_cast<std::size_t>(s)].Elements) {
+        Step();
+        const TData::TElement& el = D.Elements[static_cast<std::size_t>(e)];
+        if (el.Kind == TData::TKind::RuleUse && el.Rule >= 0) out.push_back(el.Rule);
+        if (el.Kind == TData::TKind::Group) choices.push_back(el.Choice);
+        bool nullable = false;
+        D.FirstOf(el, nullable, scratch);
+        if (!nullable) break;
+      }
+  }
+  return out;
+}
+
+// A rule that can call itself before it reads a symbol recurses for ever: the rules of each
+// cycle of leading calls (Tarjan's strongly connected components, without recursion).
+void TChecker::CheckLeftRecursion() {
+  const std::size_t n = Rules.size();
+  std::vector<std::vector<int>> edges(n);
+  for (std::size_t r = 0; r < n; ++r)
+    if (Rules[r].Reachable) edges[r] = LeadingRules(r);
+  std::vector<int> index(n, -1), low(n, 0), stack;
+  std::vector<bool> onStack(n, false);
+  int clock = 0;
+  struct TFrame {
+    int Rule;
+    std::size_t Next;
+  };
+  for (std::size_t root = 0; root < n; ++root) {
+    if (index[root] >= 0 || !Rules[root].Reachable) continue;
+    std::vector<TFrame> frames{{static_cast<int>(root), 0}};
+    index[root] = low[root] = clock++;
+    stack.push_back(static_cast<int>(root));
+    onStack[root] = true;
+    while (!frames.empty()) {
+      TFrame& f = frames.back();
+      const auto v = static_cast<std::size_t>(f.Rule);
+      if (f.Next < edges[v].size()) {
+        const auto w = static_cast<std::size_t>(edges[v][f.Next++]);
+        if (index[w] < 0) {
+          index[w] = low[w] = clock++;
+          stack.push_back(static_cast<int>(w));
+          onStack[w] = true;
+          frames.push_back({static_cast<int>(w), 0});
+        } else if (onStack[w]) {
+          low[v] = std::min(low[v], index[w]);
+        }
+        continue;
+      }
+      frames.pop_back();
+      if (!frames.empty()) {
+        const auto u = static_cast<std::size_t>(frames.back().Rule);
+        low[u] = std::min(low[u], low[v]);
+      }
+      if (low[v] != index[v]) continue;
+      std::vector<int> component;
+      int w;
+      do {
+        w = stack.back();
+        stack.pop_back();
+        onStack[static_cast<std::size_t>(w)] = false;
+        component.push_back(w);
+      } while (static_cast<std::size_t>(w) != v);
+      const bool selfLoop =
+          std::find(edges[v].begin(), edges[v].end(), static_cast<int>(v)) != edges[v].end();
+      if (component.size() < 2 && !selfLoop) continue;
+      const TRuleNode* first = Rules[static_cast<std::size_t>(component[0])].Node;
+      for (int c : component)
+        if (Rules[static_cast<std::size_t>(c)].Node->SourcePos < first->SourcePos)
+          first = Rules[static_cast<std::size_t>(c)].Node;
+      Warn(first->SourcePos, "Left recursion in rule " + first->Name.str() +
+                                 ": its procedure calls itself again before it reads a symbol");
+    }
+  }
+}
+
+} // namespace bramol::checks
