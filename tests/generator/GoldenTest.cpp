@@ -42,8 +42,9 @@ TEST_P(Golden, CalcExample) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, Golden, testing::Values(0, 1),
-                         [](const auto& info) { return info.param ? "Unit" : "Program"; });
+INSTANTIATE_TEST_SUITE_P(Styles, Golden, testing::Values(0, 1), [](const auto& paramInfo) {
+  return paramInfo.param ? "Unit" : "Program";
+});
 
 } // namespace
 } // namespace bramol

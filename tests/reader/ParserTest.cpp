@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LastCharacterIsFullStop", "a = b.", ""},
         ErrorCase{"QuotedEqualsAccepted", "a '=' b.", ""}, ErrorCase{"Empty", "", ""},
         ErrorCase{"OnlyComments", "@ a @\n  @ b @\n", ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(Parser, NestedGroupsChainThroughTheirClosers) {
   Build(Dos("a = { b [ c | d ] } e .\n"));

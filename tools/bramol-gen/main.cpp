@@ -85,7 +85,7 @@ std::string ShownPath(std::string_view path) {
 
 // A signal that ends the command while it writes takes the unfinished file with it; the older
 // output stays. Then the command dies of the signal, as it would have without the handler.
-extern "C" void EndOnSignal(int signal) {
+void EndOnSignal(int signal) {
   bramol::RemoveUnfinishedOutput();
   ::raise(signal);
 }
@@ -118,7 +118,7 @@ void RemoveUnfinishedOutputOnSignals() {
 // grammar with many warnings is read once, not once per warning.
 class TLineCursor {
 public:
-  explicit TLineCursor(const bramol::TGrammarDocument& Doc) : Doc(Doc) {}
+  explicit TLineCursor(const bramol::TGrammarDocument& doc) : Doc(doc) {}
   bramol::TLineColumn At(bramol::TSourcePos To) {
     if (To < Pos) return bramol::LineColumnOf(Doc, To);
     for (const std::uint32_t end = std::min(To, Doc.BufLen()); Pos < end; ++Pos) {
@@ -264,11 +264,11 @@ int main(int argc, char** argv) {
         status = 2;
         continue;
       }
-      TGenerationOptions options;
-      options.OutputDir = outputDir;
+      TGenerationOptions generationOptions;
+      generationOptions.OutputDir = outputDir;
       std::vector<TGrammarWarning> found;
-      if (warnings) options.Warnings = &found;
-      const TGenerationOutcome outcome = GenerateParser(&grammar, options);
+      if (warnings) generationOptions.Warnings = &found;
+      const TGenerationOutcome outcome = GenerateParser(&grammar, generationOptions);
       PrintWarnings(file, grammar, found);
       switch (outcome) {
       case TGenerationOutcome::GenerationDone:
