@@ -5,6 +5,7 @@
 // editor loads it from a real file in a temporary folder, takes the same operations, saves, and
 // a second file editor loads what was saved: the same text, and the file holds it.
 
+#include "FuzzTarget.h"
 #include "fuzz/EditorOps.h"
 #include "platform/editor/FileEditor.h"
 

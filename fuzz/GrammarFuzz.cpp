@@ -1,6 +1,7 @@
 // libFuzzer target: any text through the reader, the checks and the writer, into memory. The
 // checks look at every grammar that builds, as the workbench runs them while the user types.
 
+#include "FuzzTarget.h"
 #include "generator/GrammarChecks.h"
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"

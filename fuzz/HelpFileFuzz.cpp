@@ -3,6 +3,7 @@
 // follows the header (the index, the topic table, the topic records) is what gets fuzzed. The
 // bytes go through a real file in the temporary folder, removed again after each input.
 
+#include "FuzzTarget.h"
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpFormat.h"
 

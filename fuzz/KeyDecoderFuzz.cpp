@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes through the key decoder, in pieces, with timeouts between them.
 
+#include "FuzzTarget.h"
 #include "platform/terminal/KeyDecoder.h"
 
 #include <cstddef>

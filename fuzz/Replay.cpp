@@ -2,6 +2,7 @@
 // file of every folder named (in name order), once through LLVMFuzzerTestOneInput. A target that
 // finds a fault aborts, so a run that ends with 0 replayed every input without one.
 
+#include "FuzzTarget.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;

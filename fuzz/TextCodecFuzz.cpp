@@ -2,6 +2,7 @@
 // same bytes when the file has one kind of line end, and any buffer text, encoded in any form,
 // must decode back to itself where the form can hold it.
 
+#include "FuzzTarget.h"
 #include "platform/text/TextCodec.h"
 
 #include <cstddef>

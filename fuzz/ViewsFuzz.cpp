@@ -2,6 +2,7 @@
 // event, a paste or a resize (tests/platform/views/ViewsOps.h); the focus chain, the top view and
 // the windows must hold together after each, and at the end every modal loop must close.
 
+#include "FuzzTarget.h"
 #include "fuzz/ViewsOps.h"
 
 #include <cstddef>

@@ -747,12 +747,12 @@ struct TGrammarAnalysis::TData {
       c.Node = seq.Head;
       c.CaseStatement = choice.Sequences.size() > 2;
       for (int symbol : seq.First) {
-        const auto s = static_cast<std::size_t>(symbol);
-        if (std::exchange(SeenIn[s], ChoiceStamp) != ChoiceStamp) {
-          SeenHead[s] = seq.Head;
+        const auto sym = static_cast<std::size_t>(symbol);
+        if (std::exchange(SeenIn[sym], ChoiceStamp) != ChoiceStamp) {
+          SeenHead[sym] = seq.Head;
           continue;
         }
-        if (!c.Other) c.Other = SeenHead[s];
+        if (!c.Other) c.Other = SeenHead[sym];
         c.Shared.push_back(symbol);
       }
       if (!c.Shared.empty()) Conflicts.push_back(std::move(c));

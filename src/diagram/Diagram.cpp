@@ -18,7 +18,7 @@ namespace Box {
 constexpr char H = '\xC4', V = '\xB3';
 constexpr char DownRight = '\xDA', DownLeft = '\xBF', UpRight = '\xC0', UpLeft = '\xD9';
 constexpr char VRight = '\xC3', VLeft = '\xB4', HDown = '\xC2';
-constexpr char DH = '\xCD', DV = '\xBA';
+constexpr char DH = '\xCD';
 constexpr char DDownRight = '\xC9', DDownLeft = '\xBB', DUpRight = '\xC8', DUpLeft = '\xBC';
 constexpr char DVLeft = '\xB6', DVRight = '\xC7';
 } // namespace Box
@@ -41,7 +41,7 @@ bool IsCloser(const TRuleNode* Node) {
 
 class TBuilder {
 public:
-  explicit TBuilder(const TGrammarDocument* Document) : Document(Document) {}
+  explicit TBuilder(const TGrammarDocument* document) : Document(document) {}
   std::string Error;
 
   // The alternatives from First (along Alt); Closer gets where the first one ended.
@@ -370,8 +370,8 @@ bool LayOutRule(const TRuleNode& Rule, const TGrammarDocument* Document, TDiagra
                 std::string& Error, int WidthLimit) {
   Out = TDiagram{};
   TBuilder builder(Document);
-  const TRuleNode* end = nullptr;
-  TItem body = builder.Choice(Rule.Next, 0, end);
+  const TRuleNode* closer = nullptr;
+  TItem body = builder.Choice(Rule.Next, 0, closer);
   if (!builder.Error.empty()) {
     Error = builder.Error;
     return false;

@@ -215,7 +215,7 @@ void FirstSymbols(WriterContext& w, TRuleNode* Node) {
 }
 
 // FirstSetTest: "=Symb<X>" for one symbol, " in [...]" for several.
-void AppendFirstSetTest(std::string& Out, const WriterContext& w) {
+static void AppendFirstSetTest(std::string& Out, const WriterContext& w) {
   if (w.FirstSetCount == 1)
     Out.append("=").append(w.FirstSetText);
   else

@@ -15,9 +15,9 @@ namespace bramol {
 
 namespace checks {
 
-TChecker::TChecker(const TGrammarDocument& Document, const TRuleNode* RuleList,
-                   const TCheckedOutput& Output, const TGrammarAnalysis& Analysis)
-    : Document(Document), RuleList(RuleList), Output(Output), D(Analysis.Data()), Rules(D.Rules) {}
+TChecker::TChecker(const TGrammarDocument& document, const TRuleNode* ruleList,
+                   const TCheckedOutput& output, const TGrammarAnalysis& analysis)
+    : Document(document), RuleList(ruleList), Output(output), D(analysis.Data()), Rules(D.Rules) {}
 
 std::vector<TGrammarWarning> TChecker::Run() {
   CheckPunctuation();

@@ -23,7 +23,7 @@ class TLineIndex {
 public:
   // The document is read through its BufChar at the look-ups: it must outlive the index and keep
   // its text while the index is used.
-  explicit TLineIndex(const TGrammarDocument& Doc) : Doc(Doc) {}
+  explicit TLineIndex(const TGrammarDocument& doc) : Doc(doc) {}
   // The line (one more than the LFs before Pos) and the column (one more than the characters
   // after the last of them, CRs left out). A position past the end is taken as the end.
   TLineColumn At(TSourcePos Pos);

@@ -56,10 +56,10 @@ struct TFrame {
 
 class TParser {
 public:
-  TParser(const std::vector<TSampleToken>& Tokens, TChoiceSets& Sets,
-          const std::function<std::string(const std::string&)>& WrittenName,
-          const TParseLimits& Limits, const std::function<bool()>& GiveWay)
-      : Tokens(Tokens), Sets(Sets), WrittenName(WrittenName), Limits(Limits), GiveWay(GiveWay) {}
+  TParser(const std::vector<TSampleToken>& tokens, TChoiceSets& sets,
+          const std::function<std::string(const std::string&)>& writtenName,
+          const TParseLimits& limits, const std::function<bool()>& giveWay)
+      : Tokens(tokens), Sets(sets), WrittenName(writtenName), Limits(limits), GiveWay(giveWay) {}
 
   TSampleParse Run(TRuleNode* Start) {
     NewNode(Start->Name.str(), -1, false);

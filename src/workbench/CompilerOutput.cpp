@@ -110,7 +110,7 @@ TMessageLine CompilerMessage(std::string_view Line, const std::string& Dir) {
   return Message;
 }
 
-TCompilerOutput::TCompilerOutput(std::string Dir) : Dir(std::move(Dir)) {}
+TCompilerOutput::TCompilerOutput(std::string dir) : Dir(std::move(dir)) {}
 
 void TCompilerOutput::Add(std::string_view Line) {
   TMessageLine Message = CompilerMessage(Line, Dir);

@@ -34,10 +34,10 @@ std::string GrammarNameOf(const TGrammarDocument* Grammar) {
 
 // ---- TDebugWindow ----
 
-TDebugWindow::TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t FindCommand)
+TDebugWindow::TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t findCommand)
     : TWindow(TRect(0, 0, 30, 20), std::string(TitleHead) + Shown(Name) + "]", wnNoNumber),
       GrammarName(std::move(Name)), GrammarSerial(GrammarSerialOf(GenState().CurrentGrammar)),
-      FindCommand(FindCommand) {
+      FindCommand(findCommand) {
   Options |= ofCentered;
   HelpCtx = hcNoContext;
 }

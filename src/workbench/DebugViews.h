@@ -21,8 +21,8 @@ std::string GrammarNameOf(const TGrammarDocument* Grammar);
 class TDebugWindow : public platform::TWindow {
 public:
   // Titled TitleHead + Name + "]", 30 by 20 at the top left (centred when inserted); it
-  // answers FindCommand while Name is the current grammar's.
-  TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t FindCommand);
+  // answers findCommand while Name is the current grammar's.
+  TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t findCommand);
   // The name part of the grammar file the window was opened for, at its full length.
   std::string GrammarName;
   // The serial number of the grammar window whose results it shows (TGrammarWindow::Serial):

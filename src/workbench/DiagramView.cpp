@@ -44,9 +44,9 @@ std::string TextOf(const TGrammarDocument& Grammar) {
 
 // ---- TDiagramViewer ----
 
-TDiagramViewer::TDiagramViewer(const TRect& Bounds, TScrollBar* HScrollBar, TScrollBar* VScrollBar,
+TDiagramViewer::TDiagramViewer(const TRect& Bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
                                const TGrammarDocument& Grammar, std::string_view Wanted)
-    : TScroller(Bounds, HScrollBar, VScrollBar),
+    : TScroller(Bounds, hScrollBar, vScrollBar),
       Text(TextOf(Grammar), Grammar.DocumentTitle(), Grammar.OutputAsUtf8()) {
   GrowMode = gfGrowHiX | gfGrowHiY;
   // The reader fills the shared generation state: the tree it builds is kept here, and what

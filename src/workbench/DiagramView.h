@@ -25,8 +25,8 @@ class TDiagramViewer : public platform::TScroller {
 public:
   // Reads the text of Grammar now and shows the diagram of Rule, or of the first rule when the
   // grammar has no rule of that name.
-  TDiagramViewer(const platform::TRect& Bounds, platform::TScrollBar* HScrollBar,
-                 platform::TScrollBar* VScrollBar, const TGrammarDocument& Grammar,
+  TDiagramViewer(const platform::TRect& Bounds, platform::TScrollBar* hScrollBar,
+                 platform::TScrollBar* vScrollBar, const TGrammarDocument& Grammar,
                  std::string_view Rule);
 
   void Draw() override;

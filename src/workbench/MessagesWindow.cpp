@@ -67,9 +67,9 @@ std::vector<TMessageLine> GenerationMessages(const TGrammarDocument& Grammar,
 
 // ---- TMessageList ----
 
-TMessageList::TMessageList(const TRect& Bounds, TScrollBar* HScrollBar, TScrollBar* VScrollBar,
-                           TGoToPlace GoTo)
-    : TListViewer(Bounds, 1, HScrollBar, VScrollBar), GoTo(std::move(GoTo)) {
+TMessageList::TMessageList(const TRect& Bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+                           TGoToPlace goTo)
+    : TListViewer(Bounds, 1, hScrollBar, vScrollBar), GoTo(std::move(goTo)) {
   GrowMode = gfGrowHiX | gfGrowHiY;
 }
 

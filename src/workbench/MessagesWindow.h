@@ -45,8 +45,8 @@ using TGoToPlace = std::function<void(const TMessageLine&)>;
 
 class TMessageList : public platform::TListViewer {
 public:
-  TMessageList(const platform::TRect& Bounds, platform::TScrollBar* HScrollBar,
-               platform::TScrollBar* VScrollBar, TGoToPlace GoTo);
+  TMessageList(const platform::TRect& Bounds, platform::TScrollBar* hScrollBar,
+               platform::TScrollBar* vScrollBar, TGoToPlace goTo);
   const std::vector<TMessageLine>& Lines() const { return Shown; }
   // Shows these lines, the one Focus says focused.
   void SetLines(std::vector<TMessageLine> NewLines,

@@ -39,7 +39,7 @@ const TRuleName* NameAt(const std::vector<TRuleName>& Names, std::uint32_t Offse
 // The text of an edit window's editor, read as a grammar.
 class TEditorText : public TGrammarDocument {
 public:
-  explicit TEditorText(const platform::TFileEditor& Editor) : Editor(Editor) {}
+  explicit TEditorText(const platform::TFileEditor& editor) : Editor(editor) {}
   std::uint32_t BufLen() const override { return Editor.BufLen(); }
   char BufChar(std::uint32_t P) const override { return Editor.BufChar(P); }
   std::string DocumentTitle() const override { return Editor.FileName; }

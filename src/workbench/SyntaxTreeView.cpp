@@ -15,9 +15,9 @@ TRuleNode* RootNodeOver(TRuleNode* First) {
 
 // ---- TSyntaxOutline ----
 
-TSyntaxOutline::TSyntaxOutline(const TRect& Bounds, TScrollBar* HScrollBar, TScrollBar* VScrollBar,
+TSyntaxOutline::TSyntaxOutline(const TRect& Bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
                                TRuleNode* Rules)
-    : TOutlineViewer(Bounds, HScrollBar, VScrollBar) {
+    : TOutlineViewer(Bounds, hScrollBar, vScrollBar) {
   GenState().RuleList = RootNodeOver(Rules);
   Update();
 }

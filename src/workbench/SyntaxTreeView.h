@@ -15,8 +15,8 @@ TRuleNode* RootNodeOver(TRuleNode* First);
 class TSyntaxOutline : public platform::TOutlineViewer {
 public:
   // Puts a root node in front of Rules and makes it RuleList; only "Root" shows at first.
-  TSyntaxOutline(const platform::TRect& Bounds, platform::TScrollBar* HScrollBar,
-                 platform::TScrollBar* VScrollBar, TRuleNode* Rules);
+  TSyntaxOutline(const platform::TRect& Bounds, platform::TScrollBar* hScrollBar,
+                 platform::TScrollBar* vScrollBar, TRuleNode* Rules);
   void Adjust(void* Node, bool Expand) override;
   void* GetChild(void* Node, int I) override;
   int GetNumChildren(void* Node) override;

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
               "    if SymbolType = SymbB then", "    begin", "      {Read Symbol After B}",
               "      ReadSymbol;", "    end {ProcessB}", "    else PrintError('B Expected');",
               "  end;", "  End."}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 // The lines of Text that contain Part, in order.
 std::vector<std::string> Matching(const std::string& text, const std::string& part) {
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"IndirectLeftRecursion", "s = a | B.\na = b C.\nb = a D.",
                                 "Left recursion in rule a"},
                     FailureCase{"NoRule", "'+' = Plus.", "No rule defined"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(WriterFailures, AMissingRuleStillClosesTheOpenProcedures) {
   const test::TGenerated out = Generate("s = A r.\nr = B x.", 0);

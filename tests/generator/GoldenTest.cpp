@@ -42,8 +42,9 @@ TEST_P(Golden, CalcExample) {
   EXPECT_EQ(keys, "BEGIN ELSE END IDENT IF NUMBER PRINT THEN ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, Golden, testing::Values(0, 1),
-                         [](const auto& info) { return info.param ? "Unit" : "Program"; });
+INSTANTIATE_TEST_SUITE_P(Styles, Golden, testing::Values(0, 1), [](const auto& paramInfo) {
+  return paramInfo.param ? "Unit" : "Program";
+});
 
 } // namespace
 } // namespace bramol

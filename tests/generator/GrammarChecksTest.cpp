@@ -133,7 +133,9 @@ const TCase Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GrammarChecks, OneWarning, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<TCase>& info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<TCase>& paramInfo) {
+                           return paramInfo.param.Name;
+                         });
 
 TEST(GrammarChecks, ProgramNames) {
   const std::string grammar = "'+' = Plus.\ns = A t .\nt = '+' .";

@@ -147,8 +147,9 @@ private:
 // a repeated group's alternatives are followed by the group itself.
 class TRecognizer {
 public:
-  explicit TRecognizer(const TRandomGrammar& G) : G(G), Repeated(G.Groups.size(), false) {
-    for (const auto* set : {&G.Rules, &G.Groups})
+  explicit TRecognizer(const TRandomGrammar& grammar)
+      : G(grammar), Repeated(grammar.Groups.size(), false) {
+    for (const auto* set : {&grammar.Rules, &grammar.Groups})
       for (const TAlts& alts : *set)
         for (const TSeq& seq : alts)
           for (const TElem& e : seq)
@@ -214,7 +215,7 @@ private:
 
 class TSentenceDrawer {
 public:
-  TSentenceDrawer(const TRandomGrammar& G, std::uint32_t Seed) : G(G), Random(Seed) {
+  TSentenceDrawer(const TRandomGrammar& grammar, std::uint32_t Seed) : G(grammar), Random(Seed) {
     // the fewest tokens each rule derives, for ending a derivation that runs deep
     Cost.assign(G.Rules.size(), 1 << 20);
     for (bool changed = true; changed;) {

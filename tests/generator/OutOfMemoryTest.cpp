@@ -58,6 +58,9 @@ void operator delete(void* p) noexcept {
 void operator delete[](void* p) noexcept {
   std::free(p);
 }
+// <new> declares the sized forms only where sized deallocation is on (clang leaves it off).
+void operator delete(void* p, std::size_t) noexcept;
+void operator delete[](void* p, std::size_t) noexcept;
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
@@ -183,9 +186,9 @@ TEST_P(OutOfMemory, GenerateParserFailsCleanlyAndLeavesNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OutOfMemory, testing::ValuesIn(Modes),
-                         [](const testing::TestParamInfo<TMode>& info) {
+                         [](const testing::TestParamInfo<TMode>& paramInfo) {
                            std::string name;
-                           for (const char* c = info.param.Name; *c; ++c)
+                           for (const char* c = paramInfo.param.Name; *c; ++c)
                              if (*c != ' ') name += *c;
                            return name;
                          });

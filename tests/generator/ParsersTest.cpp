@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "e = t { P t } .\nt = N | L e R .",
                    {"N", "N P N", "L N P L N R R P N"},
                    {"L N", "N P", "R"}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 // The lines of the generated rules that contain Part, in order.
 std::vector<std::string> RuleLinesWith(const std::string& grammar, const std::string& part,

@@ -74,8 +74,8 @@ TEST_F(PipelineFaults, AFailedGenerationKeepsTheOlderFile) {
 // A grammar text that throws from its BufChar once the reader has come to At.
 class TThrowingGrammar : public TTextGrammar {
 public:
-  TThrowingGrammar(std::string Text, std::string Title, std::uint32_t At, bool Memory)
-      : TTextGrammar(std::move(Text), std::move(Title)), At(At), Memory(Memory) {}
+  TThrowingGrammar(std::string Text, std::string Title, std::uint32_t at, bool memory)
+      : TTextGrammar(std::move(Text), std::move(Title)), At(at), Memory(memory) {}
   char BufChar(std::uint32_t P) const override {
     if (P >= At) {
       if (Memory) throw std::bad_alloc();
@@ -92,7 +92,7 @@ private:
 // A progress whose StopRequested throws once the writer has begun, or at once.
 class TThrowingProgress : public TGenerationProgress {
 public:
-  explicit TThrowingProgress(bool InWriter) : InWriter(InWriter) {}
+  explicit TThrowingProgress(bool inWriter) : InWriter(inWriter) {}
   void Writing() override { WritingSeen = true; }
   bool StopRequested() override {
     if (WritingSeen || !InWriter)

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // when StopAt is 0. Counts the polls.
 class TStopAfter : public TGenerationProgress {
 public:
-  TStopAfter(int StopAt, bool FromWriting) : StopAt(StopAt), FromWriting(FromWriting) {}
+  TStopAfter(int stopAt, bool fromWriting) : StopAt(stopAt), FromWriting(fromWriting) {}
   void Writing() override { WritingSeen = true; }
   bool StopRequested() override {
     if (FromWriting && !WritingSeen) {

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"AccentedRuleNamesAndUnderscores", {"\x82t_a = b_C ."}, {"DDDD-m-uuu-m"}},
         ColourCase{"RefusedCharactersArePlain", {"a = b1 + _c ."}, {"D-m-u-----u-m"}},
         ColourCase{"KeyWordAtTheStartOfADefinitionIsDefined", {"Start = x ."}, {"DDDDD-m-u-m"}}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<ColourCase>& paramInfo) {
+      return std::string(paramInfo.param.Name);
+    });
 
 TEST(GrammarColoursTest, StateAtALineEndIsTheSameWithoutKinds) {
   TColourState s;

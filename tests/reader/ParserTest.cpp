@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LastCharacterIsFullStop", "a = b.", ""},
         ErrorCase{"QuotedEqualsAccepted", "a '=' b.", ""}, ErrorCase{"Empty", "", ""},
         ErrorCase{"OnlyComments", "@ a @\n  @ b @\n", ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(Parser, NestedGroupsChainThroughTheirClosers) {
   const auto doc = Build(Dos("a = { b [ c | d ] } e .\n"));
@@ -156,7 +156,7 @@ TEST(Parser, CodePage437BytesBesideTheMetasymbols) {
   ASSERT_NE(first->Alt, nullptr);
   EXPECT_EQ(first->Alt->Name, "K\x97");
   for (const char* text : {"s = A \xb3 B .\n", "s = { A \xfa } .\n", "s = [ A ] \xb3\n"}) {
-    const auto doc = Build(Dos(text));
+    const auto badDoc = Build(Dos(text));
     EXPECT_EQ(GenState().GenErrorText.str(),
               std::string(">") +
                   static_cast<char>(text[std::string(text).find_first_of("\xb3\xfa")]) +

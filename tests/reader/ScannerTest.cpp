@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"CtrlZ", "a\x1A", "a/0/0 !>\x1A< is not a metasymbol"},
                     ScanCase{"StringRunsToEnd", "'abc", "abc/0/1"}, ScanCase{"EmptyText", "", ""},
                     ScanCase{"OnlyBlanksAndComments", Dos(" \t@c@\n  @x@ "), ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(Scanner, LastOneCharacterSymbolIsDeliveredAgain) {
   ResetGenerationState();

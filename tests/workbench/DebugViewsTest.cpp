@@ -343,7 +343,7 @@ TEST_F(DebugViewsTest, WithoutAGeneratedGrammarEachCommandGivesTheBox) {
 
 TEST_F(DebugViewsTest, ASecondRequestGivesTheAlreadyOpenedBoxAndSelectsNothing) {
   App();
-  TTextGrammar& Calc = Grammar();
+  TTextGrammar& calc = Grammar();
   OpenTree();
   OpenPunct();
   OpenKeyWords();
@@ -352,7 +352,7 @@ TEST_F(DebugViewsTest, ASecondRequestGivesTheAlreadyOpenedBoxAndSelectsNothing) 
   ExpectBox([this] { OpenPunct(); }, "CALC Ponctuation List Window", "already opened");
   ExpectBox([this] { OpenKeyWords(); }, "CALC Key Words Window", "already opened");
   // Another grammar of the same name in another directory shares the views.
-  be->Then([&] { Grammar(Calc.Text().c_str(), "/other/CALC.GRM"); });
+  be->Then([&] { Grammar(calc.Text().c_str(), "/other/CALC.GRM"); });
   ExpectBox([this] { OpenTree(); }, "CALC Syntax Tree Window", "already opened");
   Run();
   EXPECT_EQ(TProgram::DeskTop->Current, Front);

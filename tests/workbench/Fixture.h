@@ -20,12 +20,12 @@ namespace bramol::test {
 // Sets an environment variable (or unsets it, for nullopt) and puts it back afterwards.
 class TEnvVar {
 public:
-  TEnvVar(const char* Name, std::optional<std::string> Value) : Name(Name) {
-    if (const char* Old = std::getenv(Name)) Saved = Old;
+  TEnvVar(const char* name, std::optional<std::string> Value) : Name(name) {
+    if (const char* Old = std::getenv(name)) Saved = Old;
     if (Value)
-      ::setenv(Name, Value->c_str(), 1);
+      ::setenv(name, Value->c_str(), 1);
     else
-      ::unsetenv(Name);
+      ::unsetenv(name);
   }
   ~TEnvVar() {
     if (Saved)

@@ -96,8 +96,8 @@ TEST_F(GenerateTest, ShowsEachStageThenWaitsAndWritesTheProgram) {
     TGeneratingWindow* p = Progress();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetTitle(255), "Generating");
-    EXPECT_EQ(p->Size, TPoint(40, 11));
-    EXPECT_EQ(p->Origin, TPoint(20, 6)); // centred in the desktop
+    EXPECT_EQ(p->Size, (TPoint{40, 11}));
+    EXPECT_EQ(p->Origin, (TPoint{20, 6})); // centred in the desktop
     EXPECT_EQ(p->Flags & (wfMove | wfGrow | wfClose | wfZoom), 0);
     EXPECT_EQ(p->Palette, wpGrayWindow);
     EXPECT_EQ(Texts(*p), (std::vector<std::string>{
@@ -264,15 +264,15 @@ TEST_F(GenerateTest, TheProgressWindowKeepsItsSizeAndStaysCentredWhenTheTerminal
   App();
   OpenFile("CALC.GRM", CalcGrammar);
   be->PushKey(kbF9);
-  for (const TPoint screen : {TPoint(100, 30), TPoint(80, 25), TPoint(60, 16)}) {
+  for (const TPoint screen : {TPoint{100, 30}, TPoint{80, 25}, TPoint{60, 16}}) {
     be->PushResize(screen.x, screen.y);
     be->Then([&, screen] {
       SCOPED_TRACE(screen.x);
       TGeneratingWindow* p = Progress();
       ASSERT_NE(p, nullptr);
       const TPoint desk = TProgram::DeskTop->Size;
-      EXPECT_EQ(p->Size, TPoint(40, 11));
-      EXPECT_EQ(p->Origin, TPoint((desk.x - 40) / 2, (desk.y - 11) / 2));
+      EXPECT_EQ(p->Size, (TPoint{40, 11}));
+      EXPECT_EQ(p->Origin, (TPoint{(desk.x - 40) / 2, (desk.y - 11) / 2}));
       EXPECT_TRUE(Shows("File: CALC.PAS"));
       EXPECT_TRUE(Shows("Click Mouse or Press Key"));
     });
@@ -305,7 +305,7 @@ TEST_F(GenerateTest, AFailedGenerationShowsTheErrorAndPutsTheCursorOnIt) {
     EXPECT_EQ(w->Editor->CurPtr, at);
     const TLineColumn lc = LineColumnOf(*w, at);
     EXPECT_EQ(w->Editor->CurPos,
-              TPoint(static_cast<int>(lc.Column) - 1, static_cast<int>(lc.Line) - 1));
+              (TPoint{static_cast<int>(lc.Column) - 1, static_cast<int>(lc.Line) - 1}));
     EXPECT_EQ(lc.Line, 4u); // where the text ends, the rule unfinished
     EXPECT_FALSE(ResultsEnabled());
   });
@@ -419,8 +419,8 @@ TEST_F(GenerateTest, TheOutputOpenInAWindowIsReloadedInPlace) {
   Generate(); // no box: the window holds no change of its own
   EXPECT_EQ(e.Text().substr(0, 10), "Unit CALC;");
   EXPECT_FALSE(e.Modified);
-  EXPECT_EQ(e.CurPos, TPoint(4, 30));
-  EXPECT_EQ(e.Delta, TPoint(0, 25));
+  EXPECT_EQ(e.CurPos, (TPoint{4, 30}));
+  EXPECT_EQ(e.Delta, (TPoint{0, 25}));
   // What this workbench wrote itself is replaced without a backup.
   EXPECT_FALSE(std::filesystem::exists(Dir / "CALC.PAS.BAK"));
   EXPECT_EQ(MessageLines(), std::vector<std::string>{});

@@ -72,7 +72,7 @@ TEST_F(MessagesTest, WarningsFillTheWindowAndEnterGoesToTheFirst) {
   be->PushKey(kbEnter);
   be->Then([&] {
     EXPECT_EQ(TProgram::DeskTop->Current, Grammar);
-    EXPECT_EQ(Grammar->Editor->CurPos, TPoint(0, 2));
+    EXPECT_EQ(Grammar->Editor->CurPos, (TPoint{0, 2}));
   });
   Run();
 }
@@ -91,7 +91,7 @@ TEST_F(MessagesTest, ADoubleClickGoesToItsLineAndAPlainLineGoesNowhere) {
   be->Then([&] { DoubleClickOn(*Messages->List, "W.GRM:2:3"); });
   be->Then([&] {
     EXPECT_EQ(TProgram::DeskTop->Current, Grammar);
-    EXPECT_EQ(Grammar->Editor->CurPos, TPoint(2, 1));
+    EXPECT_EQ(Grammar->Editor->CurPos, (TPoint{2, 1}));
   });
   // A place past the text's end: its last line.
   be->Then([&] { Messages->Select(); });
@@ -198,7 +198,7 @@ TEST_F(MessagesTest, ALineOfAnotherFileOpensItOnceAndPlacesItFreely) {
     ASSERT_NE(Opened, nullptr);
     ASSERT_NE(Opened, Grammar);
     EXPECT_EQ(Opened->Editor->FileName, Pas);
-    EXPECT_EQ(Opened->Editor->CurPos, TPoint(6, 2));
+    EXPECT_EQ(Opened->Editor->CurPos, (TPoint{6, 2}));
     // Placed from the grammar window, not squeezed into the Messages strip.
     TRect From = Grammar->GetBounds();
     From.a.x += 1;

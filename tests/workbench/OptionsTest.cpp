@@ -25,8 +25,8 @@ TEST_F(OptionsTest, AboutShowsTheNameAndVersionCentredInItsBox) {
   be->Then([&] {
     TView* box = TView::TheTopView;
     ASSERT_NE(dynamic_cast<TDialog*>(box), nullptr);
-    EXPECT_EQ(box->Size, TPoint(30, 12));
-    EXPECT_EQ(box->Origin, TPoint(25, 5));
+    EXPECT_EQ(box->Size, (TPoint{30, 12}));
+    EXPECT_EQ(box->Origin, (TPoint{25, 5}));
     EXPECT_TRUE(Shows("Information"));
     EXPECT_TRUE(Shows("BRAMOL"));
     EXPECT_TRUE(Shows("Compiler's Compiler"));
@@ -43,7 +43,7 @@ TEST_F(OptionsTest, AboutShowsTheNameAndVersionCentredInItsBox) {
 TEST_F(OptionsTest, TheOptionsDialogHasItsViewsInOrder) {
   TGenerateOptionsDialog d;
   EXPECT_EQ(d.GetTitle(255), "Generate Options");
-  EXPECT_EQ(d.Size, TPoint(30, 10));
+  EXPECT_EQ(d.Size, (TPoint{30, 10}));
   EXPECT_EQ(d.Options & ofCentered, ofCentered);
   EXPECT_EQ(d.HelpCtx, hcGenerateOptions); // F1 in it opens its topic
   ASSERT_NE(d.OutputButtons, nullptr);
@@ -165,7 +165,7 @@ TEST_F(OptionsTest, TheStartingRowsAreAskedBackAtTheEndAfterAToggle) {
 TEST_F(OptionsTest, ATerminalResizedByItsUserIsLeftAsItIsAtTheEnd) {
   App(80, 25);
   be->PushResize(100, 40);
-  be->Then([&] { EXPECT_EQ(TProgram::Application->Size, TPoint(100, 40)); });
+  be->Then([&] { EXPECT_EQ(TProgram::Application->Size, (TPoint{100, 40})); });
   Run();
   app.reset();
   EXPECT_EQ(be->LastRequestedRows(), 0);

@@ -164,12 +164,12 @@ TEST_F(SearchTest, GoToLineGoesToTheLineOrTheLastAndRefusesWhatIsNoNumber) {
   be->Then([&] { EXPECT_TRUE(Shows("Go to Line")); });
   be->PushText("4");
   be->PushKey(kbEnter);
-  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, TPoint(0, 3)); });
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, (TPoint{0, 3})); });
   // Past the end: the last line (the empty one after the last line end).
   be->PushKey(kbCtrlJ);
   be->PushText("99");
   be->PushKey(kbEnter);
-  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, TPoint(0, 6)); });
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, (TPoint{0, 6})); });
   // No number: a box says so, the dialog stays; Esc leaves the cursor where it was.
   be->PushKey(kbCtrlJ);
   be->PushText("x1");
@@ -183,7 +183,7 @@ TEST_F(SearchTest, GoToLineGoesToTheLineOrTheLastAndRefusesWhatIsNoNumber) {
   be->PushKey(kbEsc);
   be->Then([&] {
     EXPECT_FALSE(Shows("Go to Line"));
-    EXPECT_EQ(w->Editor->CurPos, TPoint(0, 6));
+    EXPECT_EQ(w->Editor->CurPos, (TPoint{0, 6}));
   });
   Run();
 }
@@ -210,7 +210,7 @@ TEST_F(SearchTest, FindRuleListsTheRulesInTextOrderAndGoesToTheOneChosen) {
   be->Then([&] {
     EXPECT_FALSE(Shows("Find Rule"));
     EXPECT_EQ(TProgram::DeskTop->Current, w);
-    EXPECT_EQ(w->Editor->CurPos, TPoint(0, 4));
+    EXPECT_EQ(w->Editor->CurPos, (TPoint{0, 4}));
   });
   // A double click chooses as well.
   be->PushKey(kbAltS);
@@ -218,7 +218,7 @@ TEST_F(SearchTest, FindRuleListsTheRulesInTextOrderAndGoesToTheOneChosen) {
   be->Then([&] { DoubleClickOn(*TProgram::DeskTop->Current, "term"); });
   be->Then([&] {
     EXPECT_FALSE(Shows("Find Rule"));
-    EXPECT_EQ(w->Editor->CurPos, TPoint(0, 5));
+    EXPECT_EQ(w->Editor->CurPos, (TPoint{0, 5}));
   });
   Run();
 }
@@ -253,7 +253,7 @@ TEST_F(SearchTest, PastAnErrorF12StillFindsTheRulesAndFindRuleListsThoseBeforeIt
   TGrammarWindow* w = OpenFile("W.GRM", "x = # y.\ny = z.\nz = Z.\n");
   be->Then([&] { Put(*w, 1, 4); }); // on z
   be->PushKey(kbF12);
-  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, TPoint(0, 2)); });
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, (TPoint{0, 2})); });
   be->PushKey(kbAltS);
   be->PushText("n");
   be->Then([&] {
@@ -263,7 +263,7 @@ TEST_F(SearchTest, PastAnErrorF12StillFindsTheRulesAndFindRuleListsThoseBeforeIt
     EXPECT_EQ(box->GetText(0, 80), "x");
   });
   be->PushKey(kbEnter);
-  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, TPoint(0, 0)); });
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, (TPoint{0, 0})); });
   Run();
 }
 
@@ -285,12 +285,12 @@ TEST_F(SearchTest, ShiftF12ListsTheUsesInMessagesAndEnterAndAltF8GoThere) {
   be->PushKey(kbEnter);
   be->Then([&] {
     EXPECT_EQ(TProgram::DeskTop->Current, w);
-    EXPECT_EQ(w->Editor->CurPos, TPoint(18, 3));
+    EXPECT_EQ(w->Editor->CurPos, (TPoint{18, 3}));
   });
   be->PushKey(kbAltF8);
-  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, TPoint(19, 5)); });
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, (TPoint{19, 5})); });
   be->PushKey(kbAltF7);
-  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, TPoint(18, 3)); });
+  be->Then([&] { EXPECT_EQ(w->Editor->CurPos, (TPoint{18, 3})); });
   // A rule used nowhere: one line that says so; a word that is no rule: no new lines.
   be->Then([&] { Put(*w, 2, 1); });
   be->PushKey(kbShiftF12);

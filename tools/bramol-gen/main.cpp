@@ -87,7 +87,7 @@ std::string ShownPath(std::string_view path) {
 
 // A signal that ends the command while it writes takes the unfinished file with it; the older
 // output stays. Then the command dies of the signal, as it would have without the handler.
-extern "C" void EndOnSignal(int signal) {
+void EndOnSignal(int signal) {
   bramol::RemoveUnfinishedOutput();
   ::raise(signal);
 }

@@ -55,12 +55,12 @@ void* TOutlineViewer::FirstThat(
     const std::function<bool(void*, int, int, const TOutlineLines&, std::uint16_t)>& action) {
   // Depth first through the expanded part of the tree. A frame stands for a node whose children
   // are being walked: the stack is as deep as the tree, on the heap.
-  struct TFrame {
+  struct TLevelFrame {
     void* Node;
     int Count, Next;
     void* Previous;
   };
-  std::vector<TFrame> stack;
+  std::vector<TLevelFrame> stack;
   TOutlineLines lines;
   void* node = GetRoot();
   int level = 0, position = 0;
@@ -81,7 +81,7 @@ void* TOutlineViewer::FirstThat(
     // The next node: the next child of the innermost frame that has one left.
     node = nullptr;
     while (!node && !stack.empty()) {
-      TFrame& f = stack.back();
+      TLevelFrame& f = stack.back();
       void* child = f.Next < f.Count ? (f.Next == 0 ? GetChild(f.Node, 0)
                                                     : GetNextChild(f.Node, f.Previous, f.Next))
                                      : nullptr;

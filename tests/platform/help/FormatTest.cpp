@@ -9,7 +9,7 @@
 #include "platform/help/HelpFile.h"
 
 namespace platform::help {
-void PrintTo(const TTopicData& t, std::ostream* os) {
+static void PrintTo(const TTopicData& t, std::ostream* os) {
   *os << "title \"" << t.Title << "\"";
   for (const auto& p : t.Paragraphs)
     *os << (p.Wrap ? "\n  wrap \"" : "\n  kept \"") << p.Text << "\"";

@@ -475,10 +475,10 @@ TEST_F(TTextFileTest, ReadOnlyFileIsNotReplaced) {
     if (::access(dir.c_str(), X_OK) != 0) return "SKIP: the temporary directory is not reachable";
     if (::geteuid() == 0) return "SKIP: still root";
     TChecks check;
-    TSafeFileWriter w;
-    check(!w.Open(dir + "/open/theirs"), "Open of a file of another user succeeded");
-    check(w.Error() == "Cannot write " + dir + "/open/theirs: Permission denied",
-          "error was: " + w.Error());
+    TSafeFileWriter theirs;
+    check(!theirs.Open(dir + "/open/theirs"), "Open of a file of another user succeeded");
+    check(theirs.Error() == "Cannot write " + dir + "/open/theirs: Permission denied",
+          "error was: " + theirs.Error());
     return check.Report;
   }));
   EXPECT_EQ(Slurp(In("open/theirs")), "old");
