@@ -7,6 +7,8 @@
 
 #include "generator/GrammarChecks.h"
 
+#include "analysis/ConflictExample.h"
+
 #include "generator/Writer.h"
 #include "model/GenerationState.h"
 #include "platform/text/TextCodec.h"
@@ -327,7 +329,7 @@ class TChecker {
 public:
   TChecker(const TGrammarDocument& Document, const TRuleNode* RuleList,
            const TCheckedOutput& Output)
-      : Document(Document), RuleList(RuleList), Output(Output) {}
+      : Document(Document), RuleList(RuleList), Output(Output), Examples(RuleList) {}
 
   std::vector<TGrammarWarning> Run() {
     CollectRules();
@@ -344,8 +346,11 @@ public:
     CheckProgramName();
     CheckNesting();
     CheckLeftRecursion();
+    for (const TRuleNode* r : Examples.Shortest().NeverEnding())
+      Warn(r->SourcePos, NeverEndsText(*r));
     CheckConflicts();
     KeepFirstInTextOrder();
+    for (TGrammarWarning& w : Warnings) w.Note = Examples.NoteFor(w.Pos, w.Text);
     if (Dropped > 0)
       Warnings.push_back({Warnings.back().Pos,
                           std::to_string(Dropped) + " more warnings after this one are not shown"});
@@ -1196,12 +1201,13 @@ private:
           common = symbol;
       if (common < 0) continue;
       const std::string t = SymbolTexts[static_cast<std::size_t>(common)];
-      if (caseStatement)
-        Warn(at, "LL(1) conflict in rule " + RuleNameOf(Choice) + ": " + t +
-                     " begins two alternatives, a duplicate case label");
-      else
-        Warn(at, "LL(1) conflict in rule " + RuleNameOf(Choice) + ": " + t +
-                     " begins both alternatives, so the second is never taken on " + t);
+      const std::string text =
+          "LL(1) conflict in rule " + RuleNameOf(Choice) + ": " + t +
+          (caseStatement ? " begins two alternatives, a duplicate case label"
+                         : " begins both alternatives, so the second is never taken on " + t);
+      Examples.AskForChoice(at, text, Sequences[static_cast<std::size_t>(Choice.Sequences[0])].Head,
+                            t);
+      Warn(at, text);
     }
   }
 
@@ -1210,20 +1216,24 @@ private:
     const TChoice& content = Choices[static_cast<std::size_t>(Group.Choice)];
     const std::string t = SymbolTexts[static_cast<std::size_t>(Symbol)];
     const std::string where = "LL(1) conflict in rule " + RuleNameOf(content) + ": " + t;
-    if (Group.Repeated)
-      Warn(Group.Node->SourcePos,
-           where + " can begin the repeated group and follow it, so the loop always takes " + t);
-    else
-      Warn(Group.Node->SourcePos,
-           where +
-               " can begin the optional group and follow it, so the group is always taken "
-               "on " +
-               t);
+    const std::string text =
+        where + (Group.Repeated
+                     ? " can begin the repeated group and follow it, so the loop always takes " + t
+                     : " can begin the optional group and follow it, so the group is always "
+                       "taken on " +
+                           t);
+    Examples.AskForGroup(
+        Group.Node->SourcePos, text, Group.Node, t, [this, Symbol](std::string_view Name) {
+          const int terminal = TerminalByName.Find(Name);
+          return terminal >= 0 && Terminals[static_cast<std::size_t>(terminal)].Symbol == Symbol;
+        });
+    Warn(Group.Node->SourcePos, text);
   }
 
   const TGrammarDocument& Document;
   const TRuleNode* RuleList;
   TCheckedOutput Output;
+  TConflictExamples Examples; // the examples under the conflicts' warnings
 
   std::vector<TRuleInfo> Rules;
   TNameTable<false> RuleByName; // views of the rule nodes' names
