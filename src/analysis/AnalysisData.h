@@ -746,6 +746,7 @@ struct TGrammarAnalysis::TData {
       c.Rule = choice.Rule;
       c.Node = seq.Head;
       c.CaseStatement = choice.Sequences.size() > 2;
+      c.ChoiceHead = Sequences[static_cast<std::size_t>(choice.Sequences[0])].Head;
       for (int symbol : seq.First) {
         const auto sym = static_cast<std::size_t>(symbol);
         if (std::exchange(SeenIn[sym], ChoiceStamp) != ChoiceStamp) {

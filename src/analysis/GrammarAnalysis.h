@@ -41,6 +41,7 @@ struct TConflict {
   int Rule = -1;                    // the rule it stands in (a number of Rules())
   const TRuleNode* Node = nullptr;  // the later alternative's head; the group's opener
   const TRuleNode* Other = nullptr; // SameFirst: the head of the earlier alternative
+  const TRuleNode* ChoiceHead = nullptr; // SameFirst: the head of the choice's first alternative
   TSymbolSet Shared;                // the symbols both sides can begin with (empty: none)
   bool CaseStatement = false;       // SameFirst: the choice has more than two alternatives
   bool Repeated = false;            // GroupFollow: a repeated group

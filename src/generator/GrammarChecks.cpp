@@ -17,7 +17,8 @@ namespace checks {
 
 TChecker::TChecker(const TGrammarDocument& document, const TRuleNode* ruleList,
                    const TCheckedOutput& output, const TGrammarAnalysis& analysis)
-    : Document(document), RuleList(ruleList), Output(output), D(analysis.Data()), Rules(D.Rules) {}
+    : Document(document), RuleList(ruleList), Output(output), D(analysis.Data()), Rules(D.Rules),
+      Examples(ruleList) {}
 
 std::vector<TGrammarWarning> TChecker::Run() {
   CheckPunctuation();
@@ -28,8 +29,11 @@ std::vector<TGrammarWarning> TChecker::Run() {
   CheckProgramName();
   CheckNesting();
   CheckLeftRecursion();
+  for (const TRuleNode* r : Examples.Shortest().NeverEnding())
+    Warn(r->SourcePos, NeverEndsText(*r));
   CheckConflicts();
   KeepFirstInTextOrder();
+  for (TGrammarWarning& w : Warnings) w.Note = Examples.NoteFor(w.Pos, w.Text);
   if (Dropped > 0)
     Warnings.push_back({Warnings.back().Pos,
                         std::to_string(Dropped) + " more warnings after this one are not shown"});

@@ -8,15 +8,22 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bramol {
 
 // One finding: where it stands in the grammar text (NoSourcePos for the file itself, as for
-// the program name) and what it is, with its reason.
+// the program name) and what it is, with its reason. Note, when not empty, is said right after
+// it at the same place: the example of an LL(1) conflict ("example: A \xFA B").
 struct TGrammarWarning {
+  TGrammarWarning() = default;
+  TGrammarWarning(TSourcePos Pos, std::string Text, std::string Note = {})
+      : Pos(Pos), Text(std::move(Text)), Note(std::move(Note)) {}
+
   TSourcePos Pos = NoSourcePos;
   std::string Text;
+  std::string Note;
 };
 
 // What the checks need to know of the output beside the grammar.

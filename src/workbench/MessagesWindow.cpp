@@ -60,8 +60,10 @@ std::vector<TMessageLine> GenerationMessages(const TGrammarDocument& Grammar,
     Lines.push_back(std::move(Line));
   };
   if (!Error.empty()) Add(ErrorPos, Error, TMessageKind::Error);
-  for (const TGrammarWarning& Warning : Warnings)
+  for (const TGrammarWarning& Warning : Warnings) {
     Add(Warning.Pos, Warning.Text, TMessageKind::Warning);
+    if (!Warning.Note.empty()) Add(Warning.Pos, Warning.Note, TMessageKind::Note);
+  }
   return Lines;
 }
 

@@ -217,6 +217,7 @@ TEST_F(BramolGen, WarningsOnStandardErrorInTextOrder) {
                    "word of Pascal\n"
                    "ASM.GRM:1:5: warning: LL(1) conflict in rule s: X can begin the optional "
                    "group and follow it, so the group is always taken on X\n"
+                   "ASM.GRM:1:5: note: example: \xC2\xB7 X\n"
                    "ASM.GRM:2:5: warning: Terminal 'if' gets no symbol: only key words (a "
                    "capital first letter) and ponctuation have one\n"
                    "ASM.GRM:4:1: warning: Rule u is never used from the start rule s: it gets no "
@@ -234,6 +235,19 @@ TEST_F(BramolGen, WarningsOnStandardErrorInTextOrder) {
             "SUB.GRM:2:1: warning: Rule t is never used from the start rule s: it gets no "
             "procedure\nSUB.GRM:1:7: SubRule x not found\n");
   EXPECT_NE(Shell("\"$GEN\" --help").Out.find("--no-warnings"), std::string::npos);
+}
+
+// The example of a conflict comes right after its warning, at its place, in UTF-8.
+TEST_F(BramolGen, TheNoteOfAConflictFollowsItsWarning) {
+  Write("W.GRM", "x = A b .\nb = [ B C ] B .\nu = A .\n");
+  const TResult r = Shell("\"$GEN\" W.GRM");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Err, "W.GRM:2:5: warning: LL(1) conflict in rule b: B can begin the optional group "
+                   "and follow it, so the group is always taken on B\n"
+                   "W.GRM:2:5: note: example: A \xC2\xB7 B\n"
+                   "W.GRM:3:1: warning: Rule u is never used from the start rule x: it gets no "
+                   "procedure\n");
+  EXPECT_EQ(Shell("\"$GEN\" --no-warnings W.GRM").Err, "");
 }
 
 } // namespace

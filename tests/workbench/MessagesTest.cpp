@@ -139,6 +139,32 @@ TEST_F(MessagesTest, ClosingHidesTheWindowWithItsLinesUntilTheNextFill) {
   EXPECT_FALSE(Messages->GetState(sfVisible));
 }
 
+// The example of a conflict is a note line of its own right below its warning, and goes to
+// the same place.
+TEST_F(MessagesTest, TheNoteOfAConflictFollowsItsWarningAndGoesToItsPlace) {
+  App();
+  TGrammarWindow* Grammar = OpenFile("W.GRM", "x = A b.\nb = [ B C ] B.\n");
+  Generate();
+  TMessagesWindow* Messages = FindMessagesWindow();
+  ASSERT_NE(Messages, nullptr);
+  const std::vector<TMessageLine>& Lines = Messages->List->Lines();
+  ASSERT_EQ(Lines.size(), 2u);
+  EXPECT_EQ(Lines[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(Lines[1].Kind, TMessageKind::Note);
+  EXPECT_EQ(Lines[1].Shown(), "W.GRM:2:5: note: example: A \xFA B");
+  EXPECT_EQ(Lines[1].File, Lines[0].File);
+  EXPECT_EQ(Lines[1].Line, Lines[0].Line);
+  EXPECT_EQ(Lines[1].Column, Lines[0].Column);
+  be->PushKey(kbDown);
+  be->Then([&] { EXPECT_EQ(Messages->List->Focused, 1); });
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Current, Grammar);
+    EXPECT_EQ(Grammar->Editor->CurPos, TPoint(4, 1));
+  });
+  Run();
+}
+
 TEST_F(MessagesTest, WithoutWarningsNoWindowIsMade) {
   App();
   OpenFile("W.GRM", "s = A b.\nb = B.\n");

@@ -147,6 +147,9 @@ void PrintWarnings(const std::string& path, const bramol::TGrammarDocument& gram
     }
     const bramol::TLineColumn at = lines.At(w.Pos);
     std::fprintf(stderr, "%s:%u:%u: warning: %s\n", path.c_str(), at.Line, at.Column, text.c_str());
+    if (!w.Note.empty())
+      std::fprintf(stderr, "%s:%u:%u: note: %s\n", path.c_str(), at.Line, at.Column,
+                   Shown(w.Note).c_str());
   }
 }
 

@@ -3,6 +3,7 @@
 // for a stop, and the checker whose work the files of this folder do, each for one concern.
 // They read the grammar through its analysis (analysis/AnalysisData.h).
 
+#include "analysis/ConflictExample.h"
 #include "analysis/AnalysisData.h"
 #include "generator/GrammarChecks.h"
 #include "model/GenerationState.h"
@@ -148,6 +149,7 @@ private:
   TCheckedOutput Output;
   const TData& D;
   const std::vector<TRuleFacts>& Rules;
+  TConflictExamples Examples; // the examples under the conflicts' warnings
 
   bool MembersKnown = false;
   std::vector<TName> MemberNames;

@@ -21,18 +21,27 @@ void TChecker::CheckConflicts() {
     const std::string t = D.Texts[static_cast<std::size_t>(c.Shared.front())];
     const std::string where = "LL(1) conflict in rule " + rule + ": " + t;
     if (c.Kind == TConflict::TKind::SameFirst) {
-      if (c.CaseStatement)
-        Warn(at, where + " begins two alternatives, a duplicate case label");
-      else
-        Warn(at, where + " begins both alternatives, so the second is never taken on " + t);
-    } else if (c.Repeated) {
-      Warn(at,
-           where + " can begin the repeated group and follow it, so the loop always takes " + t);
-    } else {
-      Warn(at, where +
-                   " can begin the optional group and follow it, so the group is always taken on " +
-                   t);
+      const std::string text =
+          where + (c.CaseStatement
+                       ? " begins two alternatives, a duplicate case label"
+                       : " begins both alternatives, so the second is never taken on " + t);
+      Examples.AskForChoice(at, text, c.ChoiceHead, t);
+      Warn(at, text);
+      continue;
     }
+    const std::string text =
+        where + (c.Repeated
+                     ? " can begin the repeated group and follow it, so the loop always takes " + t
+                     : " can begin the optional group and follow it, so the group is always "
+                       "taken on " +
+                           t);
+    // the terminals that are the shared symbol, by their names
+    const int symbol = c.Shared.front();
+    Examples.AskForGroup(at, text, c.Node, t, [this, symbol](std::string_view name) {
+      const int terminal = D.TerminalOf.Find(name);
+      return terminal >= 0 && D.Terminals[static_cast<std::size_t>(terminal)].Symbol == symbol;
+    });
+    Warn(at, text);
   }
 }
 
