@@ -559,6 +559,42 @@ struct TGrammarAnalysis::TData {
     }
   }
 
+  // The rules that derive a finite sentence: those with an alternative whose rule uses (groups
+  // can be left out) all name rules that do. Each use is counted down once, when the rule it
+  // names is found to end, so the work is linear in the grammar's size whatever its order.
+  void MarkEnding() {
+    std::vector<int> waiting(Sequences.size(), 0);     // uses not known to end, per sequence
+    std::vector<std::vector<int>> users(Rules.size()); // the body sequences using each rule
+    std::vector<int> ended;
+    for (std::size_t r = 0; r < Rules.size(); ++r)
+      for (int s : Choices[static_cast<std::size_t>(RuleChoice[r])].Sequences) {
+        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
+          Step();
+          const TElement& el = Elements[static_cast<std::size_t>(e)];
+          if (el.Kind != TKind::RuleUse) continue;
+          ++waiting[static_cast<std::size_t>(s)]; // a use of no rule never ends
+          if (el.Rule >= 0) users[static_cast<std::size_t>(el.Rule)].push_back(s);
+        }
+        if (waiting[static_cast<std::size_t>(s)] == 0 && !Rules[r].Ends) {
+          Rules[r].Ends = true;
+          ended.push_back(static_cast<int>(r));
+        }
+      }
+    while (!ended.empty()) {
+      const auto r = static_cast<std::size_t>(ended.back());
+      ended.pop_back();
+      for (int s : users[r]) {
+        Step();
+        if (--waiting[static_cast<std::size_t>(s)] != 0) continue;
+        const auto user = static_cast<std::size_t>(
+            Choices[static_cast<std::size_t>(Sequences[static_cast<std::size_t>(s)].Choice)].Rule);
+        if (Rules[user].Ends) continue;
+        Rules[user].Ends = true;
+        ended.push_back(static_cast<int>(user));
+      }
+    }
+  }
+
   void MarkReachable() {
     if (Rules.empty()) return;
     std::vector<std::vector<int>> uses(Rules.size());

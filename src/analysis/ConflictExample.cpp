@@ -55,14 +55,19 @@ void TConflictExamples::AskForGroup(TSourcePos Pos, const std::string& Text,
   Requests.try_emplace(Key(Pos, Text), TRequest{Opener, std::move(Symbol), std::move(IsSymbol)});
 }
 
+const TShortest& TConflictExamples::Shortest() const {
+  if (!Grammar) Grammar = std::make_unique<TShortest>(RuleList);
+  return *Grammar;
+}
+
 std::string TConflictExamples::NoteFor(TSourcePos Pos, const std::string& Text) const {
   const auto at = Requests.find(Key(Pos, Text));
   if (at == Requests.end() || !at->second.Node) return {};
   const TRequest& r = at->second;
   std::vector<const TRuleNode*> prefix;
   const bool found =
-      r.IsSymbol ? Grammar.PrefixPastGroup(r.Node, r.Symbol, r.IsSymbol, MaxExampleWork, prefix)
-                 : Grammar.Prefix(r.Node, MaxExampleWork, prefix);
+      r.IsSymbol ? Shortest().PrefixPastGroup(r.Node, r.Symbol, r.IsSymbol, MaxExampleWork, prefix)
+                 : Shortest().Prefix(r.Node, MaxExampleWork, prefix);
   return found ? ExampleNote(prefix, r.Symbol) : std::string();
 }
 

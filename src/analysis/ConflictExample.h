@@ -6,6 +6,7 @@
 #include "model/RuleTree.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,11 @@ std::string NeverEndsText(const TRuleNode& Rule);
 // warnings they keep. A request is known by its warning's place and text.
 class TConflictExamples {
 public:
-  explicit TConflictExamples(const TRuleNode* RuleList) : Grammar(RuleList) {}
+  explicit TConflictExamples(const TRuleNode* ruleList) : RuleList(ruleList) {}
 
-  const TShortest& Shortest() const { return Grammar; }
+  // The shortest sentences of the grammar, laid out on the first question that needs them: a
+  // grammar whose rules all end and that has no conflict never pays for them.
+  const TShortest& Shortest() const;
 
   // Two alternatives of one choice that both begin with Symbol (shown): the example leads to
   // the place before the choice, that is before FirstHead, the first element of its first
@@ -61,7 +64,8 @@ private:
   };
   static std::string Key(TSourcePos Pos, const std::string& Text);
 
-  TShortest Grammar;
+  const TRuleNode* RuleList;
+  mutable std::unique_ptr<TShortest> Grammar;
   std::unordered_map<std::string, TRequest> Requests;
 };
 

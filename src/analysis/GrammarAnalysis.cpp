@@ -24,6 +24,7 @@ TGrammarAnalysis::TGrammarAnalysis(const TGrammarDocument& Document, const TRule
   D->Flatten(nodes);
   D->LayOutRuns();
   D->ComputeFirstSets();
+  D->MarkEnding();
   D->MarkReachable();
   D->FindConflicts();
 }

@@ -29,6 +29,7 @@ struct TRuleFacts {
   bool CanBeEmpty = false;         // it can derive no symbol
   TSymbolSet First;                // the symbols it can begin with
   TSymbolSet Follow;               // the symbols that can follow it (reachable rules only)
+  bool Ends = false;               // it derives a finite sentence (of known rules only)
 };
 
 struct TConflict {
@@ -38,13 +39,13 @@ struct TConflict {
     GroupFollow,      // the first symbols of an optional or repeated group can follow it
   };
   TKind Kind = TKind::SameFirst;
-  int Rule = -1;                    // the rule it stands in (a number of Rules())
-  const TRuleNode* Node = nullptr;  // the later alternative's head; the group's opener
-  const TRuleNode* Other = nullptr; // SameFirst: the head of the earlier alternative
+  int Rule = -1;                         // the rule it stands in (a number of Rules())
+  const TRuleNode* Node = nullptr;       // the later alternative's head; the group's opener
+  const TRuleNode* Other = nullptr;      // SameFirst: the head of the earlier alternative
   const TRuleNode* ChoiceHead = nullptr; // SameFirst: the head of the choice's first alternative
-  TSymbolSet Shared;                // the symbols both sides can begin with (empty: none)
-  bool CaseStatement = false;       // SameFirst: the choice has more than two alternatives
-  bool Repeated = false;            // GroupFollow: a repeated group
+  TSymbolSet Shared;                     // the symbols both sides can begin with (empty: none)
+  bool CaseStatement = false;            // SameFirst: the choice has more than two alternatives
+  bool Repeated = false;                 // GroupFollow: a repeated group
 };
 
 class TGrammarAnalysis {

@@ -29,8 +29,12 @@ std::vector<TGrammarWarning> TChecker::Run() {
   CheckProgramName();
   CheckNesting();
   CheckLeftRecursion();
-  for (const TRuleNode* r : Examples.Shortest().NeverEnding())
-    Warn(r->SourcePos, NeverEndsText(*r));
+  // the shortest sentences tell which rules never end and why; they are laid out only when
+  // the analysis finds such a rule (or a name defined twice, whose later bodies it leaves out)
+  if (!D.Duplicates.empty() ||
+      std::any_of(Rules.begin(), Rules.end(), [](const TRuleFacts& r) { return !r.Ends; }))
+    for (const TRuleNode* r : Examples.Shortest().NeverEnding())
+      Warn(r->SourcePos, NeverEndsText(*r));
   CheckConflicts();
   KeepFirstInTextOrder();
   for (TGrammarWarning& w : Warnings) w.Note = Examples.NoteFor(w.Pos, w.Text);

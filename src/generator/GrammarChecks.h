@@ -18,8 +18,8 @@ namespace bramol {
 // it at the same place: the example of an LL(1) conflict ("example: A \xFA B").
 struct TGrammarWarning {
   TGrammarWarning() = default;
-  TGrammarWarning(TSourcePos Pos, std::string Text, std::string Note = {})
-      : Pos(Pos), Text(std::move(Text)), Note(std::move(Note)) {}
+  TGrammarWarning(TSourcePos pos, std::string text, std::string note = {})
+      : Pos(pos), Text(std::move(text)), Note(std::move(note)) {}
 
   TSourcePos Pos = NoSourcePos;
   std::string Text;

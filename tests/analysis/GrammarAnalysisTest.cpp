@@ -153,6 +153,29 @@ TEST(Analysis, FollowSetOfAGroup) {
   EXPECT_EQ(unused.Set(unused.Analysis->GroupFollow(unused.Node("t", 0))), "{}");
 }
 
+TEST(Analysis, RulesThatDeriveNoFiniteSentence) {
+  struct TEnding {
+    const char* Grammar;
+    const char* NeverEnd; // the rules that do not end, in text order
+  };
+  const TEnding cases[] = {
+      {"s = A | r .\nr = B r .\n", "r "},
+      {"s = r .\nr = B r .\n", "s r "},          // s only through r
+      {"s = { r } A .\nr = B r .\n", "r "},      // a group can be left out
+      {"s = a .\na = b B .\nb = a | C .\n", ""}, // a chain ends through its last alternative
+      {"s = x A .\n", "s "},                     // a use of no rule
+      {"s = t .\nt = u .\nu = v .\nv = A .\n", ""},
+      {"v = u .\nu = t .\nt = u | A .\n", ""}, // rules used before their definitions
+  };
+  for (const TEnding& c : cases) {
+    const TAnalysed a(c.Grammar);
+    std::string never;
+    for (const TRuleFacts& r : a.Analysis->Rules())
+      if (!r.Ends) never += r.Node->Name.str() + " ";
+    EXPECT_EQ(never, c.NeverEnd) << c.Grammar;
+  }
+}
+
 TEST(Analysis, SymbolsAreTheMembersOfTheGeneratedType) {
   const TAnalysed a("'+' = Plus.\ns = A '+' b .\nb = '+' | A .\n");
   ASSERT_EQ(a.Analysis->SymbolCount(), 2u);

@@ -3,8 +3,8 @@
 // for a stop, and the checker whose work the files of this folder do, each for one concern.
 // They read the grammar through its analysis (analysis/AnalysisData.h).
 
-#include "analysis/ConflictExample.h"
 #include "analysis/AnalysisData.h"
+#include "analysis/ConflictExample.h"
 #include "generator/GrammarChecks.h"
 #include "model/GenerationState.h"
 
