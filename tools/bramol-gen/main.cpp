@@ -39,7 +39,9 @@ constexpr const char* Usage =
     "The grammar checks report, as FILE:LINE:COLUMN: warning: TEXT, what in a grammar\n"
     "gives Pascal that does not compile or a parser that does not parse the grammar's\n"
     "language: LL(1) conflicts, names that clash in Pascal, rules never used, and more.\n"
-    "Warnings change neither the generated file nor the exit status.\n"
+    "An LL(1) conflict's warning is followed by FILE:LINE:COLUMN: note: example: with\n"
+    "the fewest tokens that lead to it, a middle dot where both ways can go on, and the\n"
+    "symbol they share. Warnings change neither the generated file nor the exit status.\n"
     "\n"
     "Exit status: 0 when every file was generated, 1 when a generation failed,\n"
     "2 for a usage error or a grammar file that cannot be read.\n";
