@@ -371,7 +371,9 @@ bool TShortest::Search(int Target, int Past, const std::vector<char>* Next, std:
   std::size_t work = 0;
   int found = -1;
   while (!queue.empty() && found < 0) {
-    const auto [d, s] = queue.top();
+    // plain names, not a structured binding: the lambdas below capture them
+    const auto d = queue.top().first;
+    const auto s = queue.top().second;
     queue.pop();
     if (d != Dist[static_cast<std::size_t>(s)]) continue;
     if (++work > MaxWork) return false;
