@@ -31,7 +31,9 @@ struct TGenerated {
 };
 
 // Builds the grammar (LF line ends become CR LF) and writes its parser into memory.
-inline TGenerated Generate(std::string_view grammar, int style = 0, std::string_view name = "T") {
+// Complete asks for the complete form of the parser.
+inline TGenerated Generate(std::string_view grammar, int style = 0, std::string_view name = "T",
+                           bool complete = false) {
   ResetGenerationState();
   GenState().OutputStyle = static_cast<std::uint8_t>(style);
   static TTextGrammar doc("", "");
@@ -40,7 +42,7 @@ inline TGenerated Generate(std::string_view grammar, int style = 0, std::string_
   BuildGrammar(doc);
   if (!GenState().GenError) {
     TStringSink sink;
-    WriteParser(doc, sink, name);
+    WriteParser(doc, sink, name, complete);
     result.Text = sink.Text();
   }
   result.Error = GenState().GenError != 0;
