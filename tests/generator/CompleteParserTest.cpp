@@ -85,12 +85,16 @@ TEST_F(CompleteParser, AUnitParsesAFileForItsCaller) {
   ASSERT_EQ(run.Status, 0) << run.Output << unit.Text;
   std::ofstream(Dir / "GOOD.TXT") << "BEGIN x := 1 END";
   std::ofstream(Dir / "BAD.TXT") << "BEGIN x := 1 x END";
+  // The unit uses Crt, which takes standard error to the screen as well: the error lines come
+  // with the program's own, each once.
   const test::TCommandRun use =
-      test::RunShell("cd " + test::ShellQuote(Dir.string()) + " && ./USE 2>ERR.TXT");
+      test::RunShell("cd " + test::ShellQuote(Dir.string()) + " && ./USE");
   EXPECT_EQ(use.Status, 0);
-  EXPECT_EQ(use.Output, "TRUE\nFALSE\nTRUE\nFALSE\n");
-  EXPECT_EQ(test::ReadFile((Dir / "ERR.TXT").string()),
-            "BAD.TXT:1:14: error: END Expected\nNONE.TXT: error: cannot read the file\n");
+  std::string outcomes, errors;
+  for (const std::string& line : test::Lines(use.Output))
+    (line.find(": error: ") != std::string::npos ? errors : outcomes) += line + "\n";
+  EXPECT_EQ(outcomes, "TRUE\nFALSE\nTRUE\nFALSE\n");
+  EXPECT_EQ(errors, "BAD.TXT:1:14: error: END Expected\nNONE.TXT: error: cannot read the file\n");
 }
 
 } // namespace
