@@ -30,6 +30,7 @@ enum : std::uint16_t {
   cmGoToDefinition = 132,
   cmFindUses = 133,
   cmSyntaxDiagram = 140, // Debug Syntax Diagram
+  cmRun = 143,           // Generate Run
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.
@@ -42,13 +43,21 @@ enum : std::uint16_t {
 
 // Disabled at start.
 inline platform::TCommandSet StartCommands() {
-  return {platform::cmSave, platform::cmSaveAs, platform::cmSaveAll, platform::cmCloseAll,
-          cmGenerate,       cmSyntaxTree,       cmPunctuation,       cmKeyWords,
-          cmMake,           cmSyntaxDiagram};
+  return {platform::cmSave,
+          platform::cmSaveAs,
+          platform::cmSaveAll,
+          platform::cmCloseAll,
+          cmGenerate,
+          cmSyntaxTree,
+          cmPunctuation,
+          cmKeyWords,
+          cmMake,
+          cmSyntaxDiagram,
+          cmRun};
 }
 // Enabled when a grammar window is created.
 inline platform::TCommandSet GrammarCommands() {
-  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram};
+  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram, cmRun};
 }
 // Enabled after a successful generation.
 inline platform::TCommandSet ResultCommands() {

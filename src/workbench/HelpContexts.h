@@ -41,6 +41,11 @@ enum : std::uint16_t {
   hcGoToDefinition = 2076,
   hcFindUses = 2077,
   hcSyntaxDiagram = 2080,
+  hcCompleteOption = 2110,
+  hcRun = 2111,
+  hcRunSample = 2112,
+  hcRunUnit = 2113,
+  hcRunVerdict = 2114,
 };
 
 struct THelpContextName {
@@ -49,7 +54,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 50> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 55> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -79,7 +84,12 @@ inline constexpr std::array<THelpContextName, 50> WorkbenchHelpContexts{{
     {hcFindUses, "hcFindUses"},
     {hcGenerate, "hcGenerate"},
     {hcGenerateOptions, "hcGenerateOptions"},
+    {hcCompleteOption, "hcCompleteOption"},
     {hcMake, "hcMake"},
+    {hcRun, "hcRun"},
+    {hcRunSample, "hcRunSample"},
+    {hcRunUnit, "hcRunUnit"},
+    {hcRunVerdict, "hcRunVerdict"},
     {hcMessages, "hcMessages"},
     {hcDebugMenu, "hcDebugMenu"},
     {hcSyntaxTree, "hcSyntaxTree"},

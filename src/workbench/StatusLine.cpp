@@ -33,7 +33,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 47> Hints{{
+constexpr std::array<THintText, 52> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -81,6 +81,11 @@ constexpr std::array<THintText, 47> Hints{{
     {hcGoToDefinition, "Go to the Definition of the Rule under the Cursor"},
     {hcFindUses, "List the Uses of the Rule under the Cursor in Messages"},
     {hcSyntaxDiagram, "Show the Syntax Diagram of the Rule under the Cursor"},
+    {hcCompleteOption, "Generate a Scanner, an Error Printer and a Main Program as well"},
+    {hcRun, "Make the Parser if Needed and Run it on a Sample"},
+    {hcRunSample, "Choose the Sample File that Run Parses"},
+    {hcRunUnit, "Run needs a Program: Choose as Program in Generate Options"},
+    {hcRunVerdict, "The Verdict of the Parser on the Sample; Enter Goes to the Error"},
 }};
 
 } // namespace
