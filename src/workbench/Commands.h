@@ -43,17 +43,12 @@ enum : std::uint16_t {
 
 // Disabled at start.
 inline platform::TCommandSet StartCommands() {
-  return {platform::cmSave,
-          platform::cmSaveAs,
-          platform::cmSaveAll,
-          platform::cmCloseAll,
-          cmGenerate,
-          cmSyntaxTree,
-          cmPunctuation,
-          cmKeyWords,
-          cmMake,
-          cmSyntaxDiagram,
-          cmRun};
+  platform::TCommandSet set{platform::cmSave,     platform::cmSaveAs, platform::cmSaveAll,
+                            platform::cmCloseAll, cmGenerate,         cmSyntaxTree,
+                            cmPunctuation,        cmKeyWords,         cmMake,
+                            cmSyntaxDiagram};
+  set.EnableCmd(cmRun);
+  return set;
 }
 // Enabled when a grammar window is created.
 inline platform::TCommandSet GrammarCommands() {
