@@ -2,6 +2,7 @@
 // convention, its error line, its main program and a unit's entry, on the worked example.
 
 #include "FreePascalParser.h"
+#include "generator/ScannerClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,30 @@ namespace bramol {
 namespace {
 
 const std::string Calc = test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/examples/CALC.GRM");
+
+// The classes are the first of each list that the grammar has, as it writes them (no other
+// case); a grammar without one has none.
+TEST(ScannerClasses, TheFirstOfEachListTheGrammarHas) {
+  struct TCase {
+    std::vector<std::string> KeyWords;
+    const char *Ident, *Number, *String;
+  };
+  const TCase cases[] = {
+      {{"BEGIN", "IDENT", "NUMBER"}, "IDENT", "NUMBER", ""},
+      {{"NAME", "ID", "INT", "NUM", "CHAR", "STR"}, "ID", "NUM", "STR"},
+      {{"IDENTIFIER", "INTEGER", "STRING", "IDENT"}, "IDENT", "INTEGER", "STRING"},
+      {{"Ident", "number", "BEGIN"}, "", "", ""},
+      {{}, "", "", ""},
+  };
+  for (const TCase& c : cases) {
+    const TScannerClasses classes = ChooseScannerClasses(c.KeyWords);
+    EXPECT_EQ(classes.Ident, c.Ident);
+    EXPECT_EQ(classes.Number, c.Number);
+    EXPECT_EQ(classes.String, c.String);
+    EXPECT_EQ(classes.IsClass("BEGIN"), false);
+    EXPECT_EQ(classes.IsClass(""), false);
+  }
+}
 
 class CompleteParser : public test::FreePascalTest {};
 
