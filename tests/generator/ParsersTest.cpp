@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace bramol {
 namespace {
 
@@ -280,11 +278,26 @@ TEST_P(CompleteLanguageParsers, AcceptTheirSentencesOnly) {
         << "rejected: " << sentence << "\n"
         << run.Output << "(status " << run.Status << ")";
   }
-  const std::regex errorLine("SAMPLE\\.TXT:[0-9]+:[0-9]+: error: [^\n]+\n");
+  // One line: SAMPLE.TXT:LINE:COLUMN: error: TEXT
+  const auto errorLine = [](const std::string& Out) {
+    const std::string file = "SAMPLE.TXT:", error = ": error: ";
+    if (Out.rfind(file, 0) != 0 || Out.empty() || Out.back() != '\n' ||
+        Out.find('\n') != Out.size() - 1)
+      return false;
+    const std::size_t at = Out.find(error);
+    if (at == std::string::npos || at + error.size() + 1 >= Out.size()) return false;
+    const std::string place = Out.substr(file.size(), at - file.size());
+    const std::size_t colon = place.find(':');
+    const auto digits = [](const std::string& t) {
+      return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return colon != std::string::npos && digits(place.substr(0, colon)) &&
+           digits(place.substr(colon + 1));
+  };
   for (const std::string& sentence : c.Rejected) {
     const test::TCommandRun run = RunOnFile(name, sentence + "\n");
     EXPECT_EQ(run.Status, 1) << "accepted: " << sentence << "\n" << run.Output;
-    EXPECT_TRUE(std::regex_match(run.Output, errorLine)) << sentence << "\n" << run.Output;
+    EXPECT_TRUE(errorLine(run.Output)) << sentence << "\n" << run.Output;
   }
 }
 
