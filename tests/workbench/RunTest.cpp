@@ -151,6 +151,35 @@ TEST_F(RunCommandTest, AUnitOrASkeletonIsNotRunAndABoxSaysWhy) {
   EXPECT_FALSE(std::filesystem::exists(Dir / "CALC.PAS"));
 }
 
+// A parser that takes its time: Esc stops it as it stops the compiler. The "compiler" here makes
+// a program that accepts everything; once made, it is replaced by one that waits.
+TEST_F(RunCommandTest, EscStopsTheParser) {
+  const std::string Pc =
+      Script(Dir, "pc", "printf '#!/bin/sh\\nexit 0\\n' > CALC && chmod +x CALC\n");
+  TEnvVar UsePc("BRAMOL_PC", Pc), NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  App();
+  OpenCalc();
+  CheckComplete();
+  const std::string Sample = Dir.Write("S.TXT", "BEGIN PRINT 1 END\n");
+  be->PushText(Sample);
+  be->PushKey(kbEnter);
+  RunCommand();
+  ASSERT_NE(FindMessagesWindow(), nullptr);
+  EXPECT_EQ(Lines().back().Text, "Run: accepted S.TXT");
+
+  Script(Dir, "CALC", "exec sleep 60\n"); // newer than CALC.PAS: nothing is made
+  be->Then([&] {
+    EXPECT_TRUE(Shows("Running CALC on S.TXT ..."));
+    EXPECT_TRUE(Shows("Esc stops the parser"));
+  });
+  be->PushKey(platform::kbEsc);
+  RunCommand();
+  app->Redraw();
+  EXPECT_FALSE(Shows("Running CALC on S.TXT ..."));
+  EXPECT_EQ(Lines().back().Text, "Run stopped");
+  EXPECT_EQ(FindMessagesWindow()->List->Focused, static_cast<int>(Lines().size()) - 1);
+}
+
 class RunWithFpc : public RunCommandTest {
 protected:
   void SetUp() override {
