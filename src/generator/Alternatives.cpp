@@ -1,5 +1,6 @@
 // The choice between alternatives, and the first sets of repeated groups.
 
+#include "generator/CompleteParser.h"
 #include "generator/Writer.h"
 #include "model/DeepStack.h"
 #include "model/GenerationState.h"
@@ -79,7 +80,7 @@ void WriteTwoAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKin
 
 // WriteCaseAlternatives: case TypeSymbole of, one labelled branch per alternative.
 void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
-  WriteLine(Rule, "case TypeSymbole of");
+  TLine(Rule).Add({"case ", SymbolVariable(Rule.Writer), " of"}).End();
   String255 list; // only shown by the generated parser, so it keeps its length limit
   for (TRuleNode* a = First; a;) {
     const TChoice c = Choice(Rule.Writer, a);
@@ -104,7 +105,11 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKi
     if (a) list += " ou ";
   }
   if (!IsGroupContent(BodyKind))
-    TLine(Rule).Add("else Writeln('").Quoted({list, " attendu"}).Add("');").End();
+    TLine(Rule)
+        .Add({"else ", CaseElseCall(Rule.Writer), "('"})
+        .Quoted({list, " attendu"})
+        .Add("');")
+        .End();
   WriteLine(Rule, "end; {Case}");
 }
 

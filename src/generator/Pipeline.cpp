@@ -116,7 +116,7 @@ TGenerationOutcome Generate(TGrammarDocument* Document, const TGenerationOptions
     return TGenerationOutcome::GenerationFailed;
   }
   if (Options.Progress) Options.Progress->Writing();
-  WriteParser(*Document, file, programName);
+  WriteParser(*Document, file, programName, Options.Complete);
   if (g.GenError || file.CutShort() || g.Stopped) {
     // A text the writer did not finish (an error of the grammar, the size limit, a stop) is of
     // no use to anybody: it goes, and the older file stays as it was. A stop is what the user

@@ -36,6 +36,9 @@ struct TGenerationOptions {
   std::uint64_t MaxOutputBytes = TOutputSink::DefaultSizeLimit;
   // Receives the warnings of the grammar checks, in text order, when set; emptied first.
   std::vector<TGrammarWarning>* Warnings = nullptr;
+  // The complete form of the parser: a scanner, an error printer and a main program that work
+  // as they stand (CompleteParser.h); otherwise the skeleton.
+  bool Complete = false;
 };
 
 // GenerateParser: builds the grammar of Document and writes its parser; Document may be null.

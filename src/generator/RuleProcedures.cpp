@@ -1,6 +1,7 @@
 // The rule procedures: one parameterless procedure per rule, nested in the procedure of the
 // rule that uses it first, or higher where a later use could not reach it there.
 
+#include "generator/CompleteParser.h"
 #include "generator/Writer.h"
 #include "model/DeepStack.h"
 #include "model/GenerationState.h"
@@ -301,8 +302,10 @@ void WriteStartRule(WriterContext& Writer, TRuleNode* Start) {
   TLine(main).Add({"procedure ", process, ";"}).End();
   WriteRuleProcedure(Writer, Start, 4);
   TLine(main).Add("begin ").Comment({process}).End();
+  WriteCompleteMainStart(main);
   TLine(main).Add({GeneratedIdentifiers.ReadSymbol, ";"}).End();
   TLine(main).Add({process, ";"}).End();
+  WriteCompleteInputEnd(main);
   if (GenState().OutputStyle == OutputProgram)
     WriteLine(main, "End.");
   else
@@ -325,8 +328,12 @@ void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Lev
   const String255 process = ProcessName(Head->Name);
   TLine(rule).Add("begin ").Comment({process}).End();
   const bool mainBlock = Level == 2;
-  if (mainBlock) TLine(rule).Add({GeneratedIdentifiers.ReadSymbol, ";"}).End();
+  if (mainBlock) {
+    WriteCompleteMainStart(rule);
+    TLine(rule).Add({GeneratedIdentifiers.ReadSymbol, ";"}).End();
+  }
   WriteAlternatives(rule, Head->Next, TBodyKind::RuleBody);
+  if (mainBlock) WriteCompleteInputEnd(rule);
   if (mainBlock && GenState().OutputStyle == OutputProgram)
     WriteLine(rule, "End.");
   else

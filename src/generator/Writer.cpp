@@ -2,6 +2,8 @@
 
 #include "generator/Writer.h"
 
+#include "generator/CompleteParser.h"
+
 #include "model/DeepStack.h"
 #include "model/GenerationState.h"
 #include "reader/CharSets.h"
@@ -240,6 +242,7 @@ void WriteSkeleton(WriterContext& w) {
     WriteRaw(w, "     {OWN}");
     WriteRaw(w, "");
     WriteRaw(w, "procedure Interprete;");
+    WriteCompleteInterface(w);
     WriteRaw(w, "");
     WriteRaw(w, "Implementation");
     WriteRaw(w, "");
@@ -247,15 +250,19 @@ void WriteSkeleton(WriterContext& w) {
     WriteNameLine(w, "Program ");
   }
   WriteSymbolType(w);
-  WriteRawPieces(w, {"var TypeSymbole : ", id.SymbolTypeName, ";"});
-  WriteRaw(w, "");
-  WriteRawPieces(w, {"procedure ", id.ReadSymbol, ";"});
-  WriteRaw(w, "begin");
-  WriteRaw(w, "end;");
-  WriteRaw(w, "");
-  WriteRawPieces(w, {"procedure ", id.PrintError, "(", id.PError, " : string);"});
-  WriteRaw(w, "begin");
-  WriteRaw(w, "end;");
+  WriteRawPieces(w, {"var ", SymbolVariable(w), " : ", id.SymbolTypeName, ";"});
+  if (w.Complete) {
+    WriteCompleteScanner(w);
+  } else {
+    WriteRaw(w, "");
+    WriteRawPieces(w, {"procedure ", id.ReadSymbol, ";"});
+    WriteRaw(w, "begin");
+    WriteRaw(w, "end;");
+    WriteRaw(w, "");
+    WriteRawPieces(w, {"procedure ", id.PrintError, "(", id.PError, " : string);"});
+    WriteRaw(w, "begin");
+    WriteRaw(w, "end;");
+  }
   if (unit) {
     WriteRaw(w, "");
     WriteRaw(w, "procedure Interprete;");
@@ -265,6 +272,7 @@ void WriteSkeleton(WriterContext& w) {
 // WriteUnitEnd: a unit's empty initialisation part.
 void WriteUnitEnd(WriterContext& w) {
   if (GenState().OutputStyle != OutputUnit) return;
+  WriteCompleteUnitEntry(w);
   WriteRaw(w, "");
   WriteRaw(w, "Begin");
   WriteRaw(w, "End.");
@@ -273,9 +281,10 @@ void WriteUnitEnd(WriterContext& w) {
 } // namespace
 
 // WriteParser: the skeleton, the start rule with every rule it uses nested in it, the unit end.
-void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile,
-                 std::string_view ProgramName) {
+void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName,
+                 bool Complete) {
   WriterContext context;
+  context.Complete = Complete;
   context.Document = &Document;
   context.OutputFile = &OutputFile;
   context.ProgramName = ProgramName;

@@ -64,6 +64,8 @@ struct WriterContext {
   TOutputSink* OutputFile = nullptr;
   String255 ProgramName; // in the output's own encoding
   bool BlankLinePending = false;
+  // The complete form: a working scanner, error printer and main program (CompleteParser.h).
+  bool Complete = false;
 
   // What went to OutputFile so far: at its size limit the whole walk stops.
   std::uint64_t BytesWritten = 0;
@@ -188,7 +190,9 @@ TProcedurePlan PlanProcedures(TRuleNode* Start);
 
 // The steps of the writer.
 // ProgramName is written as it is, in the output's own encoding (it comes from a file name).
-void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName);
+// Complete asks for the complete form of the parser (CompleteParser.h).
+void WriteParser(TGrammarDocument& Document, TOutputSink& OutputFile, std::string_view ProgramName,
+                 bool Complete = false);
 // The procedures of the rules, rooted at the start rule, and the main block.
 void WriteStartRule(WriterContext& Writer, TRuleNode* Start);
 void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Level);

@@ -31,6 +31,7 @@ enum : std::uint16_t {
   cmFindUses = 133,
   cmSyntaxDiagram = 140, // Debug Syntax Diagram
   cmTrySentence = 141,   // Debug Try sentence
+  cmRun = 143,           // Generate Run
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.
@@ -43,13 +44,17 @@ enum : std::uint16_t {
 
 // Disabled at start.
 inline platform::TCommandSet StartCommands() {
-  return {platform::cmSave, platform::cmSaveAs, platform::cmSaveAll, platform::cmCloseAll,
-          cmGenerate,       cmSyntaxTree,       cmPunctuation,       cmKeyWords,
-          cmMake,           cmSyntaxDiagram,    cmTrySentence};
+  platform::TCommandSet set{platform::cmSave,     platform::cmSaveAs, platform::cmSaveAll,
+                            platform::cmCloseAll, cmGenerate,         cmSyntaxTree,
+                            cmPunctuation,        cmKeyWords,         cmMake,
+                            cmSyntaxDiagram,      cmTrySentence};
+  set.EnableCmd(cmRun);
+  return set;
 }
 // Enabled when a grammar window is created.
 inline platform::TCommandSet GrammarCommands() {
-  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram, cmTrySentence};
+  return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram, cmTrySentence,
+          cmRun};
 }
 // Enabled after a successful generation.
 inline platform::TCommandSet ResultCommands() {

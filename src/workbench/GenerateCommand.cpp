@@ -292,19 +292,20 @@ private:
   std::string Kept;
 };
 
-void TGrammarApp::GenerateCommand() {
+bool TGrammarApp::GenerateCommand(bool WaitAtEnd) {
   TGrammarWindow* grammar = GrammarToGenerate();
 
   const std::string output = grammar ? OutputFileName(grammar->DocumentTitle()) : std::string();
   std::optional<TOutputGuard> guard;
   if (!output.empty()) {
     guard.emplace(*this, FExpand(output));
-    if (!guard->Before()) return;
+    if (!guard->Before()) return false;
   }
 
   TProgressShown progress(*this);
   TGenerationOptions options;
   options.Progress = &progress;
+  options.Complete = settings_.CompleteParser;
   std::vector<TGrammarWarning> warnings;
   options.Warnings = &warnings;
   const TGenerationOutcome outcome = GenerateParser(grammar, options);
@@ -318,7 +319,7 @@ void TGrammarApp::GenerateCommand() {
     progress.Close();
     HangUp(progress.HungUp);
     TProgram::HangUp(progress.HungUp);
-    return;
+    return false;
   }
   // What was typed meanwhile comes now, as it would have come had it waited in the terminal.
   for (const TEvent& key : progress.Kept) PutEvent(key);
@@ -326,7 +327,7 @@ void TGrammarApp::GenerateCommand() {
     // Stopped by the user: the box alone, the older output left as it was.
     progress.Close();
     MessageBox("\x03" + VisibleText(GenState().GenErrorText.str()), mfInformation | mfOKButton);
-    return;
+    return false;
   }
   switch (outcome) {
   case TGenerationOutcome::NotAGrammar:
@@ -335,7 +336,7 @@ void TGrammarApp::GenerateCommand() {
                "Cannot perform Generation.\r\x03"
                ".GRM file required",
                mfError | mfOKButton);
-    return;
+    return false;
   case TGenerationOutcome::GenerationFailed: {
     progress.Close();
     const TSourcePos at = GenState().ErrorPos;
@@ -351,16 +352,17 @@ void TGrammarApp::GenerateCommand() {
       grammar->Select();
       grammar->ShowPosition(at);
     }
-    return;
+    return false;
   }
   case TGenerationOutcome::GenerationDone:
     break;
   }
   progress.Stage(StageDone, true);
   TEvent event;
-  do {
+  while (WaitAtEnd) {
     GetEvent(event);
-  } while (event.What != evKeyDown && event.What != evMouseDown);
+    if (event.What == evKeyDown || event.What == evMouseDown) break;
+  }
   progress.Close();
   GenerationDone();
   std::vector<TMessageLine> lines;
@@ -370,6 +372,7 @@ void TGrammarApp::GenerateCommand() {
     ClearMessages();
   else
     ShowMessages(*this, std::move(lines));
+  return true;
 }
 
 bool TGrammarApp::PollWhileBusy(std::vector<TEvent>& Kept, int& HungUp) {

@@ -216,6 +216,9 @@ void TGrammarApp::HandleEvent(TEvent& event) {
   case cmMake:
     MakeGrammar();
     break;
+  case cmRun:
+    RunCommand();
+    break;
   case cmMessages:
     SelectMessages(*this);
     break;

@@ -5,6 +5,7 @@
 //   Search    SearchCommands.cpp
 //   Generate  GenerateCommand.cpp, its progress window GeneratingWindow.cpp
 //   Make      Make.cpp; the compiler's output: CompilerOutput.cpp; the runner: dos/Process.h
+//   Run       RunCommand.cpp
 //   Debug     DebugCommands.cpp, DiagramView.cpp (the windows: DebugViews.cpp, *View*.cpp)
 //   Options   OptionsCommands.cpp (About too), OptionsDialog.cpp
 //   Window    the framework's; Messages: MessagesWindow.cpp
@@ -13,6 +14,7 @@
 // focused entry, right and middle clicks dropped everywhere, and one handler per command.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,7 +66,8 @@ public:
   void ChangeDirectory();
   void CloseAllWindows();
   void ShowClipboard();
-  void GenerateCommand();
+  // False when nothing was generated. WaitAtEnd: "Done." waits for a key or a click.
+  bool GenerateCommand(bool WaitAtEnd = true);
   void OpenSyntaxTreeView();
   void OpenPunctuationView();
   void OpenKeyWordView();
@@ -74,7 +77,9 @@ public:
   void ToggleVideoMode();
   void SaveDesktop();
   void LoadDesktop();
-  void MakeGrammar();
+  // True when the compiler made the program or unit.
+  bool MakeGrammar();
+  void RunCommand();
 
   // While work runs that takes no events (a generation): takes what the terminal has, without
   // waiting. A resize is followed; keys are kept in Kept, to be put back once the work is done;
@@ -153,6 +158,19 @@ private:
   // What Generate wrote into each output, by its full path, to tell whether the file was
   // changed since.
   std::map<std::string, TFileMark> generated_;
+
+  // What Run last generated each output from, by its full path: the grammar's text, the style,
+  // and the output's time; and the sample file Run reads, chosen once.
+  struct TRunStamp {
+    std::uint64_t TextHash = 0;
+    std::uint8_t Style = 0;
+    std::filesystem::file_time_type OutputTime;
+  };
+  std::map<std::string, TRunStamp> runStamps_;
+  std::string runSample_;
+  // The sample file: the one chosen before while it is there, else one chosen in an Open dialog;
+  // "" when none was chosen.
+  std::string RunSampleFile();
 
   std::string shownHint_; // the hint the status line shows of the checks while typing
   bool inHelp_ = false;

@@ -43,6 +43,11 @@ enum : std::uint16_t {
   hcSyntaxDiagram = 2080,
   hcTrySentence = 2090,
   hcTryWindow = 2091,
+  hcCompleteOption = 2110,
+  hcRun = 2111,
+  hcRunSample = 2112,
+  hcRunUnit = 2113,
+  hcRunVerdict = 2114,
 };
 
 struct THelpContextName {
@@ -51,7 +56,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 52> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 57> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -81,7 +86,12 @@ inline constexpr std::array<THelpContextName, 52> WorkbenchHelpContexts{{
     {hcFindUses, "hcFindUses"},
     {hcGenerate, "hcGenerate"},
     {hcGenerateOptions, "hcGenerateOptions"},
+    {hcCompleteOption, "hcCompleteOption"},
     {hcMake, "hcMake"},
+    {hcRun, "hcRun"},
+    {hcRunSample, "hcRunSample"},
+    {hcRunUnit, "hcRunUnit"},
+    {hcRunVerdict, "hcRunVerdict"},
     {hcMessages, "hcMessages"},
     {hcDebugMenu, "hcDebugMenu"},
     {hcSyntaxTree, "hcSyntaxTree"},

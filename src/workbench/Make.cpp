@@ -152,11 +152,11 @@ bool SaveWindowsOf(const std::string& Source) {
 
 } // namespace
 
-void TGrammarApp::MakeGrammar() {
+bool TGrammarApp::MakeGrammar() {
   const TGrammarDocument* Grammar = GenState().CurrentGrammar;
   if (!Grammar) {
     NoGrammarBox();
-    return;
+    return false;
   }
   const TCompilerCommand Compiler = CompilerCommand();
   if (Compiler.Program.empty()) {
@@ -164,10 +164,10 @@ void TGrammarApp::MakeGrammar() {
                "Make needs the Free Pascal compiler (fpc)\r\x03"
                "on the PATH",
                mfError | mfOKButton);
-    return;
+    return false;
   }
   const std::string Source = OutputFileName(Grammar->DocumentTitle());
-  if (!SaveWindowsOf(Source)) return;
+  if (!SaveWindowsOf(Source)) return false;
   const std::string Shown = Cp437FromUtf8OrBytes("Compiling " + Source + " ...");
   TWindow* Window = InsertWindow(std::make_unique<TCompilingWindow>(Shown));
   Flush();
@@ -183,6 +183,7 @@ void TGrammarApp::MakeGrammar() {
   if (Window) Destroy(Window);
   ShowMessages(*this, Make.Lines,
                Make.Done || Make.Stopped ? TMessageFocus::Last : TMessageFocus::FirstError);
+  return Make.Done;
 }
 
 } // namespace bramol

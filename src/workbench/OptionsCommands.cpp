@@ -27,11 +27,16 @@ void TGrammarApp::ShowAbout() {
 }
 
 void TGrammarApp::ShowGenerateOptions() {
-  std::uint16_t style = GenState().OutputStyle;
-  if (ExecuteDialog(std::make_unique<TGenerateOptionsDialog>(), &style) != cmOK) return;
-  GenState().OutputStyle = static_cast<std::uint8_t>(style);
-  if (settings_.OutputStyle == GenState().OutputStyle) return;
+  TGenerateOptionsData data;
+  data.Style = GenState().OutputStyle;
+  data.Complete = settings_.CompleteParser ? 1 : 0;
+  if (ExecuteDialog(std::make_unique<TGenerateOptionsDialog>(), &data) != cmOK) return;
+  GenState().OutputStyle = static_cast<std::uint8_t>(data.Style);
+  const bool complete = (data.Complete & 1) != 0;
+  if (settings_.OutputStyle == GenState().OutputStyle && settings_.CompleteParser == complete)
+    return;
   settings_.OutputStyle = GenState().OutputStyle;
+  settings_.CompleteParser = complete;
   SaveSettings();
 }
 

@@ -13,7 +13,7 @@ namespace bramol {
 using namespace platform;
 
 TGenerateOptionsDialog::TGenerateOptionsDialog()
-    : TDialog(TRect(0, 0, 30, 10), "Generate Options") {
+    : TDialog(TRect(0, 0, 36, 12), "Generate Options") {
   Options |= ofCentered;
   HelpCtx = hcGenerateOptions; // F1 in the dialog: its own topic
   auto buttons = std::make_unique<TRadioButtons>(
@@ -21,8 +21,12 @@ TGenerateOptionsDialog::TGenerateOptionsDialog()
   auto label = std::make_unique<TLabel>(TRect(2, 2, 28, 3), "~G~enerate Output ...", buttons.get());
   Insert(std::move(label));
   OutputButtons = Insert(std::move(buttons));
-  Insert(std::make_unique<TButton>(TRect(2, 7, 12, 9), "~O~K", cmOK, bfDefault));
-  Insert(std::make_unique<TButton>(TRect(18, 7, 28, 9), "Cancel", cmCancel, bfNormal));
+  auto complete = std::make_unique<TCheckBoxes>(
+      TRect(2, 7, 34, 8), std::vector<std::string>{"~C~omplete scanner and main"});
+  complete->HelpCtx = hcCompleteOption;
+  CompleteBox = Insert(std::move(complete));
+  Insert(std::make_unique<TButton>(TRect(2, 9, 12, 11), "~O~K", cmOK, bfDefault));
+  Insert(std::make_unique<TButton>(TRect(24, 9, 34, 11), "Cancel", cmCancel, bfNormal));
 }
 
 } // namespace bramol

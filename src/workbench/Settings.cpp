@@ -89,6 +89,13 @@ bool ReadSettings(const std::string& path, TSettings& settings, std::string& rea
         read.OutputStyle = 1;
       else
         return damaged(where + "output-style is program or unit, not \"" + value + "\"");
+    } else if (key == "complete") {
+      if (value == "yes")
+        read.CompleteParser = true;
+      else if (value == "no")
+        read.CompleteParser = false;
+      else
+        return damaged(where + "complete is yes or no, not \"" + value + "\"");
     } else if (key == "video-mode") {
       if (value == "25")
         read.Font8x8 = false;
@@ -115,6 +122,7 @@ std::string SettingsText(const TSettings& settings) {
                      "# output-style (program, unit), video-mode (25, 43), recent (up to 8, the "
                      "last file opened first).\n";
   text += std::string("output-style = ") + (settings.OutputStyle == 1 ? "unit" : "program") + "\n";
+  if (settings.CompleteParser) text += "complete = yes\n";
   if (settings.Font8x8)
     text += std::string("video-mode = ") + (*settings.Font8x8 ? "43" : "25") + "\n";
   for (const std::string& path : settings.Recent) text += "recent = " + path + "\n";

@@ -6,6 +6,7 @@
 //
 //   # BRAMOL workbench settings
 //   output-style = unit          program or unit
+//   complete = yes               the complete form of the parser; no (the default) or yes
 //   video-mode = 43              25, or 43 for the 8-by-8 font (43 or 50 lines)
 //   recent = /home/me/CALC.GRM   up to 8 lines, the last file opened first
 //
@@ -23,6 +24,7 @@ namespace bramol {
 struct TSettings {
   static constexpr std::size_t MaxRecent = 8;
   std::uint8_t OutputStyle = 0;    // as the global OutputStyle: 0 program, 1 unit
+  bool CompleteParser = false;     // Generate writes the complete form of the parser
   std::optional<bool> Font8x8;     // the video mode last chosen; none before the first choice
   std::vector<std::string> Recent; // full paths, the last opened first
 

@@ -33,7 +33,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 49> Hints{{
+constexpr std::array<THintText, 54> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -83,6 +83,11 @@ constexpr std::array<THintText, 49> Hints{{
     {hcSyntaxDiagram, "Show the Syntax Diagram of the Rule under the Cursor"},
     {hcTrySentence, "Try a Sample Sentence on the Grammar of the Window in Front"},
     {hcTryWindow, "Type a Sample  F3 Load  F2 Save  Tab Sample/Tree"},
+    {hcCompleteOption, "Generate a Scanner, an Error Printer and a Main Program as well"},
+    {hcRun, "Make the Parser if Needed and Run it on a Sample"},
+    {hcRunSample, "Choose the Sample File that Run Parses"},
+    {hcRunUnit, "Run needs a Program: Choose as Program in Generate Options"},
+    {hcRunVerdict, "The Verdict of the Parser on the Sample; Enter Goes to the Error"},
 }};
 
 } // namespace

@@ -29,10 +29,11 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
                                                   cmGoToDefinition, hcGoToDefinition,
                                                   NewItem("Find ~u~ses", "Shift+F12", kbShiftF12,
                                                           cmFindUses, hcFindUses))))))))));
-  auto generate =
-      NewMenu(NewItem("~G~enerate", "F9", kbF9, cmGenerate, hcGenerate,
-                      NewItem("~O~ptions", "", kbNoKey, cmOptions, hcGenerateOptions,
-                              NewLine(NewItem("~M~ake", "", kbNoKey, cmMake, hcMake)))));
+  auto generate = NewMenu(
+      NewItem("~G~enerate", "F9", kbF9, cmGenerate, hcGenerate,
+              NewItem("~O~ptions", "", kbNoKey, cmOptions, hcGenerateOptions,
+                      NewLine(NewItem("~M~ake", "", kbNoKey, cmMake, hcMake,
+                                      NewItem("~R~un", "Ctrl+F9", kbCtrlF9, cmRun, hcRun))))));
   auto debug =
       NewMenu(NewItem("~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
                       NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,

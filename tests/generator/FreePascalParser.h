@@ -174,6 +174,37 @@ protected:
                     ShellQuote(file.filename().string()));
   }
 
+  // Writes Source as Name.pas and compiles it as it stands, without defines.
+  TCommandRun CompileAsItStands(const std::string& name, const std::string& source) {
+    const std::filesystem::path file = Dir / (name + ".pas");
+    std::ofstream(file, std::ios::binary) << source;
+    return RunShell("cd " + ShellQuote(Dir.string()) + " && fpc -Mtp -v0 " +
+                    ShellQuote(file.filename().string()));
+  }
+
+  // Generates the complete form of the parser of Grammar as program Name and compiles it as it
+  // stands; false on failure.
+  bool BuildCompleteParser(const std::string& grammar, const std::string& name) {
+    const TGenerated out = Generate(grammar, 0, name, true);
+    if (out.Error) {
+      ADD_FAILURE() << "generation failed: " << out.Message;
+      return false;
+    }
+    const TCommandRun run = CompileAsItStands(name, out.Text);
+    if (run.Status != 0) {
+      ADD_FAILURE() << run.Output << "\n" << out.Text.substr(0, 30000);
+      return false;
+    }
+    return true;
+  }
+
+  // Runs the program Name on a file SAMPLE.TXT that holds Text: its status and what it wrote.
+  TCommandRun RunOnFile(const std::string& name, const std::string& text) {
+    std::ofstream(Dir / "SAMPLE.TXT", std::ios::binary) << text;
+    return RunShell("cd " + ShellQuote(Dir.string()) + " && timeout 10 ./" + ShellQuote(name) +
+                    " SAMPLE.TXT");
+  }
+
   // Generates, completes and compiles the parser of Grammar as program Name; false on failure.
   bool BuildParser(const std::string& grammar, const std::string& name) {
     const TGenerated out = Generate(grammar, 0, name);

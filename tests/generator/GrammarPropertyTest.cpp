@@ -293,9 +293,19 @@ using TRun = test::TCommandRun;
 using test::RunShell;
 
 // The parser with a scanner over its first argument (tokens separated by spaces), an error
-// printer that stops, and a test that the whole input was read.
-std::string Completed(std::string Source) {
+// printer that stops, and a test that the whole input was read. With Places, every error (the
+// case statements' too) stops the run with "error: COLUMN: TEXT", the column where the symbol
+// read last begins.
+std::string Completed(std::string Source, bool Places = false) {
   std::string scanner = test::ArgumentScannerHead;
+  if (Places) {
+    const std::string read = "  W := '';\n";
+    scanner.replace(scanner.find(read), read.size(), "  WordStart := InPos;\n" + read);
+    scanner = "var WordStart : integer;\n" + scanner;
+    for (std::size_t at = Source.find("else Writeln('"); at != std::string::npos;
+         at = Source.find("else Writeln('", at))
+      Source.replace(at, 12, "else PrintError");
+  }
   // a terminal the grammar does not use has no member
   for (const auto& [text, member] : Terminals)
     if (Source.find(std::string(19, ' ') + member + ",\n") != std::string::npos)
@@ -304,12 +314,15 @@ std::string Completed(std::string Source) {
   const std::string stub = "procedure ReadSymbol;\nbegin\nend;\n";
   Source.replace(Source.find(stub), stub.size(), scanner);
   const std::string error = "procedure PrintError(PError : string);\nbegin\nend;\n";
-  Source.replace(Source.find(error), error.size(),
-                 "procedure PrintError(PError : string);\nbegin\n  Writeln('error: ', PError);\n"
-                 "  Halt(1);\nend;\n");
+  Source.replace(
+      Source.find(error), error.size(),
+      std::string("procedure PrintError(PError : string);\nbegin\n  Writeln('error: ', ") +
+          (Places ? "WordStart, ': ', " : "") + "PError);\n  Halt(1);\nend;\n");
   const std::size_t end = Source.rfind("End.");
-  Source.insert(end, "if TypeSymbole <> EndSymbol then begin Writeln('error: trailing symbols'); "
-                     "Halt(2) end;\n");
+  Source.insert(end, Places
+                         ? "if TypeSymbole <> EndSymbol then PrintError('end of input expected');\n"
+                         : "if TypeSymbole <> EndSymbol then begin Writeln('error: trailing "
+                           "symbols'); Halt(2) end;\n");
   return Source;
 }
 
@@ -353,6 +366,34 @@ TVerdict TryVerdict(const std::string& Grammar, const std::string& Sample, std::
   const TTryResult r = TrySentence(doc, Sample);
   Message = r.Message;
   return {r.Outcome == TTryOutcome::Accepted, r.ErrorToken};
+}
+
+// The complete form of the parser of Grammar, as program Name in Dir, compiled as it stands.
+bool BuildComplete(const std::string& Grammar, const fs::path& Dir, const std::string& Name) {
+  const test::TGenerated out = test::Generate(Grammar, 0, Name, true);
+  if (out.Error) {
+    ADD_FAILURE() << out.Message;
+    return false;
+  }
+  std::ofstream(Dir / (Name + ".pas"), std::ios::binary) << out.Text;
+  const TRun build =
+      RunShell("cd " + test::ShellQuote(Dir.string()) + " && fpc -Mtp -v0 " + Name + ".pas");
+  EXPECT_EQ(build.Status, 0) << build.Output << "\n" << out.Text;
+  return build.Status == 0;
+}
+
+// The outcome of a parser's run on a sentence of one line: "accepted", or "COLUMN: TEXT" of the
+// first error, from either form of the output.
+std::string Outcome(const TRun& Run) {
+  if (Run.Status == 0 && Run.Output.empty()) return "accepted";
+  std::string line = Run.Output.substr(0, Run.Output.find('\n'));
+  const std::string token = "error: ";
+  if (line.rfind(token, 0) == 0) return line.substr(token.size()); // error: COLUMN: TEXT
+  // FILE:LINE:COLUMN: error: TEXT
+  const std::size_t error = line.find(": " + token);
+  const std::size_t column = line.rfind(':', error - 1);
+  if (error == std::string::npos || column == std::string::npos) return line;
+  return line.substr(column + 1, error - column - 1) + ": " + line.substr(error + 2 + token.size());
 }
 
 std::string Words(const std::vector<int>& Tokens) {
@@ -461,6 +502,72 @@ TEST(GrammarProperty, WarningFreeGrammarsGiveParsersOfTheirLanguage) {
   EXPECT_GE(nested, wanted / 3) << "drawn: " << tried;
   EXPECT_GE(shared, wanted / 4) << "drawn: " << tried;
   EXPECT_GE(tries, 3 * wanted) << "sentences compared with Try";
+}
+
+// The complete form of a parser decides as the parser completed for sentences of tokens does, and
+// stops at the same place with the same message: random warning-free grammars, their sentences
+// and the sentences with one token changed, written on one line with blanks between the tokens.
+TEST(GrammarProperty, TheCompleteParserAgreesWithTheTokenParser) {
+  if (RunShell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("bramol-complete-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  TGrammarDrawer drawer(20261226);
+  int compiled = 0, rejected = 0;
+  for (int tried = 0; compiled < 12 && tried < 100000; ++tried) {
+    const TRandomGrammar g = drawer.Draw();
+    ResetGenerationState();
+    TTextGrammar doc(test::Dos(g.Text), "P.GRM");
+    BuildGrammar(doc);
+    ASSERT_EQ(GenState().GenError, 0) << g.Text << GenState().GenErrorText.str();
+    if (!CheckGrammar(doc, GenState().RuleList, {"P", false}).empty()) continue;
+    TStringSink sink;
+    WriteParser(doc, sink, "P");
+    if (GenState().GenError) continue;
+    SCOPED_TRACE(g.Text);
+    ++compiled;
+    const std::string name = "T" + std::to_string(compiled);
+    std::ofstream(dir / (name + ".pas"), std::ios::binary) << Completed(sink.Text(), true);
+    const TRun build = RunShell("cd " + test::ShellQuote(dir.string()) +
+                                " && fpc -Mtp -Sm -dSymbolType:=TypeSymbole -v0 " + name + ".pas");
+    ASSERT_EQ(build.Status, 0) << build.Output;
+    const std::string complete = "C" + std::to_string(compiled);
+    if (!BuildComplete(g.Text, dir, complete)) continue;
+
+    // a changed token is one the grammar has: another word is an error of the scanner's
+    std::vector<int> used;
+    for (std::size_t t = 0; t < Terminals.size(); ++t)
+      if (sink.Text().find(std::string(19, ' ') + Terminals[t].second + ",\n") != std::string::npos)
+        used.push_back(static_cast<int>(t));
+    TSentenceDrawer sentences(g, static_cast<std::uint32_t>(compiled));
+    std::mt19937 random(static_cast<std::uint32_t>(2000 + compiled));
+    for (int round = 0; round < 5; ++round) {
+      std::vector<int> sentence;
+      if (!sentences.Draw(sentence)) break;
+      std::vector<int> changed = sentence;
+      const int other = used[random() % used.size()];
+      if (changed.empty())
+        changed.push_back(other);
+      else
+        changed[random() % changed.size()] = other;
+      for (const std::vector<int>& input : {sentence, changed}) {
+        const std::string words = Words(input);
+        std::ofstream(dir / "S.TXT", std::ios::binary) << words;
+        const std::string byTokens = Outcome(
+            RunShell(test::ShellQuote((dir / name).string()) + " " + test::ShellQuote(words)));
+        const TRun run =
+            RunShell("cd " + test::ShellQuote(dir.string()) + " && ./" + complete + " S.TXT");
+        EXPECT_EQ(Outcome(run), byTokens) << "sentence: " << words << "\n" << run.Output;
+        if (byTokens != "accepted") {
+          ++rejected;
+          EXPECT_EQ(run.Status, 1);
+          EXPECT_EQ(run.Output.rfind("S.TXT:1:", 0), 0u) << run.Output;
+        }
+      }
+    }
+  }
+  fs::remove_all(dir);
+  EXPECT_EQ(compiled, 12);
+  EXPECT_GT(rejected, 0);
 }
 
 // The nesting the checks allow is the nesting Free Pascal compiles: a chain of rules, each used

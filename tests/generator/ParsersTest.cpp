@@ -212,58 +212,113 @@ std::string CaseName(const testing::TestParamInfo<LanguageCase>& Info) {
   return std::filesystem::path(Info.param.File).stem().string();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, LanguageParsers,
-    testing::Values(
-        LanguageCase{
-            "tests/generator/grammars/OBERON0.GRM",
-            {"MODULE m ; END m .",
-             "MODULE m ; VAR x , y : INTEGER ; BEGIN x := 1 ; y := x + 2 * ( x - 3 ) END m .",
-             "MODULE m ; CONST n = 10 ; TYPE r = RECORD a , b : INTEGER ; ; c : ARRAY n OF "
-             "BOOLEAN END ; VAR v : r ; "
-             "PROCEDURE p ( VAR x : INTEGER ; y , z : INTEGER ) ; VAR t : INTEGER ; "
-             "BEGIN t := x ; IF t < y THEN x := y ELSIF t # z THEN x := z ELSE x := 0 END ; "
-             "WHILE x >= 0 DO x := x - 1 END END p ; "
-             "PROCEDURE q ; END q ; "
-             "BEGIN p ( v . a , 2 , 3 ) ; v . c [ n - 1 ] := ~ ( v . a <= 2 ) & b ; q ; ; "
-             "x := - y DIV 2 MOD 3 OR z END m ."},
-            {"MODULE m END m .", "MODULE m ; BEGIN x := END m .",
-             "MODULE m ; VAR x : INTEGER BEGIN END m .", "MODULE m ; BEGIN IF x THEN END m .",
-             "MODULE m ; BEGIN x := 1 + END m .", "MODULE m ; PROCEDURE p ( x ) ; END p ; END m .",
-             "MODULE m ; TYPE t = RECORD a END ; END m .", "MODULE m ; END m . x"}},
-        LanguageCase{"tests/generator/grammars/JSON.GRM", JsonSentences, NotJson},
-        LanguageCase{"tests/generator/grammars/TASTE.GRM",
-                     {"PROGRAM t { }",
-                      "PROGRAM t { INT x , y ; BOOL b ; VOID main ( ) { INT i ; i = 0 ; "
-                      "WHILE ( i < 10 ) { WRITE i * 2 ; i = i + 1 ; } "
-                      "IF ( i == 10 ) WRITE - i / 2 ; ELSE { BOOL c ; c = FALSE ; } "
-                      "READ x ; p ( ) ; } VOID p ( ) { } BOOL z ; }"},
-                     {"PROGRAM t { INT x }", "PROGRAM t { VOID p ( ) { x = ; } }",
-                      "PROGRAM t { BOOL }", "PROGRAM t { VOID p ( ) { IF x WRITE x ; } }",
-                      "PROGRAM t { VOID p ( ) { WRITE 1 == 2 == 3 ; } }"}}),
-    CaseName);
+const std::vector<LanguageCase> RealLanguages = {
+    LanguageCase{"tests/generator/grammars/OBERON0.GRM",
+                 {"MODULE m ; END m .",
+                  "MODULE m ; VAR x , y : INTEGER ; BEGIN x := 1 ; y := x + 2 * ( x - 3 ) END m .",
+                  "MODULE m ; CONST n = 10 ; TYPE r = RECORD a , b : INTEGER ; ; c : ARRAY n OF "
+                  "BOOLEAN END ; VAR v : r ; "
+                  "PROCEDURE p ( VAR x : INTEGER ; y , z : INTEGER ) ; VAR t : INTEGER ; "
+                  "BEGIN t := x ; IF t < y THEN x := y ELSIF t # z THEN x := z ELSE x := 0 END ; "
+                  "WHILE x >= 0 DO x := x - 1 END END p ; "
+                  "PROCEDURE q ; END q ; "
+                  "BEGIN p ( v . a , 2 , 3 ) ; v . c [ n - 1 ] := ~ ( v . a <= 2 ) & b ; q ; ; "
+                  "x := - y DIV 2 MOD 3 OR z END m ."},
+                 {"MODULE m END m .", "MODULE m ; BEGIN x := END m .",
+                  "MODULE m ; VAR x : INTEGER BEGIN END m .", "MODULE m ; BEGIN IF x THEN END m .",
+                  "MODULE m ; BEGIN x := 1 + END m .",
+                  "MODULE m ; PROCEDURE p ( x ) ; END p ; END m .",
+                  "MODULE m ; TYPE t = RECORD a END ; END m .", "MODULE m ; END m . x"}},
+    LanguageCase{"tests/generator/grammars/JSON.GRM", JsonSentences, NotJson},
+    LanguageCase{"tests/generator/grammars/TASTE.GRM",
+                 {"PROGRAM t { }",
+                  "PROGRAM t { INT x , y ; BOOL b ; VOID main ( ) { INT i ; i = 0 ; "
+                  "WHILE ( i < 10 ) { WRITE i * 2 ; i = i + 1 ; } "
+                  "IF ( i == 10 ) WRITE - i / 2 ; ELSE { BOOL c ; c = FALSE ; } "
+                  "READ x ; p ( ) ; } VOID p ( ) { } BOOL z ; }"},
+                 {"PROGRAM t { INT x }", "PROGRAM t { VOID p ( ) { x = ; } }", "PROGRAM t { BOOL }",
+                  "PROGRAM t { VOID p ( ) { IF x WRITE x ; } }",
+                  "PROGRAM t { VOID p ( ) { WRITE 1 == 2 == 3 ; } }"}}};
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageParsers, testing::ValuesIn(RealLanguages), CaseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, LanguageParsers,
-    testing::Values(
-        LanguageCase{"examples/JSON.GRM", JsonSentences, NotJson},
-        LanguageCase{"examples/PL0.GRM",
-                     {".", "x := 1 .", "x := - 1 + 2 .",
-                      "CONST a = 1 , b = 2 ; VAR x , y ; PROCEDURE p ; VAR z ; BEGIN z := x ; ! z "
-                      "END ; BEGIN ? x ; CALL p ; IF ODD x THEN y := - x + ( a * b ) / 2 ; "
-                      "WHILE x # 0 DO x := x - 1 ; BEGIN ; END ; IF x <= y THEN ! y END ."},
-                     {"x := 1", "x = 1 .", "CONST a := 1 ; .", "IF x THEN y := 1 .",
-                      "BEGIN x := 1 x := 2 END .", "VAR x ; x := 1 . y"}},
-        LanguageCase{"examples/MINIPAS.GRM",
-                     {"PROGRAM p ; BEGIN END .",
-                      "PROGRAM p ; VAR x , y : INTEGER ; b : BOOLEAN ; BEGIN x := 1 ; "
-                      "IF x = 1 THEN y := x + 2 * 3 ELSE y := 0 ; "
-                      "WHILE NOT b AND TRUE DO BEGIN x := x - 1 ; b := x < 1 END ; "
-                      "IF x <> y THEN WRITELN ( x , ( y ) DIV 2 ) ; WRITELN ( x = y OR b ) END ."},
-                     {"PROGRAM p ; BEGIN x = 1 END .", "PROGRAM p BEGIN END .",
-                      "PROGRAM p ; VAR x : REAL ; BEGIN END .", "PROGRAM p ; BEGIN END",
-                      "PROGRAM p ; BEGIN x := 1 + END .", "PROGRAM p ; BEGIN WRITELN ( ) END ."}}),
-    CaseName);
+const std::vector<LanguageCase> ExampleLanguages = {
+    LanguageCase{"examples/JSON.GRM", JsonSentences, NotJson},
+    LanguageCase{"examples/PL0.GRM",
+                 {".", "x := 1 .", "x := - 1 + 2 .",
+                  "CONST a = 1 , b = 2 ; VAR x , y ; PROCEDURE p ; VAR z ; BEGIN z := x ; ! z "
+                  "END ; BEGIN ? x ; CALL p ; IF ODD x THEN y := - x + ( a * b ) / 2 ; "
+                  "WHILE x # 0 DO x := x - 1 ; BEGIN ; END ; IF x <= y THEN ! y END ."},
+                 {"x := 1", "x = 1 .", "CONST a := 1 ; .", "IF x THEN y := 1 .",
+                  "BEGIN x := 1 x := 2 END .", "VAR x ; x := 1 . y"}},
+    LanguageCase{"examples/MINIPAS.GRM",
+                 {"PROGRAM p ; BEGIN END .",
+                  "PROGRAM p ; VAR x , y : INTEGER ; b : BOOLEAN ; BEGIN x := 1 ; "
+                  "IF x = 1 THEN y := x + 2 * 3 ELSE y := 0 ; "
+                  "WHILE NOT b AND TRUE DO BEGIN x := x - 1 ; b := x < 1 END ; "
+                  "IF x <> y THEN WRITELN ( x , ( y ) DIV 2 ) ; WRITELN ( x = y OR b ) END ."},
+                 {"PROGRAM p ; BEGIN x = 1 END .", "PROGRAM p BEGIN END .",
+                  "PROGRAM p ; VAR x : REAL ; BEGIN END .", "PROGRAM p ; BEGIN END",
+                  "PROGRAM p ; BEGIN x := 1 + END .", "PROGRAM p ; BEGIN WRITELN ( ) END ."}}};
+INSTANTIATE_TEST_SUITE_P(Examples, LanguageParsers, testing::ValuesIn(ExampleLanguages), CaseName);
+
+// The same grammars in the complete form of their parsers, which compile as they stand and read
+// the sentences from a file: an accepted one exits 0 without a word, a rejected one exits 1 with
+// one error line that names the file and the place.
+class CompleteLanguageParsers : public LanguageParsers {};
+
+TEST_P(CompleteLanguageParsers, AcceptTheirSentencesOnly) {
+  const LanguageCase& c = GetParam();
+  const std::string grammar = test::ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/" + c.File);
+  ASSERT_FALSE(grammar.empty());
+  const std::string name = std::filesystem::path(c.File).stem().string();
+  if (!BuildCompleteParser(grammar, name)) return;
+  for (const std::string& sentence : c.Accepted) {
+    const test::TCommandRun run = RunOnFile(name, sentence + "\n");
+    EXPECT_TRUE(run.Status == 0 && run.Output.empty())
+        << "rejected: " << sentence << "\n"
+        << run.Output << "(status " << run.Status << ")";
+  }
+  // One line: SAMPLE.TXT:LINE:COLUMN: error: TEXT
+  const auto errorLine = [](const std::string& Out) {
+    const std::string file = "SAMPLE.TXT:", error = ": error: ";
+    if (Out.rfind(file, 0) != 0 || Out.empty() || Out.back() != '\n' ||
+        Out.find('\n') != Out.size() - 1)
+      return false;
+    const std::size_t at = Out.find(error);
+    if (at == std::string::npos || at + error.size() + 1 >= Out.size()) return false;
+    const std::string place = Out.substr(file.size(), at - file.size());
+    const std::size_t colon = place.find(':');
+    const auto digits = [](const std::string& t) {
+      return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return colon != std::string::npos && digits(place.substr(0, colon)) &&
+           digits(place.substr(colon + 1));
+  };
+  for (const std::string& sentence : c.Rejected) {
+    const test::TCommandRun run = RunOnFile(name, sentence + "\n");
+    EXPECT_EQ(run.Status, 1) << "accepted: " << sentence << "\n" << run.Output;
+    EXPECT_TRUE(errorLine(run.Output)) << sentence << "\n" << run.Output;
+  }
+}
+
+std::vector<LanguageCase> AllLanguages() {
+  std::vector<LanguageCase> all = RealLanguages;
+  all.insert(all.end(), ExampleLanguages.begin(), ExampleLanguages.end());
+  // The worked example, in real text: tokens need no blanks between them.
+  all.push_back({"examples/CALC.GRM",
+                 {"BEGIN x := 1; PRINT x END", "begin\n  if x then print (1+2)-y else z:=3\nEnd",
+                  "BEGIN <IDENT> <Becomes> <NUMBER> END"},
+                 {"BEGIN x := 1 PRINT x END", "BEGIN x := END", "BEGIN PRINT 1 END x", "",
+                  "BEGIN x := 1 @ END", "BEGIN x := 1; END"}});
+  return all;
+}
+// Named by their folders as well: two of them are JSON.
+std::string PathName(const testing::TestParamInfo<LanguageCase>& Info) {
+  const std::filesystem::path file(Info.param.File);
+  return file.parent_path().filename().string() + "_" + file.stem().string();
+}
+INSTANTIATE_TEST_SUITE_P(Languages, CompleteLanguageParsers, testing::ValuesIn(AllLanguages()),
+                         PathName);
 
 } // namespace
 } // namespace bramol

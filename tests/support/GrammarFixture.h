@@ -35,8 +35,9 @@ struct TGenerated {
 };
 
 // Builds the grammar (LF line ends become CR LF) in a document of its own, returned with the
-// result, and writes its parser into memory.
-inline TGenerated Generate(std::string_view grammar, int style = 0, std::string_view name = "T") {
+// result, and writes its parser into memory. Complete asks for the complete form of the parser.
+inline TGenerated Generate(std::string_view grammar, int style = 0, std::string_view name = "T",
+                           bool complete = false) {
   ResetGenerationState();
   GenState().OutputStyle = static_cast<std::uint8_t>(style);
   TGenerated result;
@@ -45,7 +46,7 @@ inline TGenerated Generate(std::string_view grammar, int style = 0, std::string_
   BuildGrammar(doc);
   if (!GenState().GenError) {
     TStringSink sink;
-    WriteParser(doc, sink, name);
+    WriteParser(doc, sink, name, complete);
     result.Text = sink.Text();
   }
   result.Error = GenState().GenError != 0;

@@ -40,6 +40,28 @@ TEST_F(BramolGen, UnitIntoAnOutputDirectory) {
   EXPECT_EQ(test::ReadFile((Dir / "o/CALC.PAS").string()), GoldenUnit);
 }
 
+// --complete writes a parser that Free Pascal compiles as it stands and that runs on a file: the
+// program reports the first error at its place and exits 1; the unit compiles too.
+TEST_F(BramolGen, CompleteParserCompilesAndRuns) {
+  if (Shell("command -v fpc").Status != 0) GTEST_SKIP() << "fpc is not installed";
+  Write("CALC.GRM", Calc);
+  Write("GOOD.TXT", "BEGIN x := 1; PRINT x END\n");
+  Write("BAD.TXT", "BEGIN x := 1;\n  PRINT := x END\n");
+  const TResult gen = Shell("\"$GEN\" --complete CALC.GRM && fpc -Mtp -v0 CALC.PAS");
+  ASSERT_EQ(gen.Status, 0) << gen.Out << gen.Err;
+  EXPECT_NE(test::ReadFile((Dir / "CALC.PAS").string()), Golden);
+  const TResult good = Shell("./CALC GOOD.TXT");
+  EXPECT_EQ(good.Status, 0) << good.Err;
+  EXPECT_EQ(good.Err, "");
+  const TResult bad = Shell("./CALC BAD.TXT");
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Err, "BAD.TXT:2:9: error: NUMBER ou IDENT ou LParen attendu\n");
+  fs::create_directories(Dir / "u");
+  const TResult unit =
+      Shell("\"$GEN\" --unit --complete --output-dir u CALC.GRM && cd u && fpc -Mtp -v0 CALC.PAS");
+  EXPECT_EQ(unit.Status, 0) << unit.Out << unit.Err;
+}
+
 TEST_F(BramolGen, FileNamesKeepTheirCase) {
   Write("calc.grm", Calc);
   Write("Mixed.Grm", Calc);
@@ -114,8 +136,10 @@ TEST_F(BramolGen, UsageAndFileErrors) {
   const TResult help = Shell("\"$GEN\" --help");
   EXPECT_EQ(help.Status, 0);
   EXPECT_NE(
-      help.Out.find("Usage: bramol-gen [--unit] [--no-warnings] [--output-dir DIR] GRAMMAR..."),
+      help.Out.find(
+          "Usage: bramol-gen [--unit] [--complete] [--no-warnings] [--output-dir DIR] GRAMMAR..."),
       std::string::npos);
+  EXPECT_NE(help.Out.find("  --complete        add a scanner"), std::string::npos);
   const TResult version = Shell("\"$GEN\" --version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out.rfind("bramol-gen ", 0), 0u);

@@ -85,6 +85,7 @@ TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
       {g, "~O~ptions", "", kbNoKey, 108, 2031},
       {g, "-", "", kbNoKey, 0, 0},
       {g, "~M~ake", "", kbNoKey, 110, 2032},
+      {g, "~R~un", "Ctrl+F9", 0x6600, 143, 2111},
       {d, "", "", kbNoKey, 0, 11},
       {d, "~S~yntax Tree", "", kbNoKey, 102, 2041},
       {d, "~K~ey Words", "", kbNoKey, 109, 2042},

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ TEST_F(OptionsTest, AboutShowsTheNameAndVersionCentredInItsBox) {
 TEST_F(OptionsTest, TheOptionsDialogHasItsViewsInOrder) {
   TGenerateOptionsDialog d;
   EXPECT_EQ(d.GetTitle(255), "Generate Options");
-  EXPECT_EQ(d.Size, (TPoint{30, 10}));
+  EXPECT_EQ(d.Size, (TPoint{36, 12}));
   EXPECT_EQ(d.Options & ofCentered, ofCentered);
   EXPECT_EQ(d.HelpCtx, hcGenerateOptions); // F1 in it opens its topic
   ASSERT_NE(d.OutputButtons, nullptr);
@@ -60,9 +62,15 @@ TEST_F(OptionsTest, TheOptionsDialogHasItsViewsInOrder) {
       views.push_back("button " + b->Title);
     } else if (dynamic_cast<TRadioButtons*>(v)) {
       views.push_back("radio");
+    } else if (auto* c = dynamic_cast<TCheckBoxes*>(v)) {
+      views.push_back("check " + c->Strings.at(0));
+      EXPECT_EQ(c, d.CompleteBox);
+      EXPECT_EQ(c->GetBounds(), TRect(2, 7, 34, 8)); // below the radio buttons
+      EXPECT_EQ(c->HelpCtx, hcCompleteOption);
     }
   }
-  EXPECT_EQ(views, (std::vector<std::string>{"label ~G~enerate Output ...", "radio", "button ~O~K",
+  EXPECT_EQ(views, (std::vector<std::string>{"label ~G~enerate Output ...", "radio",
+                                             "check ~C~omplete scanner and main", "button ~O~K",
                                              "button Cancel"}));
 }
 
@@ -97,6 +105,44 @@ TEST_F(OptionsTest, OKKeepsTheChoiceAndCancelOrEscLeavesIt) {
     TearDown();
     SetUp();
   }
+}
+
+// The check box is off at first; OK keeps it with the style, in the settings file too, and the
+// next start opens the dialog on it; Generate then writes the complete form. Esc leaves it.
+TEST_F(OptionsTest, TheCompleteFormIsKeptWithTheStyle) {
+  App();
+  be->PushKey(kbAltG);
+  be->PushText("o");
+  be->Then([&] { EXPECT_TRUE(Shows("[ ] Complete scanner and main")); });
+  be->PushKey(kbAltC);
+  be->Then([&] { EXPECT_TRUE(Shows("[X] Complete scanner and main")); });
+  be->PushKey(kbEnter);
+  Run();
+  EXPECT_TRUE(app->Settings().CompleteParser);
+  const std::string file = ReadFile(Private / "config/bramol/settings");
+  EXPECT_NE(file.find("\ncomplete = yes\n"), std::string::npos) << file;
+
+  TearDown();
+  SetUp();
+  std::filesystem::create_directories(Private / "config/bramol");
+  { std::ofstream(Private / "config/bramol/settings") << file; }
+  App();
+  EXPECT_TRUE(app->Settings().CompleteParser);
+  OpenFile("CALC.GRM", ReadFile(std::string(BRAMOL_SOURCE_DIR) + "/examples/CALC.GRM"));
+  be->PushKey(kbEnter);
+  app->GenerateCommand();
+  EXPECT_NE(ReadFile(Dir / "CALC.PAS").find("var SymbolType : TSymbol;"), std::string::npos);
+  be->PushKey(kbAltG);
+  be->PushText("o");
+  be->Then([&] {
+    auto* d = dynamic_cast<TGenerateOptionsDialog*>(TView::TheTopView);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->CompleteBox->Value, 1);
+  });
+  be->PushKey(kbAltC);
+  be->PushKey(kbEsc);
+  Run();
+  EXPECT_TRUE(app->Settings().CompleteParser);
 }
 
 TEST_F(OptionsTest, TheDialogOpensOnTheCurrentStyle) {

@@ -63,6 +63,7 @@ TEST_F(SettingsTest, WhereTheyLive) {
 TEST_F(SettingsTest, WrittenAndReadBackAsText) {
   TSettings s;
   s.OutputStyle = 1;
+  s.CompleteParser = true;
   s.Font8x8 = true;
   s.AddRecent("/a/CALC.GRM");
   s.AddRecent("/b/W.GRM");
@@ -70,19 +71,26 @@ TEST_F(SettingsTest, WrittenAndReadBackAsText) {
   ASSERT_TRUE(WriteSettings(File(), s, reason)) << reason;
   const std::string text = ReadFile(File());
   EXPECT_NE(text.find("\noutput-style = unit\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\ncomplete = yes\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nvideo-mode = 43\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nrecent = /b/W.GRM\nrecent = /a/CALC.GRM\n"), std::string::npos) << text;
   TSettings back;
   ASSERT_TRUE(ReadSettings(File(), back, reason)) << reason;
   EXPECT_EQ(back.OutputStyle, 1);
+  EXPECT_TRUE(back.CompleteParser);
   EXPECT_EQ(back.Font8x8, std::optional<bool>(true));
   EXPECT_EQ(back.Recent, (std::vector<std::string>{"/b/W.GRM", "/a/CALC.GRM"}));
+  // Off, the default, writes no line: the file is as it was before the option.
+  s.CompleteParser = false;
+  ASSERT_TRUE(WriteSettings(File(), s, reason)) << reason;
+  EXPECT_EQ(ReadFile(File()).find("complete"), std::string::npos);
 
   // What a person may write: blanks, comments, keys of another version, 50 for the 8x8 font.
   Dir.Write("mine", "# mine\n\n  output-style=program  \nvideo-mode = 50\ncolour = blue\n"
-                    "recent = /x/A.GRM\r\n");
+                    "recent = /x/A.GRM\r\ncomplete = no\n");
   ASSERT_TRUE(ReadSettings(Dir / "mine", back, reason)) << reason;
   EXPECT_EQ(back.OutputStyle, 0);
+  EXPECT_FALSE(back.CompleteParser);
   EXPECT_EQ(back.Font8x8, std::optional<bool>(true));
   EXPECT_EQ(back.Recent, std::vector<std::string>{"/x/A.GRM"});
   // No file: the defaults, nothing to tell.
@@ -138,6 +146,7 @@ TEST_F(SettingsTest, ADamagedOrUnreadableFileIsIgnoredAndToldOnce) {
       {"a line without =", "output-style = unit\njunk\n", "line 2: no \"key = value\""},
       {"a bad style", "output-style = library\n", "line 1: output-style is program or unit"},
       {"a bad video mode", "video-mode = 30\n", "line 1: video-mode is 25 or 43"},
+      {"a bad complete", "complete = 1\n", "line 1: complete is yes or no"},
       {"a path that is not full", "recent = CALC.GRM\n", "line 1: recent is a full path"},
       {"binary", std::string("output-style = unit\n\0\x01", 22), "it is not text"},
       {"too large", std::string(70000, '#'), "file too large"},

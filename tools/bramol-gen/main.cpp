@@ -24,12 +24,14 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: bramol-gen [--unit] [--no-warnings] [--output-dir DIR] GRAMMAR...\n"
+    "Usage: bramol-gen [--unit] [--complete] [--no-warnings] [--output-dir DIR] GRAMMAR...\n"
     "       bramol-gen --diagram RULE GRAMMAR\n"
     "Generates the Pascal parser skeleton of each grammar file (extension .GRM) into DIR,\n"
     "by default the current directory, named like the grammar with the extension .PAS.\n"
     "\n"
     "  --unit            generate a unit instead of a program\n"
+    "  --complete        add a scanner, an error printer and a main program, so that the\n"
+    "                    parser compiles and runs as it stands\n"
     "  --output-dir DIR  write the generated files into DIR\n"
     "  --no-warnings     do not report the warnings of the grammar checks\n"
     "  --diagram RULE    print the syntax diagram of the grammar's rule RULE instead\n"
@@ -190,6 +192,7 @@ struct TCommandLine {
   std::string OutputDir;
   std::vector<std::string> Grammars;
   bool Unit = false;
+  bool Complete = false;
   bool Warnings = true;
   bool Diagram = false;
   std::string DiagramRule;
@@ -221,6 +224,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, TCommandLine& line) {
       return PrintOut(std::string("bramol-gen ") + BRAMOL_VERSION + "\n");
     } else if (options && arg == "--unit") {
       line.Unit = true;
+    } else if (options && arg == "--complete") {
+      line.Complete = true;
     } else if (options && valueOf("--diagram", line.DiagramRule)) {
       if (line.DiagramRule.empty()) return UsageError("option '--diagram' needs a rule name");
       line.Diagram = true;
@@ -266,6 +271,7 @@ int GenerateFile(const std::string& path, const TCommandLine& line) {
     if (!ReadGrammar(path, grammar)) return 2;
     TGenerationOptions options;
     options.OutputDir = line.OutputDir;
+    options.Complete = line.Complete;
     std::vector<TGrammarWarning> found;
     if (line.Warnings) options.Warnings = &found;
     const TGenerationOutcome outcome = GenerateParser(&grammar, options);
