@@ -80,11 +80,13 @@ void NextSymbol(TGrammarReader& R) {
   const TTextAt T(R);
   const std::uint32_t from = R.Pos;
   while (T.In(R.Pos, BlankChars)) {
-    if (T.Is(R.Pos, '@')) {
+    char blank = T[R.Pos];
+    if (blank == '@') {
       ++R.Pos;
       while (R.Pos + 1 < R.Length && !T.Is(R.Pos, '@')) ++R.Pos;
+      blank = R.Pos < R.Length ? T[R.Pos] : 0;
     }
-    if (T.Is(R.Pos, CR)) ++R.Pos; // the LF of the line end goes unexamined
+    if (blank == CR) ++R.Pos; // the LF of the line end goes unexamined
     ++R.Pos;
   }
   // A stop asked for ends the reading as a failure does; a long comment counts its characters.
