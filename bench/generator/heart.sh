@@ -4,7 +4,8 @@
 # 1 MB and 4 MB synthetic grammars and on a 1 MB grammar shaped like a Pascal or Modula language;
 # medians of wall time and peak memory, and their ratios to the floor's. Then the two chains of
 # 16,000 rules, each rule calling the next (users last, users first): their cost per KB of grammar
-# against the 1 MB synthetic grammar's.
+# against the 1 MB synthetic grammar's; and the same at 4,000 rules, whose output (which grows with
+# the square of the chain, the procedures nesting one in the other) stays under the size limit.
 # Usage: bench/generator/heart.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -86,9 +87,9 @@ echo
 printf '%-18s %7s %-24s %9s %9s %9s %8s  %s\n' chain in_KB program median_ms peak_KB ms_per_KB \
   x_synth outcome
 may_fail=1
-for shape in users-last users-first; do
+for chain in 4000 16000; do for shape in users-last users-first; do
   file=$work/CHAIN.GRM
-  "$bin/bramol-synth" --chain-$shape 16000 "$file"
+  "$bin/bramol-synth" --chain-$shape $chain "$file"
   rm -f "$work/gen" "$work/nowarn" "$work/failed"
   for ((i = 0; i < runs; i++)); do
     measure gen "$gen" --output-dir "$work/out" "$file"
@@ -98,11 +99,11 @@ for shape in users-last users-first; do
   for p in gen nowarn; do
     [ $p = gen ] && { name=bramol-gen; base=$base_gen; } || { name="bramol-gen --no-warnings"; base=$base_nowarn; }
     per=$(awk -v a="$(ms $p)" -v k="$in_kb" 'BEGIN { print a / k }')
-    outcome=generated
+    outcome="generated, $(($(stat -c %s "$work/out/CHAIN.PAS") / 1024)) KB"
     [ -f "$work/failed" ] && outcome="stopped: $(cat "$work/failed")"
-    printf '%-18s %7d %-24s %9.1f %9d %9.3f %8.1f  %s\n' "16000 $shape" "$in_kb" "$name" \
+    printf '%-18s %7d %-24s %9.1f %9d %9.3f %8.1f  %s\n' "$chain $shape" "$in_kb" "$name" \
       "$(ms $p)" "$(kb $p)" "$per" "$(awk -v a="$per" -v b="$base" 'BEGIN { print a / b }')" \
       "$outcome"
   done
-done
+done; done
 printf '(1 MB synthetic grammar: %.3f ms per KB, %.3f with --no-warnings)\n' "$base_gen" "$base_nowarn"
