@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     text.append(chunk, static_cast<std::size_t>(got));
   }
   ::close(in);
-  if (text.empty()) text = "\n";
+  if (text.empty()) text.push_back('\n');
 
   const std::string temporary = output + ".floor-tmp";
   const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
