@@ -1,6 +1,7 @@
 // BuildGrammar and WriteParser on synthetic grammars of growing size, into memory and into a
 // file. The cost per KB of grammar should stay flat as the grammar grows.
 
+#include "LanguageGrammar.h"
 #include "generator/OutputSink.h"
 #include "generator/Writer.h"
 #include "model/GenerationState.h"
@@ -85,6 +86,23 @@ void BM_GenerateToFile(benchmark::State& state) {
   ReportOutput(state, output);
 }
 
+// The key word table filled from the tree of a 1 MB grammar: the synthetic one (every key word used
+// once) and the one shaped like a language (about 170 key words, each used many times).
+template <std::string (*Shape)(std::size_t)> void BM_CollectKeyWords(benchmark::State& state) {
+  std::string buffer;
+  platform::DecodeText(Shape(static_cast<std::size_t>(state.range(0))), buffer);
+  TTextGrammar doc(buffer, "SYNTH.GRM");
+  ResetGenerationState();
+  BuildGrammar(doc);
+  if (GenState().GenError) state.SkipWithError(GenState().GenErrorText.str().c_str());
+  for (auto _ : state) {
+    doc.KeyWordTable->FreeAll();
+    CollectKeyWords(doc, GenState().RuleList);
+  }
+  Report(state, doc.Text().size());
+  state.counters["key_words"] = static_cast<double>(doc.KeyWordTable->Count());
+}
+
 constexpr std::int64_t KB = 1024;
 // The work runs on a thread of its own (see DeepStack.h), so wall time is what counts.
 #define BRAMOL_SIZES                                                                               \
@@ -98,6 +116,14 @@ constexpr std::int64_t KB = 1024;
 BENCHMARK(BM_BuildGrammar) BRAMOL_SIZES;
 BENCHMARK(BM_GenerateToMemory) BRAMOL_SIZES;
 BENCHMARK(BM_GenerateToFile) BRAMOL_SIZES;
+BENCHMARK(BM_CollectKeyWords<bench::SyntheticGrammar>)
+    ->Arg(1024 * KB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CollectKeyWords<bench::LanguageGrammar>)
+    ->Arg(1024 * KB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "model/GenerationState.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace bramol {
@@ -24,11 +23,11 @@ void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
   // The walk keeps the Alt links still to visit on a stack of its own, so a long rule body
   // or a deep nesting of groups costs no call depth.
   std::vector<TRuleNode*> pending;
-  std::vector<const String80*> words; // the names in the tree, 8 bytes a use
+  std::vector<TKeyWordUse> words; // the names in the tree, 24 bytes a use
   for (TRuleNode* node = First;;) {
     for (; node; node = node->Next) {
       if (StopWalk()) return; // a generation asked to stop (see GenerationState.h)
-      if (IsKeyWordNode(*node)) words.push_back(&node->Name);
+      if (IsKeyWordNode(*node)) words.push_back(TKeyWordUse(node->Name.view()));
       if (node->Alt) pending.push_back(node->Alt);
     }
     if (pending.empty()) break;
@@ -36,21 +35,14 @@ void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First) {
     pending.pop_back();
   }
   if (table.Count() != 0) {
-    for (const String80* word : words) AddKeyWord(Document, word->view());
+    for (const TKeyWordUse& word : words) AddKeyWord(Document, word.Text);
     return;
   }
-  // Into an empty table each key word goes once, in order, at the end: the byte order of
-  // CompareKeyWords is the order of string_view.
-  const auto before = [](const String80* a, const String80* b) {
-    StopWalk();
-    return a->view() < b->view();
-  };
-  const auto same = [](const String80* a, const String80* b) { return a->view() == b->view(); };
-  std::sort(words.begin(), words.end(), before);
-  words.erase(std::unique(words.begin(), words.end(), same), words.end());
-  for (const String80* word : words) {
+  // Into an empty table each key word goes once, in order, at the end.
+  if (!SortKeyWordUses(words, [] { return StopWalk(); })) return;
+  for (const TKeyWordUse& word : words) {
     if (StopWalk()) return;
-    table.AtInsert(table.Count(), std::make_unique<TKeyWordEntry>(word->view()));
+    table.AtInsert(table.Count(), std::make_unique<TKeyWordEntry>(word.Text));
   }
 }
 

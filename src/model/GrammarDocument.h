@@ -19,6 +19,9 @@ public:
   // Length of the text, and the code page 437 byte at position P (0 <= P < BufLen()).
   virtual std::uint32_t BufLen() const = 0;
   virtual char BufChar(std::uint32_t P) const = 0;
+  // The whole text in one piece (BufLen() bytes) where the document holds it so, for reading it
+  // fast; otherwise empty, and the text is read by BufChar.
+  virtual std::string_view WholeText() const { return {}; }
   // The whole title: the full path of the grammar file, or a name without extension for a text
   // that has no file yet.
   virtual std::string DocumentTitle() const = 0;
@@ -38,6 +41,7 @@ public:
       : Buffer(std::move(Text)), TitleText(std::move(Title)), Utf8Output(Utf8) {}
   std::uint32_t BufLen() const override { return static_cast<std::uint32_t>(Buffer.size()); }
   char BufChar(std::uint32_t P) const override { return Buffer[P]; }
+  std::string_view WholeText() const override { return Buffer; }
   std::string DocumentTitle() const override { return TitleText; }
   bool OutputAsUtf8() const override { return Utf8Output; }
   const std::string& Text() const { return Buffer; }

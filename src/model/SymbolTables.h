@@ -6,8 +6,11 @@
 #include "model/ShortString.h"
 #include "platform/objects/Collections.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace bramol {
 
@@ -42,6 +45,18 @@ using TPunctTable = TEntryCollection<TPunctEntry, platform::TCollection>;
 
 // Compare: byte by byte by code page 437 value, a prefix before the longer text.
 int CompareKeyWords(std::string_view A, std::string_view B);
+
+// A key word met in the tree, with its first eight bytes as a number that sorts as the text does
+// (a shorter text padded with zeros), so that most comparisons of a sort need no look at the text.
+struct TKeyWordUse {
+  explicit TKeyWordUse(std::string_view text);
+  std::uint64_t Prefix;
+  std::string_view Text;
+};
+
+// SortKeyWordUses: Uses in the order of CompareKeyWords, each text once. Stop is asked now and
+// then during the sort; when it answers true the sort ends early, and the result is false.
+bool SortKeyWordUses(std::vector<TKeyWordUse>& Uses, const std::function<bool()>& Stop);
 
 // The key word table: sorted by CompareKeyWords, no key twice. A key is a const String80*.
 class TKeyWordCollection : public TEntryCollection<TKeyWordEntry, platform::TSortedCollection> {

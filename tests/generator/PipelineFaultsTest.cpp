@@ -83,6 +83,8 @@ public:
     }
     return TTextGrammar::BufChar(P);
   }
+  // No whole text: the reader reads every character through BufChar.
+  std::string_view WholeText() const override { return {}; }
 
 private:
   std::uint32_t At;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace bramol {
 namespace {
 
@@ -46,6 +50,50 @@ TEST(KeyWords, CompareIsByteWiseWithPrefixesFirst) {
   EXPECT_LT(CompareKeyWords("Z", "a"), 0);
   EXPECT_LT(CompareKeyWords("A", "\x80"), 0);
   EXPECT_EQ(CompareKeyWords("IF", "IF"), 0);
+}
+
+// The sort of the key words met in a tree compares eight-byte prefixes first: texts that share
+// them, texts of eight bytes and less that differ only by zero bytes at the end, and bytes above
+// 127 must come out as CompareKeyWords orders them, each once.
+TEST(KeyWords, UsesSortedAsCompareOrdersThemEachOnce) {
+  using namespace std::string_view_literals;
+  const std::string_view texts[] = {"END",
+                                    "ENDIF",
+                                    "A",
+                                    "A\0"sv,
+                                    "A\0\0"sv,
+                                    "A\0B"sv,
+                                    "AB",
+                                    "ABCDEFGH",
+                                    "ABCDEFGH\0"sv,
+                                    "ABCDEFGHI",
+                                    "ABCDEFGG\xff",
+                                    "ABCDEFGI",
+                                    "Begin",
+                                    "BEGIN",
+                                    "Z",
+                                    "\x80",
+                                    "\xff\xff\xff\xff\xff\xff\xff\xff",
+                                    "IMPLEMENTATION",
+                                    "IMPLEMENTATIONS",
+                                    "IMPLEMENTATIOM",
+                                    "\xff\xff\xff\xff\xff\xff\xff\xff\x01"};
+  std::vector<std::string_view> want(std::begin(texts), std::end(texts));
+  std::sort(want.begin(), want.end(),
+            [](std::string_view a, std::string_view b) { return CompareKeyWords(a, b) < 0; });
+  std::vector<TKeyWordUse> uses;
+  for (int round = 0; round < 3; ++round) // every text three times, in three different orders
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+      uses.emplace_back(texts[(i * (2 * round + 1) + round) % std::size(texts)]);
+  ASSERT_TRUE(SortKeyWordUses(uses, [] { return false; }));
+  std::vector<std::string_view> got;
+  for (const TKeyWordUse& use : uses) got.push_back(use.Text);
+  EXPECT_EQ(got, want);
+
+  // A stop asked during a long sort ends it, and says so.
+  std::vector<TKeyWordUse> many;
+  for (int i = 0; i < 20000; ++i) many.emplace_back(texts[i % std::size(texts)]);
+  EXPECT_FALSE(SortKeyWordUses(many, [] { return true; }));
 }
 
 TEST(KeyWords, GrammarWithoutKeyWordsLeavesAnEmptyTable) {

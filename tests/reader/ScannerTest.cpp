@@ -15,11 +15,21 @@ TGrammarReader ReaderOver(const TTextGrammar& doc) {
   return r;
 }
 
+// A text held in a document that hands out no whole text: the scanner reads it by BufChar, as it
+// reads the buffer of an editor.
+class TPiecewiseGrammar : public TTextGrammar {
+public:
+  using TTextGrammar::TTextGrammar;
+  std::string_view WholeText() const override { return {}; }
+};
+
 // Every symbol of a text as "Text/IsMeta/IsTerminal", then "!message" at an error; the scan
 // ends when no new symbol comes.
-std::string Scan(const std::string& text, int limit = 50) {
+std::string Scan(const std::string& text, int limit = 50, bool piecewise = false) {
   ResetGenerationState();
-  TTextGrammar doc(text, "T.GRM");
+  const TTextGrammar whole(text, "T.GRM");
+  const TPiecewiseGrammar pieces(text, "T.GRM");
+  const TTextGrammar& doc = piecewise ? pieces : whole;
   TGrammarReader r = ReaderOver(doc);
   std::string out;
   for (int i = 0; i < limit; ++i) {
@@ -47,6 +57,7 @@ class ScannerCases : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScannerCases, DeliversSymbols) {
   EXPECT_EQ(Scan(GetParam().Text), GetParam().Expected);
+  EXPECT_EQ(Scan(GetParam().Text, 50, true), GetParam().Expected) << "read by BufChar";
 }
 
 const std::string L80(80, 'x');

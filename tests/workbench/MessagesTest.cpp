@@ -160,7 +160,7 @@ TEST_F(MessagesTest, TheNoteOfAConflictFollowsItsWarningAndGoesToItsPlace) {
   be->PushKey(kbEnter);
   be->Then([&] {
     EXPECT_EQ(TProgram::DeskTop->Current, Grammar);
-    EXPECT_EQ(Grammar->Editor->CurPos, TPoint(4, 1));
+    EXPECT_EQ(Grammar->Editor->CurPos, (TPoint{4, 1}));
   });
   Run();
 }
