@@ -43,6 +43,8 @@ enum : std::uint16_t {
   hcSyntaxDiagram = 2080,
   hcTrySentence = 2090,
   hcTryWindow = 2091,
+  hcFirstFollow = 2100,
+  hcFirstFollowWindow = 2101,
 };
 
 struct THelpContextName {
@@ -51,7 +53,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 52> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 54> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -90,6 +92,8 @@ inline constexpr std::array<THelpContextName, 52> WorkbenchHelpContexts{{
     {hcSyntaxDiagram, "hcSyntaxDiagram"},
     {hcTrySentence, "hcTrySentence"},
     {hcTryWindow, "hcTryWindow"},
+    {hcFirstFollow, "hcFirstFollow"},
+    {hcFirstFollowWindow, "hcFirstFollowWindow"},
     {hcOptionsMenu, "hcOptionsMenu"},
     {hcVideoMode, "hcVideoMode"},
     {hcSaveDesktop, "hcSaveDesktop"},
