@@ -31,15 +31,17 @@ enum : std::uint16_t {
   cmFindUses = 133,
   cmSyntaxDiagram = 140, // Debug Syntax Diagram
   cmTrySentence = 141,   // Debug Try sentence
+  cmFirstFollow = 142,   // Debug First & Follow
   cmRun = 143,           // Generate Run
 };
 
 // Broadcasts answered (by clearing the event) by the workbench's views.
 enum : std::uint16_t {
-  cmIsGrammarWindow = 208,   // every grammar window
-  cmFindTreeWindow = 209,    // the syntax tree window of the current grammar
-  cmFindPunctWindow = 210,   // the punctuation window of the current grammar
-  cmFindKeyWordWindow = 211, // the key words window of the current grammar
+  cmIsGrammarWindow = 208,       // every grammar window
+  cmFindTreeWindow = 209,        // the syntax tree window of the current grammar
+  cmFindPunctWindow = 210,       // the punctuation window of the current grammar
+  cmFindKeyWordWindow = 211,     // the key words window of the current grammar
+  cmFindFirstFollowWindow = 212, // the first and follow window of the current grammar
 };
 
 // Disabled at start.
@@ -47,14 +49,14 @@ inline platform::TCommandSet StartCommands() {
   platform::TCommandSet set{platform::cmSave,     platform::cmSaveAs, platform::cmSaveAll,
                             platform::cmCloseAll, cmGenerate,         cmSyntaxTree,
                             cmPunctuation,        cmKeyWords,         cmMake,
-                            cmSyntaxDiagram,      cmTrySentence};
+                            cmSyntaxDiagram,      cmTrySentence,      cmFirstFollow};
   set.EnableCmd(cmRun);
   return set;
 }
 // Enabled when a grammar window is created.
 inline platform::TCommandSet GrammarCommands() {
   return {platform::cmSaveAll, platform::cmCloseAll, cmGenerate, cmSyntaxDiagram, cmTrySentence,
-          cmRun};
+          cmFirstFollow,       cmRun};
 }
 // Enabled after a successful generation.
 inline platform::TCommandSet ResultCommands() {

@@ -10,6 +10,7 @@
 #include "platform/views/App.h"
 #include "platform/views/Dialogs.h"
 #include "workbench/Commands.h"
+#include "workbench/FirstFollowWindow.h"
 #include "workbench/GrammarWindow.h"
 #include "workbench/SymbolViews.h"
 #include "workbench/SyntaxTreeView.h"
@@ -34,8 +35,9 @@ std::string GrammarNameOf(const TGrammarDocument* Grammar) {
 
 // ---- TDebugWindow ----
 
-TDebugWindow::TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t findCommand)
-    : TWindow(TRect(0, 0, 30, 20), std::string(TitleHead) + Shown(Name) + "]", wnNoNumber),
+TDebugWindow::TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t findCommand,
+                           const TRect& Bounds)
+    : TWindow(Bounds, std::string(TitleHead) + Shown(Name) + "]", wnNoNumber),
       GrammarName(std::move(Name)), GrammarSerial(GrammarSerialOf(GenState().CurrentGrammar)),
       FindCommand(findCommand) {
   Options |= ofCentered;
@@ -57,7 +59,8 @@ std::uint64_t GrammarSerialOf(const TGrammarDocument* Grammar) {
 void CloseDebugWindowsOf(const TGrammarDocument& Grammar) {
   const std::uint64_t Serial = GrammarSerialOf(&Grammar);
   if (!Serial) return;
-  for (std::uint16_t Find : {cmFindTreeWindow, cmFindKeyWordWindow, cmFindPunctWindow}) {
+  for (std::uint16_t Find :
+       {cmFindTreeWindow, cmFindKeyWordWindow, cmFindPunctWindow, cmFindFirstFollowWindow}) {
     std::vector<TDebugWindow*> Bound;
     TProgram::DeskTop->ForEach([&](TView* V) {
       auto* W = dynamic_cast<TDebugWindow*>(V);
@@ -105,6 +108,7 @@ void RefreshDebugViews() {
     Tree->Outline->Update();
     Tree->DrawView();
   }
+  RefreshFirstFollowWindows();
 }
 
 } // namespace bramol

@@ -20,9 +20,10 @@ std::string GrammarNameOf(const TGrammarDocument* Grammar);
 // A window showing a result of the last generation of one grammar.
 class TDebugWindow : public platform::TWindow {
 public:
-  // Titled TitleHead + Name + "]", 30 by 20 at the top left (centred when inserted); it
+  // Titled TitleHead + Name + "]", 30 by 20 (or Bounds) at the top left (centred when inserted); it
   // answers findCommand while Name is the current grammar's.
-  TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t findCommand);
+  TDebugWindow(std::string_view TitleHead, std::string Name, std::uint16_t findCommand,
+               const platform::TRect& Bounds = platform::TRect(0, 0, 30, 20));
   // The name part of the grammar file the window was opened for, at its full length.
   std::string GrammarName;
   // The serial number of the grammar window whose results it shows (TGrammarWindow::Serial):
@@ -40,7 +41,7 @@ private:
 std::uint64_t GrammarSerialOf(const TGrammarDocument* Grammar);
 
 // Closes the debug windows that show the results of this grammar window, whatever their name:
-// the syntax tree first, then the key words, then the punctuation.
+// the syntax tree first, then the key words, then the punctuation, then first and follow.
 void CloseDebugWindowsOf(const TGrammarDocument& Grammar);
 
 // The box of a command that needs a generated grammar when there is none: "A .GRM file has to
@@ -54,7 +55,8 @@ void OpenDebugWindow(std::uint16_t Find, std::string_view Kind,
                      const std::function<std::unique_ptr<TDebugWindow>()>& Make);
 
 // After a successful generation: the punctuation view of the current grammar, then its key word
-// view, then its syntax tree view (a new root over RuleList, the outline recounted, redrawn).
+// view, then its syntax tree view (a new root over RuleList, the outline recounted, redrawn),
+// then its First & Follow windows.
 void RefreshDebugViews();
 
 } // namespace bramol

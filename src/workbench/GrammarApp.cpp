@@ -228,6 +228,9 @@ void TGrammarApp::HandleEvent(TEvent& event) {
   case cmTrySentence:
     OpenTrySentence();
     break;
+  case cmFirstFollow:
+    OpenFirstFollow();
+    break;
   default:
     if (event.Message.Command >= cmRecentFile &&
         event.Message.Command < cmRecentFile + TSettings::MaxRecent)

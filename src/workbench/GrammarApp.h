@@ -6,7 +6,8 @@
 //   Generate  GenerateCommand.cpp, its progress window GeneratingWindow.cpp
 //   Make      Make.cpp; the compiler's output: CompilerOutput.cpp; the runner: dos/Process.h
 //   Run       RunCommand.cpp
-//   Debug     DebugCommands.cpp, DiagramView.cpp (the windows: DebugViews.cpp, *View*.cpp)
+//   Debug     DebugCommands.cpp, DiagramView.cpp, TryWindow.cpp, FirstFollowWindow.cpp (the
+//             windows: DebugViews.cpp, *View*.cpp)
 //   Options   OptionsCommands.cpp (About too), OptionsDialog.cpp
 //   Window    the framework's; Messages: MessagesWindow.cpp
 //   help      F1 in GrammarApp.cpp, the contexts in HelpContexts.h
@@ -73,6 +74,7 @@ public:
   void OpenKeyWordView();
   void OpenSyntaxDiagram();
   void OpenTrySentence();
+  void OpenFirstFollow();
   void ShowGenerateOptions();
   void ToggleVideoMode();
   void SaveDesktop();

@@ -43,6 +43,8 @@ enum : std::uint16_t {
   hcSyntaxDiagram = 2080,
   hcTrySentence = 2090,
   hcTryWindow = 2091,
+  hcFirstFollow = 2100,
+  hcFirstFollowWindow = 2101,
   hcCompleteOption = 2110,
   hcRun = 2111,
   hcRunSample = 2112,
@@ -56,7 +58,7 @@ struct THelpContextName {
 };
 
 // Every context the workbench names, its own and the framework's standard ones, in menu order.
-inline constexpr std::array<THelpContextName, 57> WorkbenchHelpContexts{{
+inline constexpr std::array<THelpContextName, 59> WorkbenchHelpContexts{{
     {platform::hcNoContext, "hcNoContext"},
     {platform::hcDragging, "hcDragging"},
     {hcAbout, "hcAbout"},
@@ -100,6 +102,8 @@ inline constexpr std::array<THelpContextName, 57> WorkbenchHelpContexts{{
     {hcSyntaxDiagram, "hcSyntaxDiagram"},
     {hcTrySentence, "hcTrySentence"},
     {hcTryWindow, "hcTryWindow"},
+    {hcFirstFollow, "hcFirstFollow"},
+    {hcFirstFollowWindow, "hcFirstFollowWindow"},
     {hcOptionsMenu, "hcOptionsMenu"},
     {hcVideoMode, "hcVideoMode"},
     {hcSaveDesktop, "hcSaveDesktop"},

@@ -33,7 +33,7 @@ struct THintText {
   const char* Text;
 };
 
-constexpr std::array<THintText, 54> Hints{{
+constexpr std::array<THintText, 56> Hints{{
     {hcAbout, "Copyright & Version Information"},
     {hcFileMenu, "Files Operations"},
     {hcEditMenu, "Edit Operations"},
@@ -83,6 +83,8 @@ constexpr std::array<THintText, 54> Hints{{
     {hcSyntaxDiagram, "Show the Syntax Diagram of the Rule under the Cursor"},
     {hcTrySentence, "Try a Sample Sentence on the Grammar of the Window in Front"},
     {hcTryWindow, "Type a Sample  F3 Load  F2 Save  Tab Sample/Tree"},
+    {hcFirstFollow, "Show the First and Follow Sets of the Last Generated Grammar"},
+    {hcFirstFollowWindow, "Enter Go to the Rule's Definition  \x1B\x1A Scroll Sideways"},
     {hcCompleteOption, "Generate a Scanner, an Error Printer and a Main Program as well"},
     {hcRun, "Make the Parser if Needed and Run it on a Sample"},
     {hcRunSample, "Choose the Sample File that Run Parses"},

@@ -34,14 +34,14 @@ std::unique_ptr<TMenuBar> TGrammarApp::InitMenuBar(const TRect& r0) {
               NewItem("~O~ptions", "", kbNoKey, cmOptions, hcGenerateOptions,
                       NewLine(NewItem("~M~ake", "", kbNoKey, cmMake, hcMake,
                                       NewItem("~R~un", "Ctrl+F9", kbCtrlF9, cmRun, hcRun))))));
-  auto debug =
-      NewMenu(NewItem("~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
-                      NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
-                              NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation,
-                                      NewItem("Syntax ~D~iagram", "", kbNoKey, cmSyntaxDiagram,
-                                              hcSyntaxDiagram,
-                                              NewItem("~T~ry sentence", "", kbNoKey,
-                                                      cmTrySentence, hcTrySentence))))));
+  auto debug = NewMenu(NewItem(
+      "~S~yntax Tree", "", kbNoKey, cmSyntaxTree, hcSyntaxTree,
+      NewItem("~K~ey Words", "", kbNoKey, cmKeyWords, hcKeyWords,
+              NewItem("~P~onctuation", "", kbNoKey, cmPunctuation, hcPunctuation,
+                      NewItem("Syntax ~D~iagram", "", kbNoKey, cmSyntaxDiagram, hcSyntaxDiagram,
+                              NewItem("~T~ry sentence", "", kbNoKey, cmTrySentence, hcTrySentence,
+                                      NewItem("~F~irst & Follow", "", kbNoKey, cmFirstFollow,
+                                              hcFirstFollow)))))));
   auto options = NewMenu(
       NewItem("~V~ideo", "", kbNoKey, cmVideoMode, hcVideoMode,
               NewItem("~S~ave desktop", "", kbNoKey, cmSaveDesktop, hcSaveDesktop,

@@ -92,6 +92,7 @@ TEST_F(AppTest, TheMenuBarHoldsEverySubmenuAndItemInOrder) {
       {d, "~P~onctuation", "", kbNoKey, 103, 2043},
       {d, "Syntax ~D~iagram", "", kbNoKey, 140, 2080},
       {d, "~T~ry sentence", "", kbNoKey, 141, 2090},
+      {d, "~F~irst & Follow", "", kbNoKey, 142, 2100},
       {o, "", "", kbNoKey, 0, 1050},
       {o, "~V~ideo", "", kbNoKey, 105, 2051},
       {o, "~S~ave desktop", "", kbNoKey, 106, 2052},
@@ -193,6 +194,8 @@ TEST_F(AppTest, EveryContextHasItsHint) {
       {2080, "Show the Syntax Diagram of the Rule under the Cursor"},
       {2090, "Try a Sample Sentence on the Grammar of the Window in Front"},
       {2091, "Type a Sample  F3 Load  F2 Save  Tab Sample/Tree"},
+      {2100, "Show the First and Follow Sets of the Last Generated Grammar"},
+      {2101, "Enter Go to the Rule's Definition  \x1B\x1A Scroll Sideways"},
       // Contexts without a hint.
       {2, ""},
       {12, ""},
@@ -212,6 +215,7 @@ TEST_F(AppTest, StartsWithTheGrammarAndResultCommandsDisabled) {
     EXPECT_FALSE(TView::CommandEnabled(static_cast<std::uint16_t>(c))) << c;
   EXPECT_FALSE(TView::CommandEnabled(cmSyntaxDiagram)); // it needs a grammar window
   EXPECT_FALSE(TView::CommandEnabled(cmTrySentence));   // so does this
+  EXPECT_FALSE(TView::CommandEnabled(cmFirstFollow));   // and this
   for (int c : std::initializer_list<int>{cmNew, cmOpen, cmAbout, cmOptions, cmShowClipboard})
     EXPECT_TRUE(TView::CommandEnabled(static_cast<std::uint16_t>(c))) << c;
   // The clipboard: a hidden edit window on the desktop, its editor without undo.
