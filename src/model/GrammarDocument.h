@@ -55,6 +55,22 @@ private:
   bool Utf8Output;
 };
 
+// The text of another document with tables of its own: a grammar read beside the session's
+// (the checks while typing, a sample tried) fills these, and the document's stay as they are.
+// The document must outlive the view and keep its text while the view is read.
+class TDocumentTextView : public TGrammarDocument {
+public:
+  explicit TDocumentTextView(const TGrammarDocument& document) : Doc(document) {}
+  std::uint32_t BufLen() const override { return Doc.BufLen(); }
+  char BufChar(std::uint32_t P) const override { return Doc.BufChar(P); }
+  std::string_view WholeText() const override { return Doc.WholeText(); }
+  std::string DocumentTitle() const override { return Doc.DocumentTitle(); }
+  bool OutputAsUtf8() const override { return Doc.OutputAsUtf8(); }
+
+private:
+  const TGrammarDocument& Doc;
+};
+
 // CollectKeyWords: every terminal reached from First whose name begins with 'A'..'Z' enters
 // the document's key word table once (a node, then its Next, then its Alt).
 void CollectKeyWords(TGrammarDocument& Document, TRuleNode* First);

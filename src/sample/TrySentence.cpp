@@ -18,19 +18,6 @@ namespace bramol {
 
 namespace {
 
-// The text of a document with tables of its own, so that the document's stay as they are.
-class TTextOf : public TGrammarDocument {
-public:
-  explicit TTextOf(const TGrammarDocument& d) : Doc(d) {}
-  std::uint32_t BufLen() const override { return Doc.BufLen(); }
-  char BufChar(std::uint32_t P) const override { return Doc.BufChar(P); }
-  std::string DocumentTitle() const override { return Doc.DocumentTitle(); }
-  bool OutputAsUtf8() const override { return Doc.OutputAsUtf8(); }
-
-private:
-  const TGrammarDocument& Doc;
-};
-
 // The writer's output goes nowhere: only its errors count.
 class TNoOutput : public TOutputSink {
 public:
@@ -74,7 +61,7 @@ bool GrammarFailed(const TGrammarDocument& Text, TTryResult& Result) {
 
 void Try(const TGrammarDocument& Grammar, std::string_view Sample, const TTryLimits& Limits,
          const std::function<bool()>& GiveWay, TTryResult& Result) {
-  TTextOf text(Grammar);
+  TDocumentTextView text(Grammar);
   BuildGrammar(text);
   if (GrammarFailed(text, Result)) return;
   std::string dir, name, ext;

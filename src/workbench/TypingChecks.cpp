@@ -15,19 +15,6 @@ namespace bramol {
 
 namespace {
 
-// The text of a document with tables of its own, so that the document's stay as they are.
-class TTextOf : public TGrammarDocument {
-public:
-  explicit TTextOf(const TGrammarDocument& d) : Doc(d) {}
-  std::uint32_t BufLen() const override { return Doc.BufLen(); }
-  char BufChar(std::uint32_t P) const override { return Doc.BufChar(P); }
-  std::string DocumentTitle() const override { return Doc.DocumentTitle(); }
-  bool OutputAsUtf8() const override { return Doc.OutputAsUtf8(); }
-
-private:
-  const TGrammarDocument& Doc;
-};
-
 // The end of the symbol that begins at Pos: an identifier, a quoted string, or one character.
 std::uint32_t SymbolEnd(const TGrammarDocument& d, std::uint32_t pos) {
   const std::uint32_t len = d.BufLen();
@@ -50,7 +37,7 @@ std::optional<std::vector<TTypingFinding>> CheckWhileTyping(const TGrammarDocume
                                                             std::function<bool()> GiveWay) {
   std::vector<TTypingFinding> out;
   if (Document.BufLen() > TypingCheckMaxText) return out;
-  TTextOf text(Document);
+  TDocumentTextView text(Document);
   const TGenerationStateKept kept;
   // Ends before the state is put back: the stop is this check's own.
   const TStopRequests stops(std::move(GiveWay));
