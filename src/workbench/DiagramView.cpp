@@ -229,17 +229,7 @@ std::string TDiagramWindow::GetTitle(int MaxSize) {
 // ---- The application's handler ----
 
 void TGrammarApp::OpenSyntaxDiagram() {
-  // The current window when it is a grammar window, else the frontmost one.
-  TView* current = TProgram::DeskTop->Current;
-  auto* window =
-      current
-          ? dynamic_cast<TGrammarWindow*>(Message(current, evBroadcast, cmIsGrammarWindow, nullptr))
-          : nullptr;
-  if (!window)
-    window = dynamic_cast<TGrammarWindow*>(TProgram::DeskTop->FirstThat([](TView* v) {
-      auto* w = dynamic_cast<TGrammarWindow*>(v);
-      return w && w->GetState(sfVisible) && Message(w, evBroadcast, cmIsGrammarWindow, nullptr);
-    }));
+  TGrammarWindow* window = GrammarWindowInFront();
   if (!window) return;
   const std::string rule = WordAt(*window, window->Editor->CurPtr);
   InsertWindow(std::make_unique<TDiagramWindow>(*window, rule));

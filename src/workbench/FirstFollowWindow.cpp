@@ -256,17 +256,7 @@ void RefreshFirstFollowWindows() {
 // ---- The application's handler ----
 
 void TGrammarApp::OpenFirstFollow() {
-  // The current window when it is a grammar window, else the frontmost one.
-  TView* current = TProgram::DeskTop->Current;
-  auto* window =
-      current
-          ? dynamic_cast<TGrammarWindow*>(Message(current, evBroadcast, cmIsGrammarWindow, nullptr))
-          : nullptr;
-  if (!window)
-    window = dynamic_cast<TGrammarWindow*>(TProgram::DeskTop->FirstThat([](TView* v) {
-      auto* w = dynamic_cast<TGrammarWindow*>(v);
-      return w && w->GetState(sfVisible) && Message(w, evBroadcast, cmIsGrammarWindow, nullptr);
-    }));
+  TGrammarWindow* window = GrammarWindowInFront();
   if (!window) {
     NoGrammarBox();
     return;

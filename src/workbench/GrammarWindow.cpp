@@ -83,4 +83,18 @@ void TGrammarWindow::ShowPosition(TSourcePos pos) {
   Editor->TrackCursor(true);
 }
 
+TGrammarWindow* GrammarWindowInFront() {
+  using namespace platform;
+  TView* current = TProgram::DeskTop->Current;
+  auto* window =
+      current
+          ? dynamic_cast<TGrammarWindow*>(Message(current, evBroadcast, cmIsGrammarWindow, nullptr))
+          : nullptr;
+  if (window) return window;
+  return dynamic_cast<TGrammarWindow*>(TProgram::DeskTop->FirstThat([](TView* v) {
+    auto* w = dynamic_cast<TGrammarWindow*>(v);
+    return w && w->GetState(sfVisible) && Message(w, evBroadcast, cmIsGrammarWindow, nullptr);
+  }));
+}
+
 } // namespace bramol

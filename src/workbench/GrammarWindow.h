@@ -47,4 +47,8 @@ public:
   void ShowFindingCount();
 };
 
+// The grammar window a Debug window is opened for: the current window when it is a grammar
+// window, else the frontmost visible one; null when there is none.
+TGrammarWindow* GrammarWindowInFront();
+
 } // namespace bramol

@@ -250,17 +250,7 @@ int TryWindowsTimeout(std::int64_t Now) {
 // ---- The application's handler ----
 
 void TGrammarApp::OpenTrySentence() {
-  // The current window when it is a grammar window, else the frontmost one.
-  TView* current = TProgram::DeskTop->Current;
-  auto* window =
-      current
-          ? dynamic_cast<TGrammarWindow*>(Message(current, evBroadcast, cmIsGrammarWindow, nullptr))
-          : nullptr;
-  if (!window)
-    window = dynamic_cast<TGrammarWindow*>(TProgram::DeskTop->FirstThat([](TView* v) {
-      auto* w = dynamic_cast<TGrammarWindow*>(v);
-      return w && w->GetState(sfVisible) && Message(w, evBroadcast, cmIsGrammarWindow, nullptr);
-    }));
+  TGrammarWindow* window = GrammarWindowInFront();
   if (!window) return;
   InsertWindow(std::make_unique<TTryWindow>(*window));
 }
