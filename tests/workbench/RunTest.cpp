@@ -310,6 +310,14 @@ TEST_F(RunWithFpc, TheTrySentenceSampleLeadsBackIntoTheTryWindow) {
     EXPECT_EQ(Try->Sample->CurPos.x, 12);
   });
   Run();
+
+  // Closed, the window's lines lead to a box that says so; a file's line is no Try window's.
+  Try->Close();
+  ASSERT_EQ(FindTryWindow(*Grammar), nullptr);
+  be->Then([&] { EXPECT_TRUE(Shows("The Try sentence window")); });
+  be->PushKey(kbEnter);
+  EXPECT_TRUE(GoToTrySample({"Try sentence [CALC]", 2, 9, "e", TMessageKind::Error}));
+  EXPECT_FALSE(GoToTrySample({Dir / "GOOD.TXT", 1, 13, "e", TMessageKind::Error}));
 }
 
 } // namespace
