@@ -153,12 +153,16 @@ bool OlderThan(const std::string& Path, const std::string& Than) {
   return !ThanError && Time < ThanTime;
 }
 
-// The grammar Run works on: the grammar window in front, else the grammar built last.
+// The grammar Run works on: the grammar window in front (or that of the Try sentence window in
+// front), else the grammar built last.
 TGrammarWindow* GrammarToRun() {
   TView* Current = TProgram::DeskTop->Current;
   if (Current)
     if (auto* W = dynamic_cast<TGrammarWindow*>(
             Message(Current, evBroadcast, cmIsGrammarWindow, nullptr)))
+      if (!OutputFileName(W->DocumentTitle()).empty()) return W;
+  if (const auto* Try = dynamic_cast<const TTryWindow*>(Current))
+    if (TGrammarWindow* W = Try->Grammar())
       if (!OutputFileName(W->DocumentTitle()).empty()) return W;
   auto* Last = dynamic_cast<TGrammarWindow*>(GenState().CurrentGrammar);
   return Last && TProgram::DeskTop->IndexOf(Last) >= 0 ? Last : nullptr;

@@ -60,8 +60,9 @@ public:
   const std::uint64_t GrammarSerial;
   TTryResult Last; // the last try's result, its tree in the outline
 
-private:
   TGrammarWindow* Grammar() const; // null once that window is closed
+
+private:
   struct TChangeCounter : platform::TEditorColourer {
     const platform::TPalette* Palette() const override;
     bool Colours(const platform::TEditor&) const override { return false; }

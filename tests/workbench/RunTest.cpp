@@ -259,8 +259,9 @@ TEST_F(RunWithFpc, TheTrySentenceSampleLeadsBackIntoTheTryWindow) {
     Try->Sample->Modified = false; // nothing to ask about as Run() ends the application's loop
   };
   Type("BEGIN x := 1;\n  PRINT := x\nEND\n");
-  Grammar->Select();
-  RunCommand(); // no file is asked for: the script holds no answer
+  // From the Try window in front, before any generation: its grammar is run, and no file is
+  // asked for (the script holds no answer).
+  RunCommand();
   ASSERT_NE(FindMessagesWindow(), nullptr);
   const TMessageLine Error = Lines().back();
   EXPECT_EQ(Error.Shown(), "Try sentence [CALC]:2:9: error: NUMBER ou IDENT ou LParen attendu");
