@@ -61,7 +61,6 @@ TSampleScan ScanSample(std::string_view Text, const TSampleVocabulary& V, std::s
     scan.Line = line;
     scan.Column = static_cast<std::uint32_t>(at - lineStart + 1);
     scan.Error = std::to_string(scan.Line) + ":" + std::to_string(scan.Column) + ": " + what;
-    scan.Tokens.clear();
     return scan;
   };
   const auto add = [&](std::string symbol, std::size_t from, std::size_t to) {

@@ -48,7 +48,8 @@ struct TSampleToken {
 };
 
 struct TSampleScan {
-  std::vector<TSampleToken> Tokens; // the end of input last, when there was no error
+  // The end of input last, when there was no error; else the tokens before the error.
+  std::vector<TSampleToken> Tokens;
   bool Failed = false;
   std::string Error; // "LINE:COL: text"
   std::uint32_t Line = 0, Column = 0;

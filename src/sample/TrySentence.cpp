@@ -81,13 +81,24 @@ void Try(const TGrammarDocument& Grammar, std::string_view Sample, const TTryLim
   }
   const TSampleVocabulary vocabulary = VocabularyOf(text);
   TSampleScan scan = ScanSample(Sample, vocabulary, Limits.MaxTokens);
+  // The generated parser reads a token ahead, as it accepts the one before: a scan error is its
+  // first error unless the parse fails on a token before it. So the tokens before the error are
+  // parsed, the error standing as the end of the input.
+  const std::size_t scanned = scan.Tokens.size();
   if (scan.Failed) {
+    TSampleToken end;
+    end.Line = scan.Line;
+    end.Column = scan.Column;
+    scan.Tokens.push_back(std::move(end));
+  }
+  const auto scanError = [&] {
+    Result = {};
     Result.Outcome = TTryOutcome::ScanError;
     Result.Message = std::move(scan.Error);
     Result.Line = scan.Line;
     Result.Column = scan.Column;
-    return;
-  }
+  };
+  if (scan.Failed && scanned >= Limits.MaxTokens) return scanError(); // the sample is too big
   std::unordered_map<std::string, std::string> written;
   for (const auto& [punct, symbol] : vocabulary.Punctuation) written.try_emplace(symbol, punct);
   const auto writtenName = [&](const std::string& Symbol) {
@@ -97,6 +108,9 @@ void Try(const TGrammarDocument& Grammar, std::string_view Sample, const TTryLim
   TChoiceSets sets(text);
   TSampleParse parse =
       ParseSample(GenState().RuleList, scan.Tokens, sets, writtenName, Limits.Parse, GiveWay);
+  if (scan.Failed && parse.Outcome != TParseOutcome::Abandoned &&
+      !(parse.Outcome == TParseOutcome::Rejected && parse.ErrorToken <= scanned))
+    return scanError();
   Result.Tree = std::move(parse.Tree);
   switch (parse.Outcome) {
   case TParseOutcome::Accepted:

@@ -9,6 +9,7 @@
 #include "platform/views/App.h"
 #include "workbench/GrammarApp.h"
 #include "workbench/GrammarWindow.h"
+#include "workbench/TryWindow.h"
 
 namespace bramol {
 
@@ -226,6 +227,7 @@ TSourcePos PositionOf(const TGrammarDocument& Text, std::uint32_t Line, std::uin
 }
 
 void GoToPlace(TGrammarApp& App, const TMessageLine& Line) {
+  if (GoToTrySample(Line)) return;
   // Out of the way while the window opens, so that it is placed as if from the desktop's
   // other windows and not squeezed into the Messages window's strip.
   TMessagesWindow* Messages = FindMessagesWindow();

@@ -22,6 +22,7 @@
 #include "workbench/GrammarApp.h"
 #include "workbench/GrammarWindow.h"
 #include "workbench/HelpContexts.h"
+#include "workbench/TryWindow.h"
 
 namespace bramol {
 
@@ -104,8 +105,8 @@ TRunResult RunParser(const std::string& Program, const std::string& Sample,
   return Result;
 }
 
-// The Try sentence window is not part of this workbench yet: no text.
-std::optional<std::string> TrySentenceText(const TGrammarWindow& /*Grammar*/) {
+std::optional<std::string> TrySentenceText(const TGrammarWindow& Grammar) {
+  if (const TTryWindow* Try = FindTryWindow(Grammar)) return Try->Sample->Text();
   return std::nullopt;
 }
 
@@ -152,12 +153,16 @@ bool OlderThan(const std::string& Path, const std::string& Than) {
   return !ThanError && Time < ThanTime;
 }
 
-// The grammar Run works on: the grammar window in front, else the grammar built last.
+// The grammar Run works on: the grammar window in front (or that of the Try sentence window in
+// front), else the grammar built last.
 TGrammarWindow* GrammarToRun() {
   TView* Current = TProgram::DeskTop->Current;
   if (Current)
     if (auto* W = dynamic_cast<TGrammarWindow*>(
             Message(Current, evBroadcast, cmIsGrammarWindow, nullptr)))
+      if (!OutputFileName(W->DocumentTitle()).empty()) return W;
+  if (const auto* Try = dynamic_cast<const TTryWindow*>(Current))
+    if (TGrammarWindow* W = Try->Grammar())
       if (!OutputFileName(W->DocumentTitle()).empty()) return W;
   auto* Last = dynamic_cast<TGrammarWindow*>(GenState().CurrentGrammar);
   return Last && TProgram::DeskTop->IndexOf(Last) >= 0 ? Last : nullptr;
@@ -208,15 +213,33 @@ void TGrammarApp::RunCommand() {
   const std::string Program = Dir + Name;
 
   // The sample first, so that nothing is made for a run that is given up.
+  // The Try window's text goes through a file of its own; the lines then name the window's
+  // sample (its file, or the window), and Enter goes into its editor.
   std::string Sample;
-  std::string TryFile;
+  std::string TryFile, TryName, TryShown;
   if (const std::optional<std::string> Text = TrySentenceText(*Grammar)) {
     char Temp[] = "/tmp/bramol-try-XXXXXX";
     const int Fd = ::mkstemp(Temp);
     if (Fd >= 0) {
       ::close(Fd);
-      std::ofstream(Temp, std::ios::binary) << *Text;
-      Sample = TryFile = Temp;
+      std::ofstream Out(Temp, std::ios::binary);
+      Out << *Text;
+      Out.close();
+      if (Out) {
+        Sample = TryFile = Temp;
+        const TTryWindow* Try = FindTryWindow(*Grammar);
+        TryName = Try->SampleName();
+        TryShown = Try->Sample->FileName.empty() ? "the Try sentence sample" : NameOf(TryName);
+      } else {
+        ::unlink(Temp);
+      }
+    }
+    if (Sample.empty()) {
+      MessageBox("\x03"
+                 "Cannot write the Try sentence\r\x03"
+                 "sample to a temporary file",
+                 mfError | mfOKButton);
+      return;
     }
   }
   if (Sample.empty()) Sample = RunSampleFile();
@@ -246,17 +269,22 @@ void TGrammarApp::RunCommand() {
     return;
   }
 
-  TWindow* Window = InsertWindow(std::make_unique<TRunningWindow>(
-      Cp437FromUtf8OrBytes("Running " + Name + " on " + NameOf(Sample) + " ...")));
+  TWindow* Window = InsertWindow(std::make_unique<TRunningWindow>(Cp437FromUtf8OrBytes(
+      "Running " + Name + " on " + (TryFile.empty() ? NameOf(Sample) : TryShown) + " ...")));
   Flush();
-  const TRunResult Run = RunParser(Program, Sample, [&] {
+  TRunResult Run = RunParser(Program, Sample, [&] {
     TEvent Event;
     while (PollEvent(Event, 0))
       if (Event.What == evKeyDown && Event.KeyDown.KeyCode == kbEsc) return true;
     return false;
   });
   if (Window) Destroy(Window);
-  if (!TryFile.empty()) ::unlink(TryFile.c_str());
+  if (!TryFile.empty()) {
+    ::unlink(TryFile.c_str());
+    for (TMessageLine& Line : Run.Lines)
+      if (Line.File == TryFile) Line.File = TryName;
+    if (Run.Accepted) Run.Lines.back().Text = Cp437FromUtf8OrBytes("Run: accepted " + TryShown);
+  }
   ShowMessages(*this, Run.Lines,
                Run.Accepted || Run.Stopped ? TMessageFocus::Last : TMessageFocus::FirstError);
 }

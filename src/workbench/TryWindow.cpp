@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "model/GenerationState.h"
+#include "platform/dos/Dos.h"
 #include "platform/filedialogs/FileDialogs.h"
 #include "platform/text/TextCodec.h"
 #include "platform/views/App.h"
+#include "platform/views/Dialogs.h"
 #include "platform/views/Palettes.h"
 #include "workbench/Commands.h"
 #include "workbench/DebugViews.h"
 #include "workbench/GrammarApp.h"
 #include "workbench/GrammarWindow.h"
 #include "workbench/HelpContexts.h"
+#include "workbench/MessagesWindow.h"
 #include "workbench/TypingChecks.h"
 
 namespace bramol {
@@ -224,6 +227,52 @@ void TTryWindow::HandleEvent(TEvent& Event) {
     if (Event.What == evNothing) return;
   }
   TWindow::HandleEvent(Event);
+}
+
+std::string TTryWindow::SampleName() const {
+  return Sample->FileName.empty() ? Title : FExpand(Sample->FileName);
+}
+
+TTryWindow* FindTryWindow(const TGrammarWindow& Grammar) {
+  if (!TProgram::DeskTop) return nullptr;
+  return dynamic_cast<TTryWindow*>(TProgram::DeskTop->FirstThat([&](TView* v) {
+    auto* w = dynamic_cast<TTryWindow*>(v);
+    return w && w->GrammarSerial == Grammar.Serial;
+  }));
+}
+
+bool GoToTrySample(const TMessageLine& Line) {
+  if (!TProgram::DeskTop || Line.File.empty()) return false;
+  TTryWindow* window = nullptr;
+  TProgram::DeskTop->ForEach([&](TView* v) {
+    auto* w = dynamic_cast<TTryWindow*>(v);
+    if (!window && w && w->SampleName() == Line.File) window = w;
+  });
+  if (!window) {
+    // A title is no path: such a name can only be a Try window's, since closed.
+    if (Line.File.find('/') != std::string::npos || Line.File.rfind("Try sentence [", 0) != 0)
+      return false;
+    MessageBox("\x03"
+               "The Try sentence window\r\x03"
+               "of that sample is closed",
+               mfError | mfOKButton);
+    return true;
+  }
+  window->Select();
+  window->Sample->Select();
+  // The offset of the line and column (from 1, in bytes), held within the line and the text.
+  TFileEditor& editor = *window->Sample;
+  const std::uint32_t length = editor.BufLen();
+  std::uint32_t p = 0;
+  for (std::uint32_t l = 1; l < Line.Line && p < length; ++p)
+    if (editor.BufChar(p) == '\n') ++l;
+  for (std::uint32_t c = 1; c < Line.Column && p < length; ++c, ++p) {
+    const char ch = editor.BufChar(p);
+    if (ch == '\n' || (ch == '\r' && p + 1 < length && editor.BufChar(p + 1) == '\n')) break;
+  }
+  editor.SetCurPtr(p, false);
+  editor.TrackCursor(true);
+  return true;
 }
 
 void IdleTryWindows(std::int64_t Now, const std::function<bool()>& GiveWay) {

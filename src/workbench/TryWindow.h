@@ -21,6 +21,7 @@
 namespace bramol {
 
 class TGrammarWindow;
+struct TMessageLine;
 
 // The line between the two panes: the verdict.
 class TTryResultView : public platform::TView {
@@ -49,6 +50,9 @@ public:
   void TryNow();
   // Asks for a file (the text shown now is kept or saved first, as on closing) and loads it.
   void LoadSample();
+  // The name by which the Messages window's lines place things in the sample: the full path of
+  // its file once loaded or saved, else the window's title ("Try sentence [CALC]").
+  std::string SampleName() const;
 
   platform::TFileEditor* Sample = nullptr; // subviews
   TTryResultView* Result = nullptr;
@@ -56,8 +60,9 @@ public:
   const std::uint64_t GrammarSerial;
   TTryResult Last; // the last try's result, its tree in the outline
 
-private:
   TGrammarWindow* Grammar() const; // null once that window is closed
+
+private:
   struct TChangeCounter : platform::TEditorColourer {
     const platform::TPalette* Palette() const override;
     bool Colours(const platform::TEditor&) const override { return false; }
@@ -77,6 +82,13 @@ private:
   std::int64_t ChangedAt = 0;
   bool GrammarGone = false;
 };
+
+// The Try window of Grammar in front of the others of it, or null.
+TTryWindow* FindTryWindow(const TGrammarWindow& Grammar);
+// When Line names a Try window's sample (see SampleName), the window is put in front with the
+// cursor of its sample at the line's place, and true returned; a line that names the sample of
+// a Try window since closed says so in a box.
+bool GoToTrySample(const TMessageLine& Line);
 
 // The Try windows on the desktop: Idle for each; the time until the first is due (-1: none).
 void IdleTryWindows(std::int64_t Now, const std::function<bool()>& GiveWay);

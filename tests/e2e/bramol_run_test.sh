@@ -2,7 +2,9 @@
 # Run in a real terminal: CALC.GRM, the check box "Complete scanner and main" of Generate
 # Options, F9 (the complete parser), Ctrl+F9 on a sample with an error chosen in the Open
 # dialog: the parser is compiled and run, the Messages window shows its error line, and Enter
-# opens the sample with the cursor at the error. A correct sample is accepted.
+# opens the sample with the cursor at the error. A correct sample is accepted. Then the same
+# from a Try sentence window: Ctrl+F9 runs the text typed there, and Enter on the error puts
+# the cursor of its sample editor at the place.
 #
 #   bramol_run_test.sh PATH-TO-bramol SOURCE-DIR
 # Exit 0 passed, 1 failed, 77 skipped (no tmux, no fpc).
@@ -54,6 +56,28 @@ drv_keys "$N" M-F3
 drv_keys "$N" C-F9
 see "Run: accepted BAD.TXT"
 
+# ---- A Try sentence window open on the grammar: Ctrl+F9 runs its sample -------------------
+drv_keys "$N" M-d
+see "Try sentence"
+drv_keys "$N" t
+see "Try sentence [CALC]"
+drv_type "$N" "BEGIN x := 1 ; " # a ; at the end would end the tmux command
+drv_keys "$N" Enter
+drv_type "$N" "PRINT := x"
+drv_keys "$N" Enter
+drv_type "$N" "END"
+see "2:7: NUMBER or IDENT or ( expected instead of :="
+drv_keys "$N" C-F9
+see "Try sentence [CALC]:2:7: error: NUMBER ou IDENT ou LParen attendu"
+# Enter: the cursor of the Try window's sample at the error, where ":= " is deleted
+drv_keys "$N" Enter
+drv_keys "$N" DC DC DC
+see "Accepted"
+drv_keys "$N" C-F9
+see "Run: accepted the Try sentence sample"
+
 drv_keys "$N" M-x
+see "Save untitled file?"
+drv_keys "$N" n
 see "BRAMOL-EXITED 0"
 echo "bramol run end-to-end: passed"

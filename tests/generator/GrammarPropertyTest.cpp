@@ -14,6 +14,7 @@
 #include "generator/GrammarChecks.h"
 #include "sample/TrySentence.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -396,6 +397,23 @@ std::string Outcome(const TRun& Run) {
   return line.substr(column + 1, error - column - 1) + ": " + line.substr(error + 2 + token.size());
 }
 
+// The verdict of a complete parser on S.TXT: "accepted", or "LINE:COL" of its first error (each
+// says its errors in its own words).
+std::string CompleteVerdict(const TRun& Run) {
+  if (Run.Status == 0 && Run.Output.empty()) return "accepted";
+  const std::string line = Run.Output.substr(0, Run.Output.find('\n'));
+  const std::string file = "S.TXT:", error = ": error: ";
+  const std::size_t at = line.find(error);
+  if (line.rfind(file, 0) != 0 || at == std::string::npos) return line;
+  return line.substr(file.size(), at - file.size());
+}
+// Try's verdict in the same form.
+std::string TryPlace(const TTryResult& R) {
+  if (R.Outcome == TTryOutcome::Accepted) return "accepted";
+  if (R.Outcome != TTryOutcome::Rejected && R.Outcome != TTryOutcome::ScanError) return R.Message;
+  return std::to_string(R.Line) + ":" + std::to_string(R.Column);
+}
+
 std::string Words(const std::vector<int>& Tokens) {
   std::string out;
   for (int t : Tokens) {
@@ -512,7 +530,7 @@ TEST(GrammarProperty, TheCompleteParserAgreesWithTheTokenParser) {
   const fs::path dir = fs::temp_directory_path() / ("bramol-complete-" + std::to_string(getpid()));
   fs::create_directories(dir);
   TGrammarDrawer drawer(20261226);
-  int compiled = 0, rejected = 0;
+  int compiled = 0, rejected = 0, againstTry = 0;
   for (int tried = 0; compiled < 12 && tried < 100000; ++tried) {
     const TRandomGrammar g = drawer.Draw();
     ResetGenerationState();
@@ -540,6 +558,7 @@ TEST(GrammarProperty, TheCompleteParserAgreesWithTheTokenParser) {
         used.push_back(static_cast<int>(t));
     TSentenceDrawer sentences(g, static_cast<std::uint32_t>(compiled));
     std::mt19937 random(static_cast<std::uint32_t>(2000 + compiled));
+    std::mt19937 layout(static_cast<std::uint32_t>(3000 + compiled));
     for (int round = 0; round < 5; ++round) {
       std::vector<int> sentence;
       if (!sentences.Draw(sentence)) break;
@@ -562,12 +581,56 @@ TEST(GrammarProperty, TheCompleteParserAgreesWithTheTokenParser) {
           EXPECT_EQ(run.Status, 1);
           EXPECT_EQ(run.Output.rfind("S.TXT:1:", 0), 0u) << run.Output;
         }
+        // Try on the same text, and on the same tokens laid out another way: over lines with
+        // tabs and blanks, none next to punctuation, key words in small letters, a terminal by
+        // its name in angle brackets; and that text with something foreign put in. The complete
+        // parser's verdict, and its first error at Try's line and column.
+        std::string laid;
+        bool word = false; // the last token is a word: a word after it needs a gap
+        for (std::size_t t = 0; t < input.size(); ++t) {
+          static const char* const Gaps[] = {" ", "\t", "\n", "  ", "\r\n", "\n\t ", ""};
+          const auto& [text, member] = Terminals[static_cast<std::size_t>(input[t])];
+          std::string token = text;
+          switch (layout() % 4) {
+          case 0:
+            token = "<" + member.substr(4) + ">";
+            break;
+          case 1:
+            if (text[0] >= 'A' && text[0] <= 'Z') token = static_cast<char>(text[0] - 'A' + 'a');
+            break;
+          default:
+            break;
+          }
+          const bool isWord = token[0] != '<' && std::isalpha(static_cast<unsigned char>(token[0]));
+          std::string gap = Gaps[layout() % std::size(Gaps)];
+          if (gap.empty() && word && isWord) gap = " ";
+          if (t > 0 || layout() % 2) laid += gap;
+          laid += token;
+          word = isWord || token[0] == '<';
+        }
+        if (layout() % 2) laid += "\n";
+        static const char* const Foreign[] = {"@", "x", "12", "'s'", "<Nothing>", "\x01", "F"};
+        std::string foreign = laid;
+        foreign.insert(layout() % (foreign.size() + 1),
+                       std::string(" ") + Foreign[layout() % std::size(Foreign)] + " ");
+        for (const std::string& text : {words, laid, foreign}) {
+          std::ofstream(dir / "S.TXT", std::ios::binary) << text;
+          const TRun onFile =
+              RunShell("cd " + test::ShellQuote(dir.string()) + " && ./" + complete + " S.TXT");
+          const TTextGrammar grammar(test::Dos(g.Text), "P.GRM");
+          const TTryResult onTry = TrySentence(grammar, text);
+          ++againstTry;
+          EXPECT_EQ(CompleteVerdict(onFile), TryPlace(onTry))
+              << "sample: [" << text << "]\n"
+              << onFile.Output << "Try: " << onTry.Message;
+        }
       }
     }
   }
   fs::remove_all(dir);
   EXPECT_EQ(compiled, 12);
   EXPECT_GT(rejected, 0);
+  EXPECT_GE(againstTry, 6 * compiled) << "samples compared with Try";
 }
 
 // The nesting the checks allow is the nesting Free Pascal compiles: a chain of rules, each used

@@ -104,6 +104,12 @@ TEST(TrySentenceTest, VerdictsAndErrorsAtTheirPlaces) {
       {Calc, "BEGIN x := 1 @ END", TTryOutcome::ScanError, "1:14: unexpected character '@'", 0},
       {"s = BEGIN END.", "BEGIN x END", TTryOutcome::ScanError,
        "1:7: unknown word x (the grammar has no identifier class)", 0},
+      // the first error in reading order: the parser's before a scanner's error further on;
+      // the scanner's once the parser has read all that stands before it (it reads ahead)
+      {Calc, "BEGIN PRINT ; @ END", TTryOutcome::Rejected,
+       "1:13: NUMBER or IDENT or ( expected instead of ;", 3},
+      {Calc, "BEGIN x := @", TTryOutcome::ScanError, "1:12: unexpected character '@'", 0},
+      {Calc, "BEGIN PRINT 1 END @", TTryOutcome::ScanError, "1:19: unexpected character '@'", 0},
       // the grammar's own errors, the reader's and the writer's, at their places
       {"s = BEGIN t END.", "BEGIN END", TTryOutcome::GrammarError,
        "Grammar 1:11: SubRule t not found", 0},

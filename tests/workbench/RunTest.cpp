@@ -18,6 +18,7 @@
 #include "workbench/MessagesWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/RunCommand.h"
+#include "workbench/TryWindow.h"
 
 using namespace bramol;
 using platform::TProgram;
@@ -233,6 +234,91 @@ TEST_F(RunWithFpc, FromTheGrammarToTheErrorInTheSample) {
   RunCommand();
   EXPECT_GT(std::filesystem::last_write_time(Dir / "CALC"), Built);
   EXPECT_EQ(Lines().back().Text, "Run: accepted BAD.TXT");
+}
+
+// With a Try sentence window open on the grammar, Run takes the sample typed there: the error line
+// names the window's sample and Enter puts its cursor at the place; a correct sample is accepted
+// under the name of the Try window's sample, its file's once it is saved.
+TEST_F(RunWithFpc, TheTrySentenceSampleLeadsBackIntoTheTryWindow) {
+  TEnvVar NoPc("BRAMOL_PC", std::nullopt), NoFlags("BRAMOL_PCFLAGS", std::nullopt);
+  App();
+  TGrammarWindow* Grammar = OpenCalc();
+  CheckComplete();
+  app->OpenTrySentence();
+  auto* Try = dynamic_cast<TTryWindow*>(TProgram::DeskTop->Current);
+  ASSERT_NE(Try, nullptr);
+  auto Type = [&](std::string_view Text) {
+    for (const char c : Text) {
+      platform::TEvent Key;
+      Key.What = platform::evKeyDown;
+      Key.KeyDown.KeyCode = c == '\n'
+                                ? platform::TKeyCode(kbEnter)
+                                : static_cast<platform::TKeyCode>(static_cast<unsigned char>(c));
+      Try->HandleEvent(Key);
+    }
+    Try->Sample->Modified = false; // nothing to ask about as Run() ends the application's loop
+  };
+  Type("BEGIN x := 1;\n  PRINT := x\nEND\n");
+  // From the Try window in front, before any generation: its grammar is run, and no file is
+  // asked for (the script holds no answer).
+  RunCommand();
+  ASSERT_NE(FindMessagesWindow(), nullptr);
+  const TMessageLine Error = Lines().back();
+  EXPECT_EQ(Error.Shown(), "Try sentence [CALC]:2:9: error: NUMBER ou IDENT ou LParen attendu");
+  EXPECT_EQ(Error.File, Try->SampleName());
+  EXPECT_EQ(FindMessagesWindow()->List->Focused, static_cast<int>(Lines().size()) - 1);
+
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Current, Try);
+    EXPECT_EQ(Try->Current, Try->Sample);
+    EXPECT_EQ(Try->Sample->CurPos.y, 1);
+    EXPECT_EQ(Try->Sample->CurPos.x, 8);
+  });
+  Run();
+  EXPECT_EQ(Grammar->Editor->FileName, Dir / "CALC.GRM"); // no window was opened on a file
+  EXPECT_EQ(TProgram::DeskTop->FirstThat([&](platform::TView* v) {
+    auto* w = dynamic_cast<TGrammarWindow*>(v);
+    return w && w != Grammar;
+  }),
+            nullptr);
+
+  // Mended, and saved: accepted under either name.
+  Try->Sample->SetSelect(0, Try->Sample->BufLen(), false);
+  Try->Sample->DeleteSelect();
+  Type("BEGIN x := 1; PRINT x END\n");
+  Grammar->Select();
+  RunCommand();
+  EXPECT_EQ(Lines().back().Text, "Run: accepted the Try sentence sample");
+  Try->Sample->FileName = Dir / "GOOD.TXT";
+  ASSERT_TRUE(Try->Sample->SaveFile());
+  Grammar->Select();
+  RunCommand();
+  EXPECT_EQ(Lines().back().Text, "Run: accepted GOOD.TXT");
+
+  // Its error line names the file and still leads into the window, not to a window on the file.
+  Try->Sample->SetSelect(0, Try->Sample->BufLen(), false);
+  Try->Sample->DeleteSelect();
+  Type("BEGIN PRINT ; END");
+  Grammar->Select();
+  RunCommand();
+  EXPECT_EQ(Lines().back().Shown(), "GOOD.TXT:1:13: error: NUMBER ou IDENT ou LParen attendu");
+  EXPECT_EQ(Lines().back().File, Dir / "GOOD.TXT");
+  be->PushKey(kbEnter);
+  be->Then([&] {
+    EXPECT_EQ(TProgram::DeskTop->Current, Try);
+    EXPECT_EQ(Try->Sample->CurPos.y, 0);
+    EXPECT_EQ(Try->Sample->CurPos.x, 12);
+  });
+  Run();
+
+  // Closed, the window's lines lead to a box that says so; a file's line is no Try window's.
+  Try->Close();
+  ASSERT_EQ(FindTryWindow(*Grammar), nullptr);
+  be->Then([&] { EXPECT_TRUE(Shows("The Try sentence window")); });
+  be->PushKey(kbEnter);
+  EXPECT_TRUE(GoToTrySample({"Try sentence [CALC]", 2, 9, "e", TMessageKind::Error}));
+  EXPECT_FALSE(GoToTrySample({Dir / "GOOD.TXT", 1, 13, "e", TMessageKind::Error}));
 }
 
 } // namespace
