@@ -60,4 +60,23 @@ TRect CentredIn(TPoint size, TPoint within) {
   return TRect(at.x, at.y, at.x + size.x, at.y + size.y);
 }
 
+TRunningWindow::TRunningWindow(const std::string& title, const std::string& text,
+                               const std::string& stopText)
+    : TWindow(TRect(0, 0, std::max(40, static_cast<int>(text.size()) + 6), 7), title, wnNoNumber) {
+  Palette = wpGrayWindow;
+  Options |= ofCentered;
+  Flags &= static_cast<std::uint8_t>(~(wfMove | wfGrow | wfClose | wfZoom));
+  SetState(sfModal, true);
+  Insert(std::make_unique<TStaticText>(TRect(3, 2, Size.x - 3, 3), text));
+  Insert(std::make_unique<TStaticText>(TRect(3, 4, Size.x - 3, 5), stopText));
+}
+
+void TRunningWindow::HandleEvent(TEvent& event) {
+  ClearEvent(event);
+}
+
+void TRunningWindow::ChangeBounds(const TRect& bounds) {
+  TWindow::ChangeBounds(Owner ? CentredIn(Size, Owner->Size) : bounds);
+}
+
 } // namespace bramol

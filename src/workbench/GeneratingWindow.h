@@ -1,6 +1,7 @@
 #pragma once
 // The progress window of Generate: the output file, the grammar's folder, the output style and
-// the stage reached; it consumes every event and acts on none.
+// the stage reached; it consumes every event and acts on none. And the window shown while a
+// program runs for Make or Run.
 
 #include <string>
 
@@ -16,6 +17,16 @@ public:
   // Adds the stage text (and, with wait, the prompt to click or press a key) and shows it at
   // once.
   void ShowStage(const std::string& text, bool wait);
+  void HandleEvent(platform::TEvent& event) override;
+  // A resized terminal leaves the window at its size, centred again.
+  void ChangeBounds(const platform::TRect& bounds) override;
+};
+
+// Shown while a program runs (the compiler for Make, the parser for Run): what runs, and how
+// to stop it. Modal in look only: it consumes every event, the caller polls for Esc.
+class TRunningWindow : public platform::TWindow {
+public:
+  TRunningWindow(const std::string& title, const std::string& text, const std::string& stopText);
   void HandleEvent(platform::TEvent& event) override;
   // A resized terminal leaves the window at its size, centred again.
   void ChangeBounds(const platform::TRect& bounds) override;

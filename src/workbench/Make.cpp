@@ -105,26 +105,6 @@ TMakeResult RunMake(const TCompilerCommand& Compiler, const std::string& Source,
 
 namespace {
 
-// Shown while the compiler runs: which file, and how to stop it.
-class TCompilingWindow : public TWindow {
-public:
-  explicit TCompilingWindow(const std::string& Text)
-      : TWindow(TRect(0, 0, std::max(40, static_cast<int>(Text.size()) + 6), 7), "Make",
-                wnNoNumber) {
-    Palette = wpGrayWindow;
-    Options |= ofCentered;
-    Flags &= static_cast<std::uint8_t>(~(wfMove | wfGrow | wfClose | wfZoom));
-    SetState(sfModal, true);
-    Insert(std::make_unique<TStaticText>(TRect(3, 2, Size.x - 3, 3), Text));
-    Insert(std::make_unique<TStaticText>(TRect(3, 4, Size.x - 3, 5), "Esc stops the compiler"));
-  }
-  void HandleEvent(TEvent& Event) override { ClearEvent(Event); }
-  // A resized terminal leaves the window at its size, centred again.
-  void ChangeBounds(const TRect& Bounds) override {
-    TWindow::ChangeBounds(Owner ? CentredIn(Size, Owner->Size) : Bounds);
-  }
-};
-
 bool SameFile(const std::string& A, const std::string& B) {
   if (A == B) return true;
   std::error_code Error;
@@ -169,7 +149,8 @@ bool TGrammarApp::MakeGrammar() {
   const std::string Source = OutputFileName(Grammar->DocumentTitle());
   if (!SaveWindowsOf(Source)) return false;
   const std::string Shown = Cp437FromUtf8OrBytes("Compiling " + Source + " ...");
-  TWindow* Window = InsertWindow(std::make_unique<TCompilingWindow>(Shown));
+  TWindow* Window =
+      InsertWindow(std::make_unique<TRunningWindow>("Make", Shown, "Esc stops the compiler"));
   Flush();
 
   // Only Esc is taken while the compiler runs (a resize is followed, a hang-up ends the program

@@ -112,25 +112,6 @@ std::optional<std::string> TrySentenceText(const TGrammarWindow& Grammar) {
 
 namespace {
 
-// Shown while the parser runs: on which sample, and how to stop it.
-class TRunningWindow : public TWindow {
-public:
-  explicit TRunningWindow(const std::string& Text)
-      : TWindow(TRect(0, 0, std::max(40, static_cast<int>(Text.size()) + 6), 7), "Run",
-                wnNoNumber) {
-    Palette = wpGrayWindow;
-    Options |= ofCentered;
-    Flags &= static_cast<std::uint8_t>(~(wfMove | wfGrow | wfClose | wfZoom));
-    SetState(sfModal, true);
-    Insert(std::make_unique<TStaticText>(TRect(3, 2, Size.x - 3, 3), Text));
-    Insert(std::make_unique<TStaticText>(TRect(3, 4, Size.x - 3, 5), "Esc stops the parser"));
-  }
-  void HandleEvent(TEvent& Event) override { ClearEvent(Event); }
-  void ChangeBounds(const TRect& Bounds) override {
-    TWindow::ChangeBounds(Owner ? CentredIn(Size, Owner->Size) : Bounds);
-  }
-};
-
 constexpr std::uint8_t SampleHistory = 3;
 
 // A hash (64-bit FNV-1a) of the grammar's text as its window holds it.
@@ -269,8 +250,11 @@ void TGrammarApp::RunCommand() {
     return;
   }
 
-  TWindow* Window = InsertWindow(std::make_unique<TRunningWindow>(Cp437FromUtf8OrBytes(
-      "Running " + Name + " on " + (TryFile.empty() ? NameOf(Sample) : TryShown) + " ...")));
+  TWindow* Window = InsertWindow(std::make_unique<TRunningWindow>(
+      "Run",
+      Cp437FromUtf8OrBytes("Running " + Name + " on " +
+                           (TryFile.empty() ? NameOf(Sample) : TryShown) + " ..."),
+      "Esc stops the parser"));
   Flush();
   TRunResult Run = RunParser(Program, Sample, [&] {
     TEvent Event;
