@@ -191,14 +191,13 @@ struct TGrammarAnalysis::TData {
     std::span<const int> Elements; // numbers of Elements
     int Choice = -1;
     const TRuleNode* Head = nullptr;
-    bool Nullable = false;
-    TSymbolSet First;
+    bool Nullable = false; // its first set is made where it is asked for: SequenceFirst
   };
   struct TChoice {
     std::span<const int> Sequences; // numbers of Sequences
     int Rule = -1;
     bool Nullable = false;
-    TSymbolSet First;
+    TSymbolSet First; // a group's; a rule body's is its rule's (ChoiceFirst)
   };
 
   const TGrammarDocument& Document;
@@ -268,6 +267,7 @@ struct TGrammarAnalysis::TData {
   std::vector<unsigned> SeenIn;           // CheckChoice's stamps, by symbol
   std::vector<const TRuleNode*> SeenHead; // and the alternative that had each first
   unsigned ChoiceStamp = 0;
+  TSymbolSet CheckFirst, CheckScratch; // the first set of the alternative CheckChoice reads
   // what can follow each group, by the number of its content's choice (reachable rules only);
   // made on the first question, from the rules' follow sets
   mutable std::vector<TSymbolSet> GroupFollow;
@@ -474,16 +474,38 @@ struct TGrammarAnalysis::TData {
         Scratch.clear();
         return Scratch;
       } else {
-        const TChoice& c =
-            Choices[static_cast<std::size_t>(RuleChoice[static_cast<std::size_t>(E.Rule)])];
-        Nullable = c.Nullable;
-        return c.First;
+        const auto c = static_cast<std::size_t>(RuleChoice[static_cast<std::size_t>(E.Rule)]);
+        Nullable = Choices[c].Nullable;
+        return ChoiceFirst(c);
       }
     case TKind::Group:
       Nullable = true;
       return Choices[static_cast<std::size_t>(E.Choice)].First;
     }
     return Scratch;
+  }
+
+  // The first set of a choice: a rule body's (the first choices, one per rule) is kept once, in
+  // its rule's facts.
+  const TSymbolSet& ChoiceFirst(std::size_t Choice) const {
+    return Choice < Rules.size() ? Rules[Choice].First : Choices[Choice].First;
+  }
+  TSymbolSet& ChoiceFirst(std::size_t Choice) {
+    return Choice < Rules.size() ? Rules[Choice].First : Choices[Choice].First;
+  }
+
+  // The first set of a sequence, from its element Index on, made in Out; true when all of it
+  // can be empty.
+  bool SequenceFirst(const TSequence& Seq, std::size_t Index, TSymbolSet& Out,
+                     TSymbolSet& Scratch) const {
+    Out.clear();
+    for (std::size_t i = Index; i < Seq.Elements.size(); ++i) {
+      bool nullable = false;
+      analysis::Unite(
+          Out, FirstOf(Elements[static_cast<std::size_t>(Seq.Elements[i])], nullable, Scratch));
+      if (!nullable) return false;
+    }
+    return true;
   }
 
   // A choice is computed again only when a choice it reads has grown: a work list of choices,
@@ -526,6 +548,7 @@ struct TGrammarAnalysis::TData {
       work.pop_back();
       queued[c] = false;
       TChoice& choice = Choices[c];
+      TSymbolSet& choiceFirst = ChoiceFirst(c);
       bool changed = false;
       for (int s : choice.Sequences) {
         TSequence& seq = Sequences[static_cast<std::size_t>(s)];
@@ -534,14 +557,13 @@ struct TGrammarAnalysis::TData {
           Step();
           bool n = false;
           const TSymbolSet& first = FirstOf(Elements[static_cast<std::size_t>(e)], n, scratch);
-          analysis::Unite(seq.First, first);
+          changed |= analysis::Unite(choiceFirst, first);
           if (!n) {
             nullable = false;
             break;
           }
         }
         seq.Nullable = seq.Nullable || nullable;
-        changed |= analysis::Unite(choice.First, seq.First);
         if (seq.Nullable && !choice.Nullable) choice.Nullable = changed = true;
       }
       if (!changed) continue;
@@ -555,7 +577,6 @@ struct TGrammarAnalysis::TData {
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       const TChoice& c = Choices[static_cast<std::size_t>(RuleChoice[r])];
       Rules[r].CanBeEmpty = c.Nullable;
-      Rules[r].First = c.First;
     }
   }
 
@@ -563,27 +584,43 @@ struct TGrammarAnalysis::TData {
   // can be left out) all name rules that do. Each use is counted down once, when the rule it
   // names is found to end, so the work is linear in the grammar's size whatever its order.
   void MarkEnding() {
-    std::vector<int> waiting(Sequences.size(), 0);     // uses not known to end, per sequence
-    std::vector<std::vector<int>> users(Rules.size()); // the body sequences using each rule
+    // uses not known to end, per body sequence (the others stay 0)
+    std::vector<int> waiting(Sequences.size(), 0);
+    // the body sequences using each rule, a run per rule (counted, then filled)
+    std::vector<int> start(Rules.size() + 1, 0), users, fill;
     std::vector<int> ended;
-    for (std::size_t r = 0; r < Rules.size(); ++r)
-      for (int s : Choices[static_cast<std::size_t>(RuleChoice[r])].Sequences) {
-        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
-          Step();
-          const TElement& el = Elements[static_cast<std::size_t>(e)];
-          if (el.Kind != TKind::RuleUse) continue;
-          ++waiting[static_cast<std::size_t>(s)]; // a use of no rule never ends
-          if (el.Rule >= 0) users[static_cast<std::size_t>(el.Rule)].push_back(s);
-        }
-        if (waiting[static_cast<std::size_t>(s)] == 0 && !Rules[r].Ends) {
-          Rules[r].Ends = true;
-          ended.push_back(static_cast<int>(r));
-        }
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        for (std::size_t r = 0; r < Rules.size(); ++r) start[r + 1] += start[r];
+        users.resize(static_cast<std::size_t>(start.back()));
+        fill.assign(start.begin(), start.end() - 1);
       }
+      for (std::size_t r = 0; r < Rules.size(); ++r)
+        for (int s : Choices[static_cast<std::size_t>(RuleChoice[r])].Sequences) {
+          for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
+            Step();
+            const TElement& el = Elements[static_cast<std::size_t>(e)];
+            if (el.Kind != TKind::RuleUse) continue;
+            if (pass == 0) ++waiting[static_cast<std::size_t>(s)]; // a use of no rule never ends
+            if (el.Rule < 0) continue;
+            const auto used = static_cast<std::size_t>(el.Rule);
+            if (pass == 0)
+              ++start[used + 1];
+            else
+              users[static_cast<std::size_t>(fill[used]++)] = s;
+          }
+          if (pass == 0 && waiting[static_cast<std::size_t>(s)] == 0 && !Rules[r].Ends) {
+            Rules[r].Ends = true;
+            ended.push_back(static_cast<int>(r));
+          }
+        }
+    }
+    fill = std::vector<int>();
     while (!ended.empty()) {
       const auto r = static_cast<std::size_t>(ended.back());
       ended.pop_back();
-      for (int s : users[r]) {
+      for (int i = start[r]; i < start[r + 1]; ++i) {
+        const int s = users[static_cast<std::size_t>(i)];
         Step();
         if (--waiting[static_cast<std::size_t>(s)] != 0) continue;
         const auto user = static_cast<std::size_t>(
@@ -595,25 +632,26 @@ struct TGrammarAnalysis::TData {
     }
   }
 
+  // The rules the start rule reaches: a walk of the choices of the rules reached, a group's
+  // content met through its group (each choice is read once, with the rule it belongs to).
   void MarkReachable() {
     if (Rules.empty()) return;
-    std::vector<std::vector<int>> uses(Rules.size());
-    for (const TChoice& c : Choices)
-      for (int s : c.Sequences)
-        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
-          const TElement& el = Elements[static_cast<std::size_t>(e)];
-          if (el.Kind == TKind::RuleUse && el.Rule >= 0)
-            uses[static_cast<std::size_t>(c.Rule)].push_back(el.Rule);
-        }
-    std::vector<int> pending{0};
+    std::vector<int> pending{RuleChoice[0]};
     Rules[0].Reachable = true;
     while (!pending.empty()) {
-      const int r = pending.back();
+      const auto c = static_cast<std::size_t>(pending.back());
       pending.pop_back();
-      for (int u : uses[static_cast<std::size_t>(r)])
-        if (!Rules[static_cast<std::size_t>(u)].Reachable) {
-          Rules[static_cast<std::size_t>(u)].Reachable = true;
-          pending.push_back(u);
+      for (int s : Choices[c].Sequences)
+        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
+          Step();
+          const TElement& el = Elements[static_cast<std::size_t>(e)];
+          if (el.Kind == TKind::Group) {
+            pending.push_back(el.Choice);
+          } else if (el.Kind == TKind::RuleUse && el.Rule >= 0 &&
+                     !Rules[static_cast<std::size_t>(el.Rule)].Reachable) {
+            Rules[static_cast<std::size_t>(el.Rule)].Reachable = true;
+            pending.push_back(RuleChoice[static_cast<std::size_t>(el.Rule)]);
+          }
         }
     }
   }
@@ -783,7 +821,8 @@ struct TGrammarAnalysis::TData {
       c.Node = seq.Head;
       c.CaseStatement = choice.Sequences.size() > 2;
       c.ChoiceHead = Sequences[static_cast<std::size_t>(choice.Sequences[0])].Head;
-      for (int symbol : seq.First) {
+      SequenceFirst(seq, 0, CheckFirst, CheckScratch);
+      for (int symbol : CheckFirst) {
         const auto sym = static_cast<std::size_t>(symbol);
         if (std::exchange(SeenIn[sym], ChoiceStamp) != ChoiceStamp) {
           SeenHead[sym] = seq.Head;

@@ -22,6 +22,7 @@ TGrammarAnalysis::TGrammarAnalysis(const TGrammarDocument& Document, const TRule
       RuleList == GenState().RuleList ? GenState().Tree.Size() : D->CountNodes(RuleList);
   D->CollectRules(RuleList);
   D->Flatten(nodes);
+  D->SymbolByMember = analysis::TNameTable<false>(); // only the numbering of symbols read it
   D->LayOutRuns();
   D->ComputeFirstSets();
   D->MarkEnding();
