@@ -179,14 +179,19 @@ struct TSteps {
 struct TGrammarAnalysis::TData {
   using TSteps = analysis::TSteps;
   enum class TKind : std::uint8_t { Terminal, RuleUse, Group };
+  // 16 bytes: the number an element refers to is one of three, as its kind tells, and only
+  // that one is ever read.
   struct TElement {
     const TRuleNode* Node = nullptr;
-    int Symbol = -1; // Terminal
-    int Rule = -1;   // RuleUse: -1 when no rule has the name
-    int Choice = -1; // Group: its content
+    union {
+      int Symbol = -1; // Terminal
+      int Rule;        // RuleUse: -1 when no rule has the name
+      int Choice;      // Group: its content
+    };
     TKind Kind = TKind::Terminal;
     bool Repeated = false;
   };
+  static_assert(sizeof(TElement) <= 16);
   struct TSequence {
     std::span<const int> Elements; // numbers of Elements
     int Choice = -1;
