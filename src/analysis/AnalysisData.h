@@ -98,9 +98,10 @@ private:
 };
 
 // Adds From to Into; true when Into grew. The union is merged in place, from the back.
-inline bool Unite(TSymbolSet& Into, const TSymbolSet& From) {
+inline bool Unite(TSymbolSet& Into, std::span<const int> From) {
   std::size_t fresh = 0;
-  for (auto a = Into.cbegin(), b = From.cbegin(); b != From.cend();) {
+  auto a = Into.cbegin();
+  for (auto b = From.begin(); b != From.end();) {
     if (a == Into.cend() || *b < *a) {
       ++fresh;
       ++b;
@@ -126,7 +127,7 @@ inline bool Unite(TSymbolSet& Into, const TSymbolSet& From) {
 }
 
 // Whether the two sets share a symbol.
-inline bool Meet(const TSymbolSet& A, const TSymbolSet& B) {
+inline bool Meet(std::span<const int> A, std::span<const int> B) {
   auto a = A.begin(), b = B.begin();
   while (a != A.end() && b != B.end()) {
     if (*a < *b)
@@ -139,7 +140,7 @@ inline bool Meet(const TSymbolSet& A, const TSymbolSet& B) {
   return false;
 }
 
-inline TSymbolSet Common(const TSymbolSet& A, const TSymbolSet& B) {
+inline TSymbolSet Common(std::span<const int> A, std::span<const int> B) {
   TSymbolSet out;
   std::set_intersection(A.begin(), A.end(), B.begin(), B.end(), std::back_inserter(out));
   return out;
@@ -194,16 +195,20 @@ struct TGrammarAnalysis::TData {
   static_assert(sizeof(TElement) <= 16);
   struct TSequence {
     std::span<const int> Elements; // numbers of Elements
-    int Choice = -1;
     const TRuleNode* Head = nullptr;
+    int Choice = -1;
     bool Nullable = false; // its first set is made where it is asked for: SequenceFirst
   };
   struct TChoice {
     std::span<const int> Sequences; // numbers of Sequences
     int Rule = -1;
     bool Nullable = false;
-    TSymbolSet First; // a group's; a rule body's is its rule's (ChoiceFirst)
+    // a group's first set, a run of FirstPool; a rule body's is its rule's (ChoiceFirst)
+    std::uint32_t FirstBegin = 0, FirstSize = 0;
   };
+  std::vector<int> FirstPool;
+  // while the first sets grow: the groups' sets, by choice number
+  std::vector<TSymbolSet>* Growing = nullptr;
 
   const TGrammarDocument& Document;
   std::vector<TRuleFacts> Rules;
@@ -467,7 +472,7 @@ struct TGrammarAnalysis::TData {
   }
 
   // What an element can begin with, and whether it can derive nothing.
-  const TSymbolSet& FirstOf(const TElement& E, bool& Nullable, TSymbolSet& Scratch) const {
+  std::span<const int> FirstOf(const TElement& E, bool& Nullable, TSymbolSet& Scratch) const {
     switch (E.Kind) {
     case TKind::Terminal:
       Nullable = false;
@@ -485,18 +490,18 @@ struct TGrammarAnalysis::TData {
       }
     case TKind::Group:
       Nullable = true;
-      return Choices[static_cast<std::size_t>(E.Choice)].First;
+      return ChoiceFirst(static_cast<std::size_t>(E.Choice));
     }
     return Scratch;
   }
 
   // The first set of a choice: a rule body's (the first choices, one per rule) is kept once, in
   // its rule's facts.
-  const TSymbolSet& ChoiceFirst(std::size_t Choice) const {
-    return Choice < Rules.size() ? Rules[Choice].First : Choices[Choice].First;
-  }
-  TSymbolSet& ChoiceFirst(std::size_t Choice) {
-    return Choice < Rules.size() ? Rules[Choice].First : Choices[Choice].First;
+  std::span<const int> ChoiceFirst(std::size_t Choice) const {
+    if (Choice < Rules.size()) return Rules[Choice].First;
+    if (Growing) return (*Growing)[Choice];
+    const TChoice& c = Choices[Choice];
+    return std::span<const int>(FirstPool).subspan(c.FirstBegin, c.FirstSize);
   }
 
   // The first set of a sequence, from its element Index on, made in Out; true when all of it
@@ -548,12 +553,14 @@ struct TGrammarAnalysis::TData {
     std::vector<bool> queued(Choices.size(), true);
     for (std::size_t c = 0; c < Choices.size(); ++c) work.push_back(static_cast<int>(c));
     TSymbolSet scratch;
+    std::vector<TSymbolSet> growing(Choices.size());
+    Growing = &growing;
     while (!work.empty()) {
       const auto c = static_cast<std::size_t>(work.back());
       work.pop_back();
       queued[c] = false;
       TChoice& choice = Choices[c];
-      TSymbolSet& choiceFirst = ChoiceFirst(c);
+      TSymbolSet& choiceFirst = c < Rules.size() ? Rules[c].First : growing[c];
       bool changed = false;
       for (int s : choice.Sequences) {
         TSequence& seq = Sequences[static_cast<std::size_t>(s)];
@@ -561,8 +568,8 @@ struct TGrammarAnalysis::TData {
         for (int e : seq.Elements) {
           Step();
           bool n = false;
-          const TSymbolSet& first = FirstOf(Elements[static_cast<std::size_t>(e)], n, scratch);
-          changed |= analysis::Unite(choiceFirst, first);
+          changed |= analysis::Unite(choiceFirst,
+                                     FirstOf(Elements[static_cast<std::size_t>(e)], n, scratch));
           if (!n) {
             nullable = false;
             break;
@@ -582,6 +589,17 @@ struct TGrammarAnalysis::TData {
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       const TChoice& c = Choices[static_cast<std::size_t>(RuleChoice[r])];
       Rules[r].CanBeEmpty = c.Nullable;
+    }
+    // the groups' sets, settled, laid out one after the other
+    Growing = nullptr;
+    std::size_t total = 0;
+    for (const TSymbolSet& set : growing) total += set.size();
+    FirstPool.reserve(total);
+    for (std::size_t c = Rules.size(); c < Choices.size(); ++c) {
+      Choices[c].FirstBegin = static_cast<std::uint32_t>(FirstPool.size());
+      Choices[c].FirstSize = static_cast<std::uint32_t>(growing[c].size());
+      FirstPool.insert(FirstPool.end(), growing[c].begin(), growing[c].end());
+      growing[c] = TSymbolSet();
     }
   }
 
@@ -701,19 +719,19 @@ struct TGrammarAnalysis::TData {
               analysis::Unite(Follow[static_cast<std::size_t>(e.Rule)], after))
             Grown.push_back(e.Rule);
           if (e.Kind == TKind::Group) {
-            const TChoice& content = Choices[static_cast<std::size_t>(e.Choice)];
             Visit(index, e.Choice, after);
             TSymbolSet inner = copied(after);
-            if (e.Repeated && index != Excluded) analysis::Unite(inner, content.First);
+            if (e.Repeated && index != Excluded)
+              analysis::Unite(inner, ChoiceFirst(static_cast<std::size_t>(e.Choice)));
             pending.push_back({e.Choice, std::move(inner)});
           }
           if (index == Excluded) continue;
           bool nullable = false;
-          const TSymbolSet& first = FirstOf(e, nullable, scratch);
+          const std::span<const int> first = FirstOf(e, nullable, scratch);
           if (nullable)
             analysis::Unite(after, first);
           else
-            after = first;
+            after.assign(first.begin(), first.end());
         }
       }
       spare.push_back(std::move(item.Follow));
@@ -767,7 +785,7 @@ struct TGrammarAnalysis::TData {
         CheckChoice(Choice);
         return;
       }
-      const TSymbolSet& first = Choices[static_cast<std::size_t>(Choice)].First;
+      const std::span<const int> first = ChoiceFirst(static_cast<std::size_t>(Choice));
       if (analysis::Meet(first, After))
         suspects.push_back({Element, analysis::Common(first, After)});
     });
@@ -784,7 +802,7 @@ struct TGrammarAnalysis::TData {
         shared.clear();
         WalkAll(without, suspect.Element, [&](int Element, int Choice, const TSymbolSet& After) {
           if (Element == suspect.Element)
-            shared = analysis::Common(Choices[static_cast<std::size_t>(Choice)].First, After);
+            shared = analysis::Common(ChoiceFirst(static_cast<std::size_t>(Choice)), After);
         });
       }
       if (shared.empty()) continue;
