@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Time and peak memory of bramol-gen on the grammars that stress the grammar analysis: groups
 # nested in each other, a chain of rules each defined before the rule that uses it, and the
-# synthetic grammars of 64 KB and 1 MB with and without the checks (median of RUNS runs).
+# synthetic grammars of 64 KB, 1 MB and 4 MB with and without the checks, and a 1 MB one with a
+# conflict in every rule (median of RUNS runs).
 # Usage: bench/generator/measure-analysis.sh BUILD_DIR [RUNS] [BRAMOL_GEN] [DEPTHS]
 # (DEPTHS: the nesting depths to measure, "10000 40000 100000" unless given; each run of
 # bramol-gen is cut at 600 seconds)
@@ -56,9 +57,14 @@ for depth in $depths; do
 done
 chain 16000 > "$work/CHAIN.GRM"
 printf '%-28s %10s %12s\n' "rule chain 16000" $(measure "$work/CHAIN.GRM")
-for size in 65536 1048576; do
+for size in 65536 1048576 4194304; do
   "$build/bench/generator/bramol-synth" "$size" "$work/SYNTH.GRM"
   printf '%-28s %10s %12s\n' "synthetic $((size / 1024)) KB" $(measure "$work/SYNTH.GRM")
   printf '%-28s %10s %12s\n' "synthetic $((size / 1024)) KB --no-warnings" \
     $(measure "$work/SYNTH.GRM" --no-warnings)
 done
+# a conflict in every rule: its last alternative begins like the one before it (KaC '(' ... |
+# KaC [ ... ), so that every warning has an example and the shortest sentences are laid out
+"$build/bench/generator/bramol-synth" 1048576 "$work/SYNTH.GRM"
+sed -E "s/\| '<=' \[ ',' (K[a-z]+)D/| \1C [ ',' \1D/" "$work/SYNTH.GRM" > "$work/CONFLICTS.GRM"
+printf '%-28s %10s %12s\n' "conflicts 1024 KB" $(measure "$work/CONFLICTS.GRM")

@@ -98,9 +98,10 @@ private:
 };
 
 // Adds From to Into; true when Into grew. The union is merged in place, from the back.
-inline bool Unite(TSymbolSet& Into, const TSymbolSet& From) {
+inline bool Unite(TSymbolSet& Into, std::span<const int> From) {
   std::size_t fresh = 0;
-  for (auto a = Into.cbegin(), b = From.cbegin(); b != From.cend();) {
+  auto a = Into.cbegin();
+  for (auto b = From.begin(); b != From.end();) {
     if (a == Into.cend() || *b < *a) {
       ++fresh;
       ++b;
@@ -126,7 +127,7 @@ inline bool Unite(TSymbolSet& Into, const TSymbolSet& From) {
 }
 
 // Whether the two sets share a symbol.
-inline bool Meet(const TSymbolSet& A, const TSymbolSet& B) {
+inline bool Meet(std::span<const int> A, std::span<const int> B) {
   auto a = A.begin(), b = B.begin();
   while (a != A.end() && b != B.end()) {
     if (*a < *b)
@@ -139,7 +140,7 @@ inline bool Meet(const TSymbolSet& A, const TSymbolSet& B) {
   return false;
 }
 
-inline TSymbolSet Common(const TSymbolSet& A, const TSymbolSet& B) {
+inline TSymbolSet Common(std::span<const int> A, std::span<const int> B) {
   TSymbolSet out;
   std::set_intersection(A.begin(), A.end(), B.begin(), B.end(), std::back_inserter(out));
   return out;
@@ -179,27 +180,35 @@ struct TSteps {
 struct TGrammarAnalysis::TData {
   using TSteps = analysis::TSteps;
   enum class TKind : std::uint8_t { Terminal, RuleUse, Group };
+  // 16 bytes: the number an element refers to is one of three, as its kind tells, and only
+  // that one is ever read.
   struct TElement {
     const TRuleNode* Node = nullptr;
-    int Symbol = -1; // Terminal
-    int Rule = -1;   // RuleUse: -1 when no rule has the name
-    int Choice = -1; // Group: its content
+    union {
+      int Symbol = -1; // Terminal
+      int Rule;        // RuleUse: -1 when no rule has the name
+      int Choice;      // Group: its content
+    };
     TKind Kind = TKind::Terminal;
     bool Repeated = false;
   };
+  static_assert(sizeof(TElement) <= 16);
   struct TSequence {
     std::span<const int> Elements; // numbers of Elements
-    int Choice = -1;
     const TRuleNode* Head = nullptr;
-    bool Nullable = false;
-    TSymbolSet First;
+    int Choice = -1;
+    bool Nullable = false; // its first set is made where it is asked for: SequenceFirst
   };
   struct TChoice {
     std::span<const int> Sequences; // numbers of Sequences
     int Rule = -1;
     bool Nullable = false;
-    TSymbolSet First;
+    // a group's first set, a run of FirstPool; a rule body's is its rule's (ChoiceFirst)
+    std::uint32_t FirstBegin = 0, FirstSize = 0;
   };
+  std::vector<int> FirstPool;
+  // while the first sets grow: the groups' sets, by choice number
+  std::vector<TSymbolSet>* Growing = nullptr;
 
   const TGrammarDocument& Document;
   std::vector<TRuleFacts> Rules;
@@ -268,6 +277,7 @@ struct TGrammarAnalysis::TData {
   std::vector<unsigned> SeenIn;           // CheckChoice's stamps, by symbol
   std::vector<const TRuleNode*> SeenHead; // and the alternative that had each first
   unsigned ChoiceStamp = 0;
+  TSymbolSet CheckFirst, CheckScratch; // the first set of the alternative CheckChoice reads
   // what can follow each group, by the number of its content's choice (reachable rules only);
   // made on the first question, from the rules' follow sets
   mutable std::vector<TSymbolSet> GroupFollow;
@@ -462,7 +472,7 @@ struct TGrammarAnalysis::TData {
   }
 
   // What an element can begin with, and whether it can derive nothing.
-  const TSymbolSet& FirstOf(const TElement& E, bool& Nullable, TSymbolSet& Scratch) const {
+  std::span<const int> FirstOf(const TElement& E, bool& Nullable, TSymbolSet& Scratch) const {
     switch (E.Kind) {
     case TKind::Terminal:
       Nullable = false;
@@ -474,16 +484,38 @@ struct TGrammarAnalysis::TData {
         Scratch.clear();
         return Scratch;
       } else {
-        const TChoice& c =
-            Choices[static_cast<std::size_t>(RuleChoice[static_cast<std::size_t>(E.Rule)])];
-        Nullable = c.Nullable;
-        return c.First;
+        const auto c = static_cast<std::size_t>(RuleChoice[static_cast<std::size_t>(E.Rule)]);
+        Nullable = Choices[c].Nullable;
+        return ChoiceFirst(c);
       }
     case TKind::Group:
       Nullable = true;
-      return Choices[static_cast<std::size_t>(E.Choice)].First;
+      return ChoiceFirst(static_cast<std::size_t>(E.Choice));
     }
     return Scratch;
+  }
+
+  // The first set of a choice: a rule body's (the first choices, one per rule) is kept once, in
+  // its rule's facts.
+  std::span<const int> ChoiceFirst(std::size_t Choice) const {
+    if (Choice < Rules.size()) return Rules[Choice].First;
+    if (Growing) return (*Growing)[Choice];
+    const TChoice& c = Choices[Choice];
+    return std::span<const int>(FirstPool).subspan(c.FirstBegin, c.FirstSize);
+  }
+
+  // The first set of a sequence, from its element Index on, made in Out; true when all of it
+  // can be empty.
+  bool SequenceFirst(const TSequence& Seq, std::size_t Index, TSymbolSet& Out,
+                     TSymbolSet& Scratch) const {
+    Out.clear();
+    for (std::size_t i = Index; i < Seq.Elements.size(); ++i) {
+      bool nullable = false;
+      analysis::Unite(
+          Out, FirstOf(Elements[static_cast<std::size_t>(Seq.Elements[i])], nullable, Scratch));
+      if (!nullable) return false;
+    }
+    return true;
   }
 
   // A choice is computed again only when a choice it reads has grown: a work list of choices,
@@ -521,11 +553,14 @@ struct TGrammarAnalysis::TData {
     std::vector<bool> queued(Choices.size(), true);
     for (std::size_t c = 0; c < Choices.size(); ++c) work.push_back(static_cast<int>(c));
     TSymbolSet scratch;
+    std::vector<TSymbolSet> growing(Choices.size());
+    Growing = &growing;
     while (!work.empty()) {
       const auto c = static_cast<std::size_t>(work.back());
       work.pop_back();
       queued[c] = false;
       TChoice& choice = Choices[c];
+      TSymbolSet& choiceFirst = c < Rules.size() ? Rules[c].First : growing[c];
       bool changed = false;
       for (int s : choice.Sequences) {
         TSequence& seq = Sequences[static_cast<std::size_t>(s)];
@@ -533,15 +568,14 @@ struct TGrammarAnalysis::TData {
         for (int e : seq.Elements) {
           Step();
           bool n = false;
-          const TSymbolSet& first = FirstOf(Elements[static_cast<std::size_t>(e)], n, scratch);
-          analysis::Unite(seq.First, first);
+          changed |= analysis::Unite(choiceFirst,
+                                     FirstOf(Elements[static_cast<std::size_t>(e)], n, scratch));
           if (!n) {
             nullable = false;
             break;
           }
         }
         seq.Nullable = seq.Nullable || nullable;
-        changed |= analysis::Unite(choice.First, seq.First);
         if (seq.Nullable && !choice.Nullable) choice.Nullable = changed = true;
       }
       if (!changed) continue;
@@ -555,7 +589,17 @@ struct TGrammarAnalysis::TData {
     for (std::size_t r = 0; r < Rules.size(); ++r) {
       const TChoice& c = Choices[static_cast<std::size_t>(RuleChoice[r])];
       Rules[r].CanBeEmpty = c.Nullable;
-      Rules[r].First = c.First;
+    }
+    // the groups' sets, settled, laid out one after the other
+    Growing = nullptr;
+    std::size_t total = 0;
+    for (const TSymbolSet& set : growing) total += set.size();
+    FirstPool.reserve(total);
+    for (std::size_t c = Rules.size(); c < Choices.size(); ++c) {
+      Choices[c].FirstBegin = static_cast<std::uint32_t>(FirstPool.size());
+      Choices[c].FirstSize = static_cast<std::uint32_t>(growing[c].size());
+      FirstPool.insert(FirstPool.end(), growing[c].begin(), growing[c].end());
+      growing[c] = TSymbolSet();
     }
   }
 
@@ -563,27 +607,43 @@ struct TGrammarAnalysis::TData {
   // can be left out) all name rules that do. Each use is counted down once, when the rule it
   // names is found to end, so the work is linear in the grammar's size whatever its order.
   void MarkEnding() {
-    std::vector<int> waiting(Sequences.size(), 0);     // uses not known to end, per sequence
-    std::vector<std::vector<int>> users(Rules.size()); // the body sequences using each rule
+    // uses not known to end, per body sequence (the others stay 0)
+    std::vector<int> waiting(Sequences.size(), 0);
+    // the body sequences using each rule, a run per rule (counted, then filled)
+    std::vector<int> start(Rules.size() + 1, 0), users, fill;
     std::vector<int> ended;
-    for (std::size_t r = 0; r < Rules.size(); ++r)
-      for (int s : Choices[static_cast<std::size_t>(RuleChoice[r])].Sequences) {
-        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
-          Step();
-          const TElement& el = Elements[static_cast<std::size_t>(e)];
-          if (el.Kind != TKind::RuleUse) continue;
-          ++waiting[static_cast<std::size_t>(s)]; // a use of no rule never ends
-          if (el.Rule >= 0) users[static_cast<std::size_t>(el.Rule)].push_back(s);
-        }
-        if (waiting[static_cast<std::size_t>(s)] == 0 && !Rules[r].Ends) {
-          Rules[r].Ends = true;
-          ended.push_back(static_cast<int>(r));
-        }
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        for (std::size_t r = 0; r < Rules.size(); ++r) start[r + 1] += start[r];
+        users.resize(static_cast<std::size_t>(start.back()));
+        fill.assign(start.begin(), start.end() - 1);
       }
+      for (std::size_t r = 0; r < Rules.size(); ++r)
+        for (int s : Choices[static_cast<std::size_t>(RuleChoice[r])].Sequences) {
+          for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
+            Step();
+            const TElement& el = Elements[static_cast<std::size_t>(e)];
+            if (el.Kind != TKind::RuleUse) continue;
+            if (pass == 0) ++waiting[static_cast<std::size_t>(s)]; // a use of no rule never ends
+            if (el.Rule < 0) continue;
+            const auto used = static_cast<std::size_t>(el.Rule);
+            if (pass == 0)
+              ++start[used + 1];
+            else
+              users[static_cast<std::size_t>(fill[used]++)] = s;
+          }
+          if (pass == 0 && waiting[static_cast<std::size_t>(s)] == 0 && !Rules[r].Ends) {
+            Rules[r].Ends = true;
+            ended.push_back(static_cast<int>(r));
+          }
+        }
+    }
+    fill = std::vector<int>();
     while (!ended.empty()) {
       const auto r = static_cast<std::size_t>(ended.back());
       ended.pop_back();
-      for (int s : users[r]) {
+      for (int i = start[r]; i < start[r + 1]; ++i) {
+        const int s = users[static_cast<std::size_t>(i)];
         Step();
         if (--waiting[static_cast<std::size_t>(s)] != 0) continue;
         const auto user = static_cast<std::size_t>(
@@ -595,25 +655,26 @@ struct TGrammarAnalysis::TData {
     }
   }
 
+  // The rules the start rule reaches: a walk of the choices of the rules reached, a group's
+  // content met through its group (each choice is read once, with the rule it belongs to).
   void MarkReachable() {
     if (Rules.empty()) return;
-    std::vector<std::vector<int>> uses(Rules.size());
-    for (const TChoice& c : Choices)
-      for (int s : c.Sequences)
-        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
-          const TElement& el = Elements[static_cast<std::size_t>(e)];
-          if (el.Kind == TKind::RuleUse && el.Rule >= 0)
-            uses[static_cast<std::size_t>(c.Rule)].push_back(el.Rule);
-        }
-    std::vector<int> pending{0};
+    std::vector<int> pending{RuleChoice[0]};
     Rules[0].Reachable = true;
     while (!pending.empty()) {
-      const int r = pending.back();
+      const auto c = static_cast<std::size_t>(pending.back());
       pending.pop_back();
-      for (int u : uses[static_cast<std::size_t>(r)])
-        if (!Rules[static_cast<std::size_t>(u)].Reachable) {
-          Rules[static_cast<std::size_t>(u)].Reachable = true;
-          pending.push_back(u);
+      for (int s : Choices[c].Sequences)
+        for (int e : Sequences[static_cast<std::size_t>(s)].Elements) {
+          Step();
+          const TElement& el = Elements[static_cast<std::size_t>(e)];
+          if (el.Kind == TKind::Group) {
+            pending.push_back(el.Choice);
+          } else if (el.Kind == TKind::RuleUse && el.Rule >= 0 &&
+                     !Rules[static_cast<std::size_t>(el.Rule)].Reachable) {
+            Rules[static_cast<std::size_t>(el.Rule)].Reachable = true;
+            pending.push_back(RuleChoice[static_cast<std::size_t>(el.Rule)]);
+          }
         }
     }
   }
@@ -658,19 +719,19 @@ struct TGrammarAnalysis::TData {
               analysis::Unite(Follow[static_cast<std::size_t>(e.Rule)], after))
             Grown.push_back(e.Rule);
           if (e.Kind == TKind::Group) {
-            const TChoice& content = Choices[static_cast<std::size_t>(e.Choice)];
             Visit(index, e.Choice, after);
             TSymbolSet inner = copied(after);
-            if (e.Repeated && index != Excluded) analysis::Unite(inner, content.First);
+            if (e.Repeated && index != Excluded)
+              analysis::Unite(inner, ChoiceFirst(static_cast<std::size_t>(e.Choice)));
             pending.push_back({e.Choice, std::move(inner)});
           }
           if (index == Excluded) continue;
           bool nullable = false;
-          const TSymbolSet& first = FirstOf(e, nullable, scratch);
+          const std::span<const int> first = FirstOf(e, nullable, scratch);
           if (nullable)
             analysis::Unite(after, first);
           else
-            after = first;
+            after.assign(first.begin(), first.end());
         }
       }
       spare.push_back(std::move(item.Follow));
@@ -724,7 +785,7 @@ struct TGrammarAnalysis::TData {
         CheckChoice(Choice);
         return;
       }
-      const TSymbolSet& first = Choices[static_cast<std::size_t>(Choice)].First;
+      const std::span<const int> first = ChoiceFirst(static_cast<std::size_t>(Choice));
       if (analysis::Meet(first, After))
         suspects.push_back({Element, analysis::Common(first, After)});
     });
@@ -741,7 +802,7 @@ struct TGrammarAnalysis::TData {
         shared.clear();
         WalkAll(without, suspect.Element, [&](int Element, int Choice, const TSymbolSet& After) {
           if (Element == suspect.Element)
-            shared = analysis::Common(Choices[static_cast<std::size_t>(Choice)].First, After);
+            shared = analysis::Common(ChoiceFirst(static_cast<std::size_t>(Choice)), After);
         });
       }
       if (shared.empty()) continue;
@@ -783,7 +844,8 @@ struct TGrammarAnalysis::TData {
       c.Node = seq.Head;
       c.CaseStatement = choice.Sequences.size() > 2;
       c.ChoiceHead = Sequences[static_cast<std::size_t>(choice.Sequences[0])].Head;
-      for (int symbol : seq.First) {
+      SequenceFirst(seq, 0, CheckFirst, CheckScratch);
+      for (int symbol : CheckFirst) {
         const auto sym = static_cast<std::size_t>(symbol);
         if (std::exchange(SeenIn[sym], ChoiceStamp) != ChoiceStamp) {
           SeenHead[sym] = seq.Head;

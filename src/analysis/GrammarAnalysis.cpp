@@ -22,6 +22,7 @@ TGrammarAnalysis::TGrammarAnalysis(const TGrammarDocument& Document, const TRule
       RuleList == GenState().RuleList ? GenState().Tree.Size() : D->CountNodes(RuleList);
   D->CollectRules(RuleList);
   D->Flatten(nodes);
+  D->SymbolByMember = analysis::TNameTable<false>(); // only the numbering of symbols read it
   D->LayOutRuns();
   D->ComputeFirstSets();
   D->MarkEnding();
@@ -70,7 +71,8 @@ TSymbolSet TGrammarAnalysis::LoopSet(const TRuleNode* Opener) const {
   const TData::TElement& e = D->Elements[static_cast<std::size_t>(
       seq.Elements[static_cast<std::size_t>(it->second.Index)])];
   if (e.Node != Opener || e.Kind != TData::TKind::Group) return {};
-  return D->Choices[static_cast<std::size_t>(e.Choice)].First;
+  const std::span<const int> first = D->ChoiceFirst(static_cast<std::size_t>(e.Choice));
+  return TSymbolSet(first.begin(), first.end());
 }
 
 TSymbolSet TGrammarAnalysis::GroupFollow(const TRuleNode* Opener) const {

@@ -101,25 +101,50 @@ bool TShortest::Emit(const std::vector<int>& Path, std::size_t Budget,
   return true;
 }
 
+// Every node Index meets is among Nodes: they are all the nodes of the rule list.
 int TShortest::PointOf(const TRuleNode* Node) {
-  const auto [at, added] = PointByNode.try_emplace(Node, static_cast<int>(Points.size()));
-  if (added) {
+  const auto at = std::lower_bound(Nodes.begin(), Nodes.end(), Node, std::less<>());
+  int& point = PointAt[static_cast<std::size_t>(at - Nodes.begin())];
+  if (point < 0) {
+    point = static_cast<int>(Points.size());
     Points.emplace_back();
     Points.back().Node = Node;
-    Heads.emplace_back();
   }
-  return at->second;
+  return point;
+}
+
+int TShortest::FindPoint(const TRuleNode* Node) const {
+  const auto at = std::lower_bound(Nodes.begin(), Nodes.end(), Node, std::less<>());
+  if (at == Nodes.end() || *at != Node) return -1;
+  return PointAt[static_cast<std::size_t>(at - Nodes.begin())];
 }
 
 // Every alternative is one chain of Next links running through the first alternatives of its
 // groups; a closer ends the innermost open group. The other alternatives of a group or a body
 // hang from the head of its first one and are walked as chains of their own.
 void TShortest::Index(const TRuleNode* RuleList) {
+  std::vector<const TRuleNode*> pending;
+  for (const TRuleNode* node = RuleList;;) {
+    for (; node; node = node->Next) {
+      Nodes.push_back(node);
+      if (node->Alt) pending.push_back(node->Alt);
+    }
+    if (pending.empty()) break;
+    node = pending.back();
+    pending.pop_back();
+  }
+  pending = std::vector<const TRuleNode*>();
+  std::sort(Nodes.begin(), Nodes.end(), std::less<>());
+  Nodes.erase(std::unique(Nodes.begin(), Nodes.end()), Nodes.end());
+  PointAt.assign(Nodes.size(), -1);
+  // the heads met, each with its place, laid out as runs once all are known
+  std::vector<std::pair<int, int>> heads;
   for (const TRuleNode* r = RuleList; r; r = r->Alt)
     if (r->IsRule &&
         RuleByName.try_emplace(r->Name.view(), static_cast<int>(RuleNodes.size())).second)
       RuleNodes.push_back(r);
   const std::size_t rules = RuleNodes.size();
+  Points.reserve(Nodes.size() + rules); // a place per node at most, and the rules' ends
   for (std::size_t r = 0; r < rules; ++r) {
     const int start = PointOf(RuleNodes[r]);
     Points[static_cast<std::size_t>(start)].Kind = TKind::Rule;
@@ -128,7 +153,6 @@ void TShortest::Index(const TRuleNode* RuleList) {
   }
   for (std::size_t r = 0; r < rules; ++r) {
     Points.emplace_back();
-    Heads.emplace_back();
     Points.back().Kind = TKind::End;
     Points.back().Rule = static_cast<int>(r);
     RuleEnd.push_back(static_cast<int>(Points.size()) - 1);
@@ -143,8 +167,7 @@ void TShortest::Index(const TRuleNode* RuleList) {
   for (std::size_t r = 0; r < rules; ++r)
     for (const TRuleNode* h = RuleNodes[r]->Next; h; h = h->Alt) {
       tasks.push_back({h, RuleEnd[r], static_cast<int>(r)});
-      const int head = PointOf(h); // before Heads is looked into: it may grow
-      Heads[static_cast<std::size_t>(RuleStart[r])].push_back(head);
+      heads.emplace_back(RuleStart[r], PointOf(h));
     }
   std::vector<int> open;
   while (!tasks.empty()) {
@@ -161,7 +184,7 @@ void TShortest::Index(const TRuleNode* RuleList) {
       if (n->IsMeta && (c == '[' || c == '{')) {
         point.Kind = TKind::Open;
         point.Repeated = c == '{';
-        if (n->Next) Heads[static_cast<std::size_t>(p)].push_back(after);
+        if (n->Next) heads.emplace_back(p, after);
         open.push_back(p);
       } else if (n->IsMeta) {
         point.Kind = TKind::Close;
@@ -174,8 +197,7 @@ void TShortest::Index(const TRuleNode* RuleList) {
         Points[static_cast<std::size_t>(p)].Repeated = o.Repeated;
         const TRuleNode* first = o.Node->Next;
         for (const TRuleNode* h = first ? first->Alt : nullptr; h; h = h->Alt) {
-          const int head = PointOf(h);
-          Heads[static_cast<std::size_t>(opener)].push_back(head);
+          heads.emplace_back(opener, PointOf(h));
           tasks.push_back({h, p, task.Rule});
         }
       } else if (n->IsTerminal) {
@@ -192,6 +214,12 @@ void TShortest::Index(const TRuleNode* RuleList) {
       }
     }
   }
+  HeadStart.assign(Points.size() + 1, 0);
+  for (const auto& [point, head] : heads) ++HeadStart[static_cast<std::size_t>(point) + 1];
+  for (std::size_t p = 0; p < Points.size(); ++p) HeadStart[p + 1] += HeadStart[p];
+  HeadList.resize(heads.size());
+  std::vector<std::size_t> fill(HeadStart.begin(), HeadStart.end() - 1);
+  for (const auto& [point, head] : heads) HeadList[fill[static_cast<std::size_t>(point)]++] = head;
 }
 
 std::uint64_t TShortest::Cost(const TPoint& P) const {
@@ -209,7 +237,7 @@ template <class Fn> void TShortest::Steps(int Point, Fn&& Visit) const {
   const TPoint& p = Points[static_cast<std::size_t>(Point)];
   switch (p.Kind) {
   case TKind::Rule:
-    for (int h : Heads[static_cast<std::size_t>(Point)]) Visit(h, 0, false);
+    for (int h : HeadsOf(Point)) Visit(h, 0, false);
     break;
   case TKind::Terminal:
     Visit(p.After, 1, false);
@@ -220,7 +248,7 @@ template <class Fn> void TShortest::Steps(int Point, Fn&& Visit) const {
     Visit(p.Other, 0, true);
     break;
   case TKind::Open:
-    for (int h : Heads[static_cast<std::size_t>(Point)]) Visit(h, 0, false);
+    for (int h : HeadsOf(Point)) Visit(h, 0, false);
     if (p.Other >= 0) Visit(p.Other, 0, false);
     break;
   case TKind::Close:
@@ -241,7 +269,7 @@ void TShortest::SettleLengths() {
   Chosen.assign(rules, -1);
   std::vector<std::vector<int>> waitingFor(rules);
   for (std::size_t r = 0; r < rules; ++r)
-    for (int head : Heads[static_cast<std::size_t>(RuleStart[r])]) {
+    for (int head : HeadsOf(RuleStart[r])) {
       TAlternative alt;
       alt.Rule = static_cast<int>(r);
       alt.Head = head;
@@ -411,12 +439,12 @@ bool TShortest::Search(int Target, int Past, const std::vector<char>* Next, std:
 
 bool TShortest::Prefix(const TRuleNode* Node, std::size_t MaxWork,
                        std::vector<const TRuleNode*>& Out) const {
-  const auto at = PointByNode.find(Node);
-  if (at == PointByNode.end()) return false;
+  const int at = FindPoint(Node);
+  if (at < 0) return false;
   SearchAll();
-  if (PlainDist.empty() || PlainDist[static_cast<std::size_t>(at->second)] > MaxWork) return false;
+  if (PlainDist.empty() || PlainDist[static_cast<std::size_t>(at)] > MaxWork) return false;
   std::vector<int> path;
-  for (int p = at->second; p >= 0; p = PlainFrom[static_cast<std::size_t>(p)]) {
+  for (int p = at; p >= 0; p = PlainFrom[static_cast<std::size_t>(p)]) {
     if (path.size() > MaxWork) return false;
     path.push_back(p);
   }
@@ -427,9 +455,9 @@ bool TShortest::Prefix(const TRuleNode* Node, std::size_t MaxWork,
 bool TShortest::PrefixPastGroup(const TRuleNode* Opener, std::string_view Symbol,
                                 const TSymbolTest& IsSymbol, std::size_t MaxWork,
                                 std::vector<const TRuleNode*>& Out) const {
-  const auto at = PointByNode.find(Opener);
-  if (at == PointByNode.end()) return false;
-  const TPoint& open = Points[static_cast<std::size_t>(at->second)];
+  const int at = FindPoint(Opener);
+  if (at < 0) return false;
+  const TPoint& open = Points[static_cast<std::size_t>(at)];
   if (open.Kind != TKind::Open || open.Other < 0) return false;
   Prepare();
   // the places from which the symbol can come next in their rule: back from its terminals
@@ -463,7 +491,7 @@ bool TShortest::PrefixPastGroup(const TRuleNode* Opener, std::string_view Symbol
   if (past < 0) return false;
   // where it comes next in the group's own rule, the shortest way to the group will do
   if (next[static_cast<std::size_t>(past)]) return Prefix(Opener, MaxWork, Out);
-  return Search(at->second, past, &next, MaxWork - std::min(work, MaxWork), Out);
+  return Search(at, past, &next, MaxWork - std::min(work, MaxWork), Out);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,6 +84,11 @@ private:
   };
 
   int PointOf(const TRuleNode* Node);
+  int FindPoint(const TRuleNode* Node) const; // -1 for a node of no place
+  std::span<const int> HeadsOf(int Point) const {
+    const auto p = static_cast<std::size_t>(Point);
+    return std::span<const int>(HeadList).subspan(HeadStart[p], HeadStart[p + 1] - HeadStart[p]);
+  }
   void Index(const TRuleNode* RuleList);
   void SettleLengths();
   std::uint64_t Cost(const TPoint& P) const; // tokens of stepping over an element
@@ -98,11 +104,15 @@ private:
 
   std::vector<const TRuleNode*> RuleNodes;
   std::unordered_map<std::string_view, int> RuleByName;
-  std::unordered_map<const TRuleNode*, int> PointByNode;
+  // the places of the nodes: the nodes of the tree sorted by address, and the place of each
+  std::vector<const TRuleNode*> Nodes;
+  std::vector<int> PointAt;
   std::vector<TPoint> Points;
-  std::vector<int> RuleStart;             // the place of each rule's node
-  std::vector<int> RuleEnd;               // the place after each rule's body
-  std::vector<std::vector<int>> Heads;    // Rule and Open places: their alternatives' first places
+  std::vector<int> RuleStart; // the place of each rule's node
+  std::vector<int> RuleEnd;   // the place after each rule's body
+  // Rule and Open places: their alternatives' first places, a run per place in one array
+  std::vector<std::size_t> HeadStart;
+  std::vector<int> HeadList;
   std::vector<TAlternative> Alternatives; // of the rule bodies, the groups left out
   std::vector<std::uint64_t> Lengths;     // of each rule
   std::vector<int> Chosen;                // each rule's shortest alternative, -1 for none

@@ -27,6 +27,7 @@ std::vector<TGrammarWarning> TChecker::Run() {
   CheckSymbolNames();
   CheckProcedureNames();
   CheckProgramName();
+  ForgetMembers();
   CheckNesting();
   CheckLeftRecursion();
   // the shortest sentences tell which rules never end and why; they are laid out only when

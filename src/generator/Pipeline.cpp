@@ -32,25 +32,13 @@ bool IsGrammarExtension(const std::string& Ext) {
 // The program name as the output file holds it: the file name's own UTF-8 in a UTF-8 file; in
 // a code page 437 file its code page 437 form, or its bytes as they are when it has none.
 std::string ProgramNameBytes(const std::string& Name, bool Utf8) {
-  std::string cp437;
-  if (!Utf8 && platform::Utf8ToCp437(Name, cp437)) return cp437;
-  return Name;
+  return Utf8 ? Name : platform::Cp437FromUtf8OrBytes(Name);
 }
 
 // A message of the file system, which names files in UTF-8, as the code page 437 text that
 // GenErrorText holds: a character with no code page 437 form becomes '?'.
 std::string FileMessage(const std::string& Utf8) {
-  std::string text;
-  if (platform::Utf8ToCp437(Utf8, text)) return text;
-  text.clear();
-  for (std::size_t i = 0; i < Utf8.size();) {
-    std::size_t end = i + 1;
-    while (end < Utf8.size() && (static_cast<unsigned char>(Utf8[end]) & 0xC0) == 0x80) ++end;
-    std::string one;
-    text += platform::Utf8ToCp437(std::string_view(Utf8).substr(i, end - i), one) ? one : "?";
-    i = end;
-  }
-  return text;
+  return platform::Cp437FromUtf8OrQuestion(Utf8);
 }
 
 bool IsLowerCase(const std::string& Text) {

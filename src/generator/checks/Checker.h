@@ -129,6 +129,14 @@ private:
   }
   void CheckProcedureNames();
   void CheckProgramName();
+  // The members and the terminals the checks of names made, freed once those checks are done.
+  void ForgetMembers() {
+    MembersKnown = false;
+    MemberNames = std::vector<TName>();
+    TerminalFirst = std::vector<TSourcePos>();
+    ExtraByName = TNameTable<false>();
+    Extra = std::vector<TTerminal>();
+  }
 
   // Recursion.cpp: left recursion
   std::vector<int> LeadingRules(std::size_t Rule) const;

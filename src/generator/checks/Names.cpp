@@ -222,24 +222,29 @@ const std::vector<TChecker::TName>& TChecker::Members() {
           ExtraByName.Find(n.Name.view()) < 0)
         TerminalNamed(n.Name.view(), n.SourcePos);
     });
-  std::vector<std::pair<std::string_view, TSourcePos>> order;
-  const auto keyWord = [&](std::string_view Name, TSourcePos First) {
-    Step();
-    const unsigned char c = Name.empty() ? 0 : static_cast<unsigned char>(Name[0]);
-    if (c >= 'A' && c <= 'Z') order.emplace_back(Name, First);
+  // the key words by their numbers: the analysis's terminals, then the others (Extra)
+  const std::size_t known = D.Terminals.size();
+  const auto name = [&](std::uint32_t K) {
+    return K < known ? D.Terminals[K].Name : Extra[K - known].Name;
   };
-  for (std::size_t t = 0; t < D.Terminals.size(); ++t)
-    keyWord(D.Terminals[t].Name, TerminalFirst[t]);
-  for (const TTerminal& terminal : Extra) keyWord(terminal.Name, terminal.First);
-  // the order of CompareKeyWords: byte by byte, unsigned, a prefix first
-  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+  std::vector<std::uint32_t> order;
+  for (std::size_t k = 0; k < known + Extra.size(); ++k) {
     Step();
-    return a.first < b.first;
+    const std::string_view n = name(static_cast<std::uint32_t>(k));
+    const unsigned char c = n.empty() ? 0 : static_cast<unsigned char>(n[0]);
+    if (c >= 'A' && c <= 'Z') order.push_back(static_cast<std::uint32_t>(k));
+  }
+  // the order of CompareKeyWords: byte by byte, unsigned, a prefix first (the names differ)
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    Step();
+    return name(a) < name(b);
   });
   members.reserve(members.size() + order.size());
-  for (const auto& [k, first] : order) {
+  for (const std::uint32_t k : order) {
     Step();
-    members.push_back({"Symb" + Capitalized(k), TNameKind::KeyWord, k, first});
+    const std::string_view n = name(k);
+    members.push_back({"Symb" + Capitalized(n), TNameKind::KeyWord, n,
+                       k < known ? TerminalFirst[k] : Extra[k - known].First});
   }
   return members;
 }

@@ -3,6 +3,7 @@
 #include "Checker.h"
 
 #include <algorithm>
+#include <span>
 
 namespace bramol::checks {
 
@@ -33,9 +34,19 @@ std::vector<int> TChecker::LeadingRules(std::size_t Rule) const {
 // cycle of leading calls (Tarjan's strongly connected components, without recursion).
 void TChecker::CheckLeftRecursion() {
   const std::size_t n = Rules.size();
-  std::vector<std::vector<int>> edges(n);
-  for (std::size_t r = 0; r < n; ++r)
-    if (Rules[r].Reachable) edges[r] = LeadingRules(r);
+  // the leading calls of every reachable rule, a run per rule in one array
+  std::vector<int> calls;
+  std::vector<std::size_t> start(n + 1, 0);
+  for (std::size_t r = 0; r < n; ++r) {
+    if (Rules[r].Reachable) {
+      const std::vector<int> leading = LeadingRules(r);
+      calls.insert(calls.end(), leading.begin(), leading.end());
+    }
+    start[r + 1] = calls.size();
+  }
+  const auto edges = [&](std::size_t Rule) {
+    return std::span<const int>(calls).subspan(start[Rule], start[Rule + 1] - start[Rule]);
+  };
   std::vector<int> index(n, -1), low(n, 0), stack;
   std::vector<bool> onStack(n, false);
   int clock = 0;
@@ -52,8 +63,8 @@ void TChecker::CheckLeftRecursion() {
     while (!frames.empty()) {
       TFrame& f = frames.back();
       const auto v = static_cast<std::size_t>(f.Rule);
-      if (f.Next < edges[v].size()) {
-        const auto w = static_cast<std::size_t>(edges[v][f.Next++]);
+      if (f.Next < edges(v).size()) {
+        const auto w = static_cast<std::size_t>(edges(v)[f.Next++]);
         if (index[w] < 0) {
           index[w] = low[w] = clock++;
           stack.push_back(static_cast<int>(w));
@@ -79,7 +90,7 @@ void TChecker::CheckLeftRecursion() {
         component.push_back(w);
       } while (static_cast<std::size_t>(w) != v);
       const bool selfLoop =
-          std::find(edges[v].begin(), edges[v].end(), static_cast<int>(v)) != edges[v].end();
+          std::find(edges(v).begin(), edges(v).end(), static_cast<int>(v)) != edges(v).end();
       if (component.size() < 2 && !selfLoop) continue;
       const TRuleNode* first = Rules[static_cast<std::size_t>(component[0])].Node;
       for (int c : component)
