@@ -37,7 +37,8 @@ const TOrderedFirst::TFirst* TOrderedFirst::RuleFirst(const TRuleNode* Rule) {
     SetGenError("Left recursion in rule " + Rule->Name.str(), Rule->SourcePos);
     return nullptr;
   }
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     SetGenError("Rules nested too deeply", Rule->SourcePos);
     return nullptr;
   }
@@ -56,6 +57,11 @@ const TOrderedFirst::TFirst* TOrderedFirst::RuleFirst(const TRuleNode* Rule) {
 // what it begins with is the same wherever the group is asked for.
 const TOrderedFirst::TTerminals* TOrderedFirst::GroupFirst(TRuleNode* Opener) {
   if (auto known = ByGroup.find(Opener); known != ByGroup.end()) return &known->second;
+  const TNestingLevel level;
+  if (level.TooDeep()) {
+    SetGenError("Groups nested too deeply", Opener->SourcePos);
+    return nullptr;
+  }
   TTerminals terminals;
   Chain(Opener->Next, terminals);
   if (Failed()) return nullptr;

@@ -175,7 +175,8 @@ std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>&
 
 // WriteAlternatives: one sequence, an if/else for two, a case statement for more.
 void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     SetGenError("Groups nested too deeply", First ? First->SourcePos : NoSourcePos);
     return;
   }
@@ -189,7 +190,8 @@ void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) 
 
 // FirstSymbols: the first terminals of every alternative of the chain at Node, into the set.
 void FirstSymbols(WriterContext& w, TRuleNode* Node) {
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     SetGenError("Rules nested too deeply", Node ? Node->SourcePos : NoSourcePos);
     return;
   }

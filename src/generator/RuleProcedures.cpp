@@ -312,7 +312,8 @@ void WriteStartRule(WriterContext& Writer, TRuleNode* Start) {
 
 // WriteRuleProcedure: its subrules, "begin {Process<Rule>}", the body, and its end.
 void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Level) {
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     SetGenError("Rules nested too deeply", Head->SourcePos);
     return;
   }
