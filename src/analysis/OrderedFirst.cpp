@@ -9,10 +9,6 @@ namespace bramol {
 
 namespace {
 
-bool Failed() {
-  return GenState().GenError != 0;
-}
-
 bool IsCloser(const TRuleNode* Node) {
   return Node->IsMeta && (Node->Name.First() == ']' || Node->Name.First() == '}');
 }
@@ -27,7 +23,7 @@ void AddTerminal(TOrderedFirst::TTerminals& Out, const TRuleNode* Terminal) {
 
 bool TOrderedFirst::Chain(TRuleNode* Head, TTerminals& Out) {
   bool empty = false;
-  for (TRuleNode* a = Head; a && !Failed(); a = a->Alt) empty = Sequence(a, Out) || empty;
+  for (TRuleNode* a = Head; a && !GenFailed(); a = a->Alt) empty = Sequence(a, Out) || empty;
   return empty;
 }
 
@@ -45,7 +41,7 @@ const TOrderedFirst::TFirst* TOrderedFirst::RuleFirst(const TRuleNode* Rule) {
   ByRule.emplace(Rule, TFirst{});
   TTerminals terminals;
   const bool empty = Chain(Rule->Next, terminals);
-  if (Failed()) return nullptr;
+  if (GenFailed()) return nullptr;
   TFirst& first = ByRule[Rule];
   first.Terminals = std::move(terminals);
   first.CanBeEmpty = empty;
@@ -64,7 +60,7 @@ const TOrderedFirst::TTerminals* TOrderedFirst::GroupFirst(TRuleNode* Opener) {
   }
   TTerminals terminals;
   Chain(Opener->Next, terminals);
-  if (Failed()) return nullptr;
+  if (GenFailed()) return nullptr;
   return &ByGroup.emplace(Opener, std::move(terminals)).first->second;
 }
 
@@ -76,7 +72,7 @@ bool TOrderedFirst::Sequence(TRuleNode* Node, TTerminals& Out) {
       if (const TTerminals* first = GroupFirst(n))
         for (const TRuleNode* t : *first) AddTerminal(Out, t);
       n = PairingCloser(n);
-      if (Failed() || !n) return false;
+      if (GenFailed() || !n) return false;
       continue; // a group may be left out
     }
     if (n->IsTerminal) {

@@ -14,10 +14,6 @@ namespace bramol {
 
 namespace {
 
-bool Failed() {
-  return GenState().GenError != 0;
-}
-
 // "Process<Name>", with the name's first letter made upper case.
 String255 ProcessName(std::string_view Name) {
   String255 process = GeneratedIdentifiers.Process;
@@ -292,7 +288,7 @@ void DeclareSubRule(RuleContext& Rule, int Id) {
   Rule.Writer.BlankLinePending = true;
   const String80 name = ResolveSymbolName(Rule.Writer, found->Name, found);
   TLine(Rule).Add({"procedure ", GeneratedIdentifiers.Process}).Capitalized(name).Add(";").End();
-  if (Failed()) return;
+  if (GenFailed()) return;
   WriteRuleProcedure(Rule.Writer, found, static_cast<std::int32_t>(Rule.Level + 2));
 }
 
@@ -304,7 +300,7 @@ void DeclareSubRules(RuleContext& Rule, int Id) {
   const TProcedurePlan::TProcedure& mine = plan.Procedures[static_cast<std::size_t>(Id)];
   std::size_t next = 0;
   const auto declareThrough = [&](std::size_t last) {
-    while (next <= last && next < mine.Children.size() && !Failed()) {
+    while (next <= last && next < mine.Children.size() && !GenFailed()) {
       const int child = mine.Children[next++];
       if (!plan.Procedures[static_cast<std::size_t>(child)].Rule->Written)
         DeclareSubRule(Rule, child);
@@ -319,7 +315,7 @@ void DeclareSubRules(RuleContext& Rule, int Id) {
         plan.Procedures[static_cast<std::size_t>(use.Procedure)];
     if (used.Rule->Written) continue;
     if (used.Parent == Id) declareThrough(used.Position);
-    if (Failed()) return;
+    if (GenFailed()) return;
   }
   if (!mine.Children.empty()) declareThrough(mine.Children.size() - 1);
 }
