@@ -9,10 +9,6 @@ namespace bramol {
 
 namespace {
 
-bool Failed() {
-  return GenState().GenError != 0;
-}
-
 bool IsCloser(const TRuleNode* Node) {
   return Node->IsMeta && (Node->Name.First() == ']' || Node->Name.First() == '}');
 }
@@ -27,7 +23,7 @@ void AddTerminal(TOrderedFirst::TTerminals& Out, const TRuleNode* Terminal) {
 
 bool TOrderedFirst::Chain(TRuleNode* Head, TTerminals& Out) {
   bool empty = false;
-  for (TRuleNode* a = Head; a && !Failed(); a = a->Alt) empty = Sequence(a, Out) || empty;
+  for (TRuleNode* a = Head; a && !GenFailed(); a = a->Alt) empty = Sequence(a, Out) || empty;
   return empty;
 }
 
@@ -37,14 +33,15 @@ const TOrderedFirst::TFirst* TOrderedFirst::RuleFirst(const TRuleNode* Rule) {
     SetGenError("Left recursion in rule " + Rule->Name.str(), Rule->SourcePos);
     return nullptr;
   }
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     SetGenError("Rules nested too deeply", Rule->SourcePos);
     return nullptr;
   }
   ByRule.emplace(Rule, TFirst{});
   TTerminals terminals;
   const bool empty = Chain(Rule->Next, terminals);
-  if (Failed()) return nullptr;
+  if (GenFailed()) return nullptr;
   TFirst& first = ByRule[Rule];
   first.Terminals = std::move(terminals);
   first.CanBeEmpty = empty;
@@ -56,9 +53,14 @@ const TOrderedFirst::TFirst* TOrderedFirst::RuleFirst(const TRuleNode* Rule) {
 // what it begins with is the same wherever the group is asked for.
 const TOrderedFirst::TTerminals* TOrderedFirst::GroupFirst(TRuleNode* Opener) {
   if (auto known = ByGroup.find(Opener); known != ByGroup.end()) return &known->second;
+  const TNestingLevel level;
+  if (level.TooDeep()) {
+    SetGenError("Groups nested too deeply", Opener->SourcePos);
+    return nullptr;
+  }
   TTerminals terminals;
   Chain(Opener->Next, terminals);
-  if (Failed()) return nullptr;
+  if (GenFailed()) return nullptr;
   return &ByGroup.emplace(Opener, std::move(terminals)).first->second;
 }
 
@@ -70,7 +72,7 @@ bool TOrderedFirst::Sequence(TRuleNode* Node, TTerminals& Out) {
       if (const TTerminals* first = GroupFirst(n))
         for (const TRuleNode* t : *first) AddTerminal(Out, t);
       n = PairingCloser(n);
-      if (Failed() || !n) return false;
+      if (GenFailed() || !n) return false;
       continue; // a group may be left out
     }
     if (n->IsTerminal) {

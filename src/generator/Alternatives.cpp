@@ -13,10 +13,6 @@ namespace bramol {
 
 namespace {
 
-bool Failed() {
-  return GenState().GenError != 0;
-}
-
 // The symbols that choose one alternative: the names in the tests, the first of them in the
 // comments, all of them in the error texts.
 struct TChoice {
@@ -49,21 +45,21 @@ void QuoteNames(TLine& Line, const TChoice& Choice) {
 void WriteTwoAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
   const auto& id = GeneratedIdentifiers;
   const TChoice c1 = Choice(Rule.Writer, First);
-  if (Failed()) return;
+  if (GenFailed()) return;
   WriteIfTest(Rule, c1);
   WriteLine(Rule, "begin");
   Rule.AltIndent += 2;
-  WriteSequence(Rule, First, false, BodyKind);
+  WriteSequence(Rule, First, TAlternativeKind::OneOfSeveral, BodyKind);
   Rule.AltIndent -= 2;
   TLine(Rule).Add("end ").Comment({c1.First()}).End();
   TRuleNode* second = First->Alt;
   const TChoice c2 = Choice(Rule.Writer, second);
-  if (Failed()) return;
+  if (GenFailed()) return;
   WriteLine(Rule, "else");
   WriteIfTest(Rule, c2);
   WriteLine(Rule, "begin");
   Rule.AltIndent += 2;
-  WriteSequence(Rule, second, false, BodyKind);
+  WriteSequence(Rule, second, TAlternativeKind::OneOfSeveral, BodyKind);
   Rule.AltIndent -= 2;
   if (IsGroupContent(BodyKind)) {
     TLine(Rule).Add("end; ").Comment({c2.First()}).End();
@@ -84,7 +80,7 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKi
   String255 list; // only shown by the generated parser, so it keeps its length limit
   for (TRuleNode* a = First; a;) {
     const TChoice c = Choice(Rule.Writer, a);
-    if (Failed()) return;
+    if (GenFailed()) return;
     {
       TLine line(Rule);
       bool first = true;
@@ -98,7 +94,7 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKi
     }
     WriteLine(Rule, "begin");
     Rule.CaseIndent = 2;
-    WriteSequence(Rule, a, false, BodyKind);
+    WriteSequence(Rule, a, TAlternativeKind::OneOfSeveral, BodyKind);
     Rule.CaseIndent = 0;
     TLine(Rule).Add("end; ").Comment({c.First()}).End();
     a = a->Alt;
@@ -116,15 +112,15 @@ void WriteCaseAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKi
 } // namespace
 
 std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node) {
-  TOrderedFirst::TTerminals& terminals = Writer.Firsts.Found;
+  TOrderedFirst::TTerminals& terminals = Writer.Caches.Firsts.Found;
   terminals.clear();
-  Writer.Firsts.Sequence(Node, terminals);
+  Writer.Caches.Firsts.Sequence(Node, terminals);
   std::vector<String80> symbols;
-  if (Failed()) return symbols;
+  if (GenFailed()) return symbols;
   symbols.reserve(terminals.size());
   for (const TRuleNode* t : terminals) {
     const String80 s = ResolveSymbolName(Writer, t->Name, t);
-    if (Failed()) return {};
+    if (GenFailed()) return {};
     bool known = false;
     for (const String80& k : symbols) known = known || k == s;
     if (!known) symbols.push_back(s);
@@ -133,20 +129,18 @@ std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node) {
 }
 
 void LoopFirstSymbols(WriterContext& Writer, TRuleNode* Content) {
-  TOrderedFirst::TTerminals& terminals = Writer.Firsts.Found;
+  TOrderedFirst::TTerminals& terminals = Writer.Caches.Firsts.Found;
   terminals.clear();
-  Writer.Firsts.Chain(Content, terminals);
-  if (Failed()) return;
-  std::string& text = Writer.LoopSetText;
-  text.clear();
+  Writer.Caches.Firsts.Chain(Content, terminals);
+  if (GenFailed()) return;
+  std::vector<String80>& set = Writer.Caches.LoopSet;
+  set.clear();
   for (const TRuleNode* t : terminals) {
-    const String80 name = ResolveSymbolName(Writer, t->Name, t);
-    if (Failed()) return;
-    text.append(text.empty() ? "Symb" : ",Symb").append(name);
+    set.push_back(ResolveSymbolName(Writer, t->Name, t));
+    if (GenFailed()) return;
   }
-  // The text built here becomes the first set; the one it replaces keeps its room for the next.
-  std::swap(Writer.FirstSetText, text);
-  Writer.FirstSetCount = static_cast<int>(terminals.size());
+  // The set built here becomes the first set; the one it replaces keeps its room for the next.
+  std::swap(Writer.FirstSet, set);
 }
 
 void AppendSymbolTest(std::string& Out, const WriterContext& Writer,
@@ -172,20 +166,15 @@ void AppendSymbolTest(std::string& Out, const WriterContext& Writer,
   }
 }
 
-std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols) {
-  std::string test;
-  AppendSymbolTest(test, Writer, Symbols);
-  return test;
-}
-
 // WriteAlternatives: one sequence, an if/else for two, a case statement for more.
 void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) {
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     SetGenError("Groups nested too deeply", First ? First->SourcePos : NoSourcePos);
     return;
   }
   if (!First->Alt)
-    WriteSequence(Rule, First, true, BodyKind);
+    WriteSequence(Rule, First, TAlternativeKind::OnlyAlternative, BodyKind);
   else if (!First->Alt->Alt)
     WriteTwoAlternatives(Rule, First, BodyKind);
   else
@@ -194,20 +183,19 @@ void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind) 
 
 // FirstSymbols: the first terminals of every alternative of the chain at Node, into the set.
 void FirstSymbols(WriterContext& w, TRuleNode* Node) {
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     SetGenError("Rules nested too deeply", Node ? Node->SourcePos : NoSourcePos);
     return;
   }
   for (; Node; Node = Node->Alt) {
     const String80 n = Node->Name;
-    if (!w.VisitedNames.insert(n.str()).second) return;
+    if (!w.Caches.VisitedNames.insert(n.str()).second) return;
     if (Node->IsMeta) {
       // a group begins this alternative: nothing is collected for it
     } else if (Node->IsTerminal) {
-      const String80 name = ResolveSymbolName(w, n, Node);
-      w.FirstSetText.append(w.FirstSetText.empty() ? "Symb" : ",Symb").append(name);
-      if (Failed()) return;
-      ++w.FirstSetCount;
+      w.FirstSet.push_back(ResolveSymbolName(w, n, Node));
+      if (GenFailed()) return;
     } else {
       TRuleNode* rule = FindRule(n);
       if (!rule) {
@@ -219,44 +207,30 @@ void FirstSymbols(WriterContext& w, TRuleNode* Node) {
   }
 }
 
-// FirstSetTest: "=Symb<X>" for one symbol, " in [...]" for several.
-static void AppendFirstSetTest(std::string& Out, const WriterContext& w) {
-  if (w.FirstSetCount == 1)
-    Out.append("=").append(w.FirstSetText);
-  else
-    Out.append(" in [").append(w.FirstSetText).append("]");
-}
-
-std::string FirstSetTest(const WriterContext& w) {
-  std::string test;
-  AppendFirstSetTest(test, w);
-  return test;
-}
-
-// The condition of a while line. A Pascal set holds at most 256 members, so for a larger symbol
-// type several symbols are tested one by one instead.
+// The condition of a while line: "SymbolType=Symb<X>" for one symbol, "SymbolType in [...]" for
+// several. A Pascal set holds at most 256 members, so for a larger symbol type the symbols are
+// tested one by one instead.
 void AppendWhileCondition(std::string& Out, const WriterContext& w) {
   const std::string_view symbol = GeneratedIdentifiers.SymbolType;
-  if (w.SetsHoldSymbols || w.FirstSetCount == 1 || w.FirstSetText.empty()) {
-    Out.append(symbol);
-    AppendFirstSetTest(Out, w);
+  const std::vector<String80>& set = w.FirstSet;
+  if (set.size() == 1) {
+    Out.append(symbol).append("=Symb").append(set.front());
     return;
   }
   bool first = true;
-  std::string_view rest = w.FirstSetText;
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    Out.append(first ? "(" : " or (").append(symbol).append("=").append(rest.substr(0, comma));
-    Out.append(")");
-    first = false;
-    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+  if (w.SetsHoldSymbols || set.empty()) {
+    Out.append(symbol).append(" in [");
+    for (const String80& s : set) {
+      Out.append(first ? "Symb" : ",Symb").append(s);
+      first = false;
+    }
+    Out.append("]");
+    return;
   }
-}
-
-std::string WhileCondition(const WriterContext& w) {
-  std::string condition;
-  AppendWhileCondition(condition, w);
-  return condition;
+  for (const String80& s : set) {
+    Out.append(first ? "(" : " or (").append(symbol).append("=Symb").append(s).append(")");
+    first = false;
+  }
 }
 
 } // namespace bramol

@@ -15,10 +15,6 @@ namespace bramol {
 
 namespace {
 
-bool Failed() {
-  return GenState().GenError != 0;
-}
-
 // "Process<Name>", with the name's first letter made upper case.
 String255 ProcessName(std::string_view Name) {
   String255 process = GeneratedIdentifiers.Process;
@@ -70,6 +66,9 @@ private:
   struct TWork {
     std::vector<int> Callers; // the procedure of each use, once per use
     int In = 0, Out = 0, Depth = 0;
+    // An ancestor further up (a jump pointer): the jumps from any procedure reach any of its
+    // ancestors in a number of steps logarithmic in the depth.
+    int Jump = 0;
   };
 
   TProcedurePlan::TProcedure& Proc(int Id) {
@@ -128,12 +127,13 @@ private:
     }
   }
 
-  // Entry and exit numbers, depths and positions of the procedures under Root.
+  // Entry and exit numbers, depths, jumps and positions of the procedures under Root.
   void Number() {
     int clock = 0;
     std::vector<std::pair<int, std::size_t>> frames{{Root, 0}};
     W(Root).In = clock++;
     W(Root).Depth = 0;
+    W(Root).Jump = Root;
     while (!frames.empty()) {
       const auto [id, next] = frames.back();
       if (next == Proc(id).Children.size()) {
@@ -145,6 +145,10 @@ private:
       const int child = Proc(id).Children[next];
       W(child).In = clock++;
       W(child).Depth = W(id).Depth + 1;
+      // The jump of a parent that jumps as far as its own jump does is doubled; else the parent.
+      const int jump = W(id).Jump;
+      W(child).Jump =
+          W(id).Depth - W(jump).Depth == W(jump).Depth - W(W(jump).Jump).Depth ? W(jump).Jump : id;
       Proc(child).Position = next;
       frames.emplace_back(child, 0);
     }
@@ -152,28 +156,26 @@ private:
 
   bool Within(int Id, int Outer) { return W(Outer).In <= W(Id).In && W(Id).Out <= W(Outer).Out; }
 
+  // The innermost procedure that encloses both (A or an ancestor of it).
   int Lca(int A, int B) {
-    while (W(A).Depth > W(B).Depth) A = Proc(A).Parent;
-    while (W(B).Depth > W(A).Depth) B = Proc(B).Parent;
-    while (A != B) {
-      A = Proc(A).Parent;
-      B = Proc(B).Parent;
-    }
+    while (!Within(B, A)) A = Within(B, W(A).Jump) ? Proc(A).Parent : W(A).Jump;
     return A;
   }
 
-  // The ancestor of Id (or Id itself) that is a child of Outer.
+  // The ancestor of Id (or Id itself) that is a child of Outer, which encloses it.
   int ChildOnTheWay(int Id, int Outer) {
-    while (Proc(Id).Parent != Outer) Id = Proc(Id).Parent;
+    const int depth = W(Outer).Depth + 1;
+    while (W(Id).Depth > depth) Id = W(W(Id).Jump).Depth >= depth ? W(Id).Jump : Proc(Id).Parent;
     return Id;
   }
 
   // Moves every procedure that one of its callers cannot reach into the innermost procedure that
   // encloses all of them, before the first child there that holds one. True when one moved.
+  struct TMove {
+    int Id, To, Before;
+  };
+
   bool HoistUnreachable() {
-    struct TMove {
-      int Id, To, Before;
-    };
     std::vector<TMove> moves;
     for (int id = 0; id < static_cast<int>(Work.size()); ++id) {
       const int parent = Proc(id).Parent;
@@ -191,14 +193,52 @@ private:
       }
       moves.push_back({id, to, before});
     }
-    for (const TMove& m : moves) {
-      auto& from = Proc(Proc(m.Id).Parent).Children;
-      from.erase(std::find(from.begin(), from.end(), m.Id));
-      auto& into = Proc(m.To).Children;
-      into.insert(std::find(into.begin(), into.end(), m.Before), m.Id);
+    if (moves.empty()) return false;
+    Move(moves);
+    return true;
+  }
+
+  // Makes the moves as one after the other: each leaves its parent, and goes before the child
+  // Before of its new parent while that is still there, else after the last child. The lists of
+  // children they change are each made again once, in one pass.
+  void Move(const std::vector<TMove>& Moves) {
+    const std::size_t n = Work.size();
+    const auto at = [](int Id) { return static_cast<std::size_t>(Id); };
+    std::vector<char> gone(n, 0), changed(n, 0);
+    std::vector<int> changedLists;
+    // What goes before each child, and after the last child of each list, in the order of moves.
+    std::vector<int> before(n, -1), last(n, -1), after(n, -1), afterLast(n, -1), next(n, -1);
+    const auto change = [&](int List) {
+      if (!changed[at(List)]) changedLists.push_back(List);
+      changed[at(List)] = 1;
+    };
+    const auto queue = [&](std::vector<int>& First, std::vector<int>& Last, int Where, int Id) {
+      if (First[at(Where)] < 0)
+        First[at(Where)] = Id;
+      else
+        next[at(Last[at(Where)])] = Id;
+      Last[at(Where)] = Id;
+    };
+    for (const TMove& m : Moves) {
+      change(Proc(m.Id).Parent);
+      change(m.To);
+      gone[at(m.Id)] = 1;
+      if (m.Before >= 0 && !gone[at(m.Before)])
+        queue(before, last, m.Before, m.Id);
+      else
+        queue(after, afterLast, m.To, m.Id);
       Proc(m.Id).Parent = m.To;
     }
-    return !moves.empty();
+    std::vector<int> children;
+    for (const int list : changedLists) {
+      children.clear();
+      for (const int child : Proc(list).Children) {
+        for (int q = before[at(child)]; q >= 0; q = next[at(q)]) children.push_back(q);
+        if (!gone[at(child)]) children.push_back(child);
+      }
+      for (int q = after[at(list)]; q >= 0; q = next[at(q)]) children.push_back(q);
+      Proc(list).Children = children;
+    }
   }
 
   // A forward declaration wherever a procedure is called from within a procedure of its own
@@ -249,7 +289,7 @@ void DeclareSubRule(RuleContext& Rule, int Id) {
   Rule.Writer.BlankLinePending = true;
   const String80 name = ResolveSymbolName(Rule.Writer, found->Name, found);
   TLine(Rule).Add({"procedure ", GeneratedIdentifiers.Process}).Capitalized(name).Add(";").End();
-  if (Failed()) return;
+  if (GenFailed()) return;
   WriteRuleProcedure(Rule.Writer, found, static_cast<std::int32_t>(Rule.Level + 2));
 }
 
@@ -261,7 +301,7 @@ void DeclareSubRules(RuleContext& Rule, int Id) {
   const TProcedurePlan::TProcedure& mine = plan.Procedures[static_cast<std::size_t>(Id)];
   std::size_t next = 0;
   const auto declareThrough = [&](std::size_t last) {
-    while (next <= last && next < mine.Children.size() && !Failed()) {
+    while (next <= last && next < mine.Children.size() && !GenFailed()) {
       const int child = mine.Children[next++];
       if (!plan.Procedures[static_cast<std::size_t>(child)].Rule->Written)
         DeclareSubRule(Rule, child);
@@ -276,7 +316,7 @@ void DeclareSubRules(RuleContext& Rule, int Id) {
         plan.Procedures[static_cast<std::size_t>(use.Procedure)];
     if (used.Rule->Written) continue;
     if (used.Parent == Id) declareThrough(used.Position);
-    if (Failed()) return;
+    if (GenFailed()) return;
   }
   if (!mine.Children.empty()) declareThrough(mine.Children.size() - 1);
 }
@@ -315,7 +355,8 @@ void WriteStartRule(WriterContext& Writer, TRuleNode* Start) {
 
 // WriteRuleProcedure: its subrules, "begin {Process<Rule>}", the body, and its end.
 void WriteRuleProcedure(WriterContext& Writer, TRuleNode* Head, std::int32_t Level) {
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     SetGenError("Rules nested too deeply", Head->SourcePos);
     return;
   }

@@ -10,10 +10,6 @@ namespace bramol {
 
 namespace {
 
-bool Failed() {
-  return GenState().GenError != 0;
-}
-
 // A node that closes a group: a bracket of the notation, not a string.
 bool IsCloser(const TRuleNode* Node) {
   return Node->IsMeta && (Node->Name.First() == ']' || Node->Name.First() == '}');
@@ -58,14 +54,13 @@ void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
     SetGenError("Closing bracket of group not found", group->SourcePos);
     return;
   }
-  w.VisitedNames.clear();
-  w.FirstSetText.clear();
-  w.FirstSetCount = 0;
+  w.Caches.VisitedNames.clear();
+  w.FirstSet.clear();
   FirstSymbols(w, Current);
   TRuleNode* content = Current;
   const TBodyKind kind = g.First() == '{' ? TBodyKind::RepeatedGroup : TBodyKind::OptionalGroup;
   if (kind == TBodyKind::RepeatedGroup) {
-    if (!Failed()) LoopFirstSymbols(w, content);
+    if (!GenFailed()) LoopFirstSymbols(w, content);
     {
       TLine line(Rule);
       AppendWhileCondition(line.Add("while ").Buffer(), w);
@@ -79,25 +74,30 @@ void WriteGroup(RuleContext& Rule, TRuleNode*& Current) {
   } else {
     WriteAlternatives(Rule, content, kind);
   }
-  w.VisitedNames.clear();
+  w.Caches.VisitedNames.clear();
   // The sequence goes on after the closer that pairs with this opener, past nested groups.
   Current = PairingCloser(w, group);
   if (!Current || Current->Name.First() != static_cast<unsigned char>(CloserOf(kind)))
     SetGenError("Closing bracket of group not found", group->SourcePos);
 }
 
+// Whether a terminal of a sequence gets a test of its own: all but the first of a sequence that
+// the choice of its alternative or a while condition tests already.
+enum class TTerminalTest : std::uint8_t { Untested, Tested };
+
 // WriteElement: a group, a rule call, or a terminal with its test, comment and read.
-void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TBodyKind BodyKind,
+void WriteElement(RuleContext& Rule, TRuleNode*& Current, TTerminalTest Test, TBodyKind BodyKind,
                   int Count) {
+  const bool testTerminals = Test == TTerminalTest::Tested;
   const auto& id = GeneratedIdentifiers;
   TRuleNode* node = Current;
   const String80 n = node->Name;
   // A rule or a group that leads the only alternative of an optional group is guarded by the
   // terminals the alternative can begin with, as a leading terminal is by its own test.
   if (!node->IsTerminal || node->IsMeta) {
-    if (TestTerminals && BodyKind == TBodyKind::OptionalGroup && Count == 1) {
+    if (testTerminals && BodyKind == TBodyKind::OptionalGroup && Count == 1) {
       const std::vector<String80> symbols = LeadingTerminals(Rule.Writer, node);
-      if (Failed()) return;
+      if (GenFailed()) return;
       {
         TLine line(Rule);
         AppendSymbolTest(line.Add("if ").Buffer(), Rule.Writer, symbols);
@@ -118,10 +118,10 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
     TLine(Rule).Add(id.Process).Capitalized(name).Add(";").End();
     return;
   }
-  if (TestTerminals) {
+  if (testTerminals) {
     const String80 name = ResolveSymbolName(Rule.Writer, n, node);
     TLine(Rule).Add({"if ", id.SymbolType, " = Symb"}).Capitalized(name).Add(" then").End();
-    if (Failed()) return;
+    if (GenFailed()) return;
     WriteLine(Rule, "begin");
     Rule.OpenTestNames.push_back(n);
     ++Rule.OpenTests;
@@ -134,12 +134,15 @@ void WriteElement(RuleContext& Rule, TRuleNode*& Current, bool TestTerminals, TB
 } // namespace
 
 TRuleNode* PairingCloser(WriterContext& Writer, TRuleNode* Opener) {
-  return Writer.Firsts.PairingCloser(Opener);
+  return Writer.Caches.Firsts.PairingCloser(Opener);
 }
 
 // WriteSequence: the elements of one alternative, then the tests it opened closed again.
-void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind BodyKind) {
-  bool testTerminals = Single && BodyKind != TBodyKind::RepeatedGroup;
+void WriteSequence(RuleContext& Rule, TRuleNode* First, TAlternativeKind Kind, TBodyKind BodyKind) {
+  TTerminalTest test =
+      Kind == TAlternativeKind::OnlyAlternative && BodyKind != TBodyKind::RepeatedGroup
+          ? TTerminalTest::Tested
+          : TTerminalTest::Untested;
   const std::int32_t savedTests = Rule.OpenTests;
   const std::int32_t savedOptional = Rule.OptionalTests;
   int count = 0;
@@ -149,8 +152,8 @@ void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind B
   const bool groupContent = IsGroupContent(BodyKind);
   while (current) {
     ++count;
-    WriteElement(Rule, current, testTerminals, BodyKind, count);
-    testTerminals = true;
+    WriteElement(Rule, current, test, BodyKind, count);
+    test = TTerminalTest::Tested;
     if (!current || !current->Next) break;
     current = current->Next;
     if (groupContent && IsCloser(current)) break;

@@ -118,7 +118,7 @@ TLine& TLine::Comment(std::initializer_list<std::string_view> Pieces) {
     Out += '}';
     return *this;
   }
-  std::string& text = Writer.CommentText;
+  std::string& text = Writer.Caches.CommentText;
   text.clear();
   for (const std::string_view piece : Pieces) text.append(piece);
   AppendPascalComment(Out, text);
@@ -153,14 +153,14 @@ String255 CapitalizeFirst(std::string_view S) {
 String80 ResolveSymbolName(WriterContext& w, std::string_view Symbol, const TRuleNode* Where) {
   const String80 n(Symbol);
   if (!PunctChars.Contains(n.First()) || n.empty()) return n;
-  auto it = w.PunctByText.find(n.view());
-  if (it == w.PunctByText.end()) {
+  auto it = w.Caches.PunctByText.find(n.view());
+  if (it == w.Caches.PunctByText.end()) {
     const TPunctEntry* entry = nullptr;
     if (w.Document->PunctTable)
       entry = w.Document->PunctTable->FirstThat([&](const TPunctEntry& e) {
         return e.Punct.view().find(n.view()) != std::string_view::npos;
       });
-    it = w.PunctByText.emplace(n.str(), entry).first;
+    it = w.Caches.PunctByText.emplace(n.str(), entry).first;
   }
   if (it->second) return it->second->Name;
   SetGenError("Undefined ponctuation: " + n.str(), Where ? Where->SourcePos : NoSourcePos);

@@ -73,28 +73,33 @@ struct WriterContext {
   // neither memory of its own nor a call of the sink; otherwise each goes as it is written.
   std::string Pending;
   bool Chunked = false;
-  // The text of a comment that needs more than one pair of braces, while it is written.
-  std::string CommentText;
 
   // Whether while conditions may use a Pascal set: a set holds at most 256 members.
   bool SetsHoldSymbols = true;
-  // The first-set collection of the group being written.
-  std::unordered_set<std::string> VisitedNames;
-  std::string FirstSetText;
-  int FirstSetCount = 0;
-  std::string LoopSetText; // the room in which a repeated group's first set is built
-  // Punctuation found by text, and the first terminals of rules, remembered for the run.
-  struct TTextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view Text) const {
-      return std::hash<std::string_view>{}(Text);
-    }
-  };
-  std::unordered_map<std::string, const struct TPunctEntry*, TTextHash, std::equal_to<>>
-      PunctByText;
-  // The first terminals of rules, groups and sequences, collected once for the run.
-  TOrderedFirst Firsts;
+  // The first set of the group being written: the symbol names of its terminals, in order.
+  std::vector<String80> FirstSet;
   TProcedurePlan Procedures;
+
+  // What the run remembers so as not to find it again, and the rooms its steps reuse.
+  struct TCaches {
+    // The names met while the first set of a group is collected.
+    std::unordered_set<std::string> VisitedNames;
+    // The room in which a repeated group's first set is built.
+    std::vector<String80> LoopSet;
+    // The text of a comment that needs more than one pair of braces, while it is written.
+    std::string CommentText;
+    // Punctuation found by text.
+    struct TTextHash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view Text) const {
+        return std::hash<std::string_view>{}(Text);
+      }
+    };
+    std::unordered_map<std::string, const struct TPunctEntry*, TTextHash, std::equal_to<>>
+        PunctByText;
+    // The first terminals of rules, groups and sequences, collected once for the run.
+    TOrderedFirst Firsts;
+  } Caches;
 };
 
 // What a chain of alternatives is the body of; a group's content ends at its closing bracket.
@@ -202,7 +207,6 @@ void WriteAlternatives(RuleContext& Rule, TRuleNode* First, TBodyKind BodyKind);
 // terminal its first alternatives begin with. Empty after a failure.
 std::vector<String80> LeadingTerminals(WriterContext& Writer, TRuleNode* Node);
 // The condition that the symbol is one of Symbols: "SymbolType = Symb<X>" for one.
-std::string SymbolTest(const WriterContext& Writer, const std::vector<String80>& Symbols);
 void AppendSymbolTest(std::string& Out, const WriterContext& Writer,
                       const std::vector<String80>& Symbols);
 // The closer that pairs with the group opener, past nested groups; null if the chain has none
@@ -214,9 +218,13 @@ void FirstSymbols(WriterContext& Writer, TRuleNode* Node);
 // The first set of a repeated group's content from every terminal its alternatives can begin
 // with, as LeadingTerminals finds them; left as FirstSymbols made it after a failure.
 void LoopFirstSymbols(WriterContext& Writer, TRuleNode* Content);
-std::string FirstSetTest(const WriterContext& Writer);
-std::string WhileCondition(const WriterContext& Writer);
+// The condition of a repeated group's while line, on the first set.
 void AppendWhileCondition(std::string& Out, const WriterContext& Writer);
-void WriteSequence(RuleContext& Rule, TRuleNode* First, bool Single, TBodyKind BodyKind);
+
+// Whether a sequence is the only alternative of its chain, whose leading terminal is tested
+// (but in a repeated group, whose while condition tests it), or one of several, which the
+// choice between them tests.
+enum class TAlternativeKind : std::uint8_t { OnlyAlternative, OneOfSeveral };
+void WriteSequence(RuleContext& Rule, TRuleNode* First, TAlternativeKind Kind, TBodyKind BodyKind);
 
 } // namespace bramol

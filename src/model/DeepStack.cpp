@@ -1,5 +1,6 @@
 #include "model/DeepStack.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -9,15 +10,20 @@ namespace bramol {
 
 namespace {
 
-constexpr std::size_t DeepStackSize = std::size_t{256} << 20;
-constexpr std::size_t StackReserve = std::size_t{1} << 20;
+// The stack assumed for work that runs on no stack of known size.
+constexpr std::size_t DefaultStackSize = std::size_t{8} << 20;
 
-// The lowest address the recursion may use on this thread; 0 when no limit is known.
-thread_local std::uintptr_t StackLimit = 0;
-// Where the work began on this thread's stack.
+// The levels a smaller stack holds, a quarter of it kept for the work at the deepest one.
+constexpr std::size_t LevelsFor(std::size_t StackSize) {
+  return std::min(MaxNestingLevels, StackSize / 4 * 3 / StackPerLevel);
+}
+
+thread_local std::size_t Levels = 0;
+thread_local std::size_t Limit = LevelsFor(DefaultStackSize);
+// Whether this thread runs work on a deep stack, and where on its stack the work began.
+thread_local bool OnDeepStack = false;
 thread_local std::uintptr_t StackStart = 0;
 
-// Where the stack stands now (the frame of this call).
 std::uintptr_t Here() {
   return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
 }
@@ -30,8 +36,9 @@ struct TWork {
 };
 
 void* RunOnThread(void* arg) {
+  OnDeepStack = true;
   StackStart = Here();
-  StackLimit = StackStart - (DeepStackSize - StackReserve);
+  Limit = MaxNestingLevels;
   TWork& work = *static_cast<TWork*>(arg);
   try {
     work.Call(work.Work);
@@ -41,22 +48,26 @@ void* RunOnThread(void* arg) {
   return nullptr;
 }
 
-// Puts the stack bounds of this thread back as they were, however the work ends.
+// Puts the bounds of this thread back as they were, however the work ends.
 class TBoundsKept {
 public:
-  TBoundsKept() : Limit(StackLimit), Start(StackStart) {}
+  TBoundsKept() : KeptLimit(Limit), KeptStart(StackStart), KeptDeep(OnDeepStack) {}
   ~TBoundsKept() {
-    StackLimit = Limit;
-    StackStart = Start;
+    Limit = KeptLimit;
+    StackStart = KeptStart;
+    OnDeepStack = KeptDeep;
   }
   TBoundsKept(const TBoundsKept&) = delete;
   TBoundsKept& operator=(const TBoundsKept&) = delete;
 
 private:
-  std::uintptr_t Limit, Start;
+  std::size_t KeptLimit;
+  std::uintptr_t KeptStart;
+  bool KeptDeep;
 };
 
-// Without a thread of its own the work runs on the caller's stack, with its real bounds.
+// Without a thread of its own the work runs on the caller's stack, with the levels what is left
+// of it holds.
 void RunHere(const TWork& Work) {
   pthread_attr_t attr;
   void* low = nullptr;
@@ -66,16 +77,30 @@ void RunHere(const TWork& Work) {
     pthread_attr_destroy(&attr);
   }
   const TBoundsKept kept;
+  OnDeepStack = true;
   StackStart = Here();
-  StackLimit =
-      low ? reinterpret_cast<std::uintptr_t>(low) + StackReserve : Here() - (std::size_t{4} << 20);
+  std::size_t left = DefaultStackSize / 2;
+  const std::uintptr_t here = StackStart;
+  const auto bottom = reinterpret_cast<std::uintptr_t>(low);
+  if (low && here > bottom) left = here - bottom;
+  Limit = std::min(MaxNestingLevels, Levels + LevelsFor(left));
   Work.Call(Work.Work);
 }
 
 } // namespace
 
-bool StackNearlyFull() {
-  return StackLimit != 0 && Here() < StackLimit;
+TNestingLevel::TNestingLevel() : Deep(++Levels > Limit) {}
+
+TNestingLevel::~TNestingLevel() {
+  --Levels;
+}
+
+std::size_t NestingLevels() {
+  return Levels;
+}
+
+std::size_t NestingLimit() {
+  return Limit;
 }
 
 bool CanUnwind() {
@@ -90,7 +115,7 @@ bool CanUnwind() {
 }
 
 void RunWithDeepStack(void (*Call)(void*), void* Work) {
-  if (StackLimit != 0) {
+  if (OnDeepStack) {
     Call(Work);
     return;
   }

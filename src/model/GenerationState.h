@@ -43,6 +43,11 @@ inline TGenerationState& GenState() {
   return state;
 }
 
+// Whether the generation failed: GenError is set.
+inline bool GenFailed() {
+  return GenState().GenError != 0;
+}
+
 // The message of every step of the reader and the writer that finds no memory for its work.
 inline constexpr std::string_view NotEnoughMemoryText = "Not Enough Memory to Perform Task";
 

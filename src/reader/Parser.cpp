@@ -140,7 +140,8 @@ TSequence ParseSequence(TGrammarReader& R, TRuleNode** Link) {
 
 // ParseAlternatives: sequences separated by "|"; hands back the last node of the first one.
 TRuleNode* ParseAlternatives(TGrammarReader& R, TRuleNode** Link) {
-  if (StackNearlyFull()) {
+  const TNestingLevel level;
+  if (level.TooDeep()) {
     Fail(R, "Groups nested too deeply");
     return nullptr;
   }

@@ -27,18 +27,9 @@ const std::vector<std::string>& TChoiceSets::Leading(TRuleNode* Node) {
 const std::vector<std::string>& TChoiceSets::Loop(TRuleNode* Content) {
   auto [it, added] = LoopOf.try_emplace(Content);
   if (!added) return it->second;
-  Writer->FirstSetText.clear();
-  Writer->FirstSetCount = 0;
+  Writer->FirstSet.clear();
   LoopFirstSymbols(*Writer, Content);
-  // "SymbA,SymbB": the names after each "Symb".
-  std::string_view rest = Writer->FirstSetText;
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    std::string_view name = rest.substr(0, comma);
-    if (name.substr(0, 4) == "Symb") name.remove_prefix(4);
-    it->second.emplace_back(name);
-    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-  }
+  for (const String80& name : Writer->FirstSet) it->second.push_back(name.str());
   return it->second;
 }
 

@@ -2,6 +2,7 @@
 // exhausts the stack.
 
 #include "../support/GrammarFixture.h"
+#include "model/DeepStack.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,42 @@ TEST(DeepGrammars, FarDeeperNestingEndsCleanly) {
   BuildGrammar(doc);
   EXPECT_EQ(GenState().GenError, 1);
   EXPECT_EQ(GenState().GenErrorText, "Groups nested too deeply");
+}
+
+// The groups of one rule nested Groups deep around "A".
+std::string NestedGroups(std::size_t Groups) {
+  std::string grammar = "s = ";
+  for (std::size_t i = 0; i < Groups; ++i) grammar += "[ ";
+  grammar += "A";
+  for (std::size_t i = 0; i < Groups; ++i) grammar += " ]";
+  return grammar + " .";
+}
+
+TEST(DeepGrammars, GroupsNestAsDeepAsTheLimitInEveryBuild) {
+  // The rule's body is a level of the reader, and each group one more.
+  for (const std::size_t groups : {MaxNestingLevels - 1, MaxNestingLevels}) {
+    ResetGenerationState();
+    TTextGrammar doc(NestedGroups(groups), "T.GRM");
+    BuildGrammar(doc);
+    if (groups < MaxNestingLevels)
+      EXPECT_EQ(GenState().GenError, 0) << GenState().GenErrorText.str();
+    else
+      EXPECT_EQ(GenState().GenErrorText, "Groups nested too deeply");
+  }
+  // The writer collects the first terminals of the outermost group through all the others, a
+  // few levels of its own deeper.
+  for (const std::size_t groups : {MaxNestingLevels - 8, MaxNestingLevels - 1}) {
+    ResetGenerationState();
+    TTextGrammar doc(NestedGroups(groups), "T.GRM");
+    BuildGrammar(doc);
+    ASSERT_EQ(GenState().GenError, 0) << GenState().GenErrorText.str();
+    TMeasuringSink sink;
+    sink.SetSizeLimit(std::size_t{4} << 20);
+    WriteParser(doc, sink, "T");
+    EXPECT_EQ(GenState().GenErrorText, groups < MaxNestingLevels - 4 ? "Generated text too large"
+                                                                     : "Groups nested too deeply")
+        << groups;
+  }
 }
 
 TEST(DeepGrammars, FarDeeperRuleChainEndsCleanly) {

@@ -4,6 +4,7 @@
 #include "../support/GrammarFixture.h"
 #include "OutputFolderFixture.h"
 #include "generator/Pipeline.h"
+#include "model/DeepStack.h"
 
 #include <gtest/gtest.h>
 
@@ -159,12 +160,9 @@ TEST_F(PipelineFaults, AnExceptionInsideAWalkFailsTheGenerationWithAMessage) {
 
 TEST_F(PipelineFaults, DeepGroupsStopAtTheSizeLimit) {
   // Every group nests in the one before it: the lines grow longer with the depth, so the limit
-  // is reached long before the innermost group, and the rest of the walk is not made.
-#if defined(__SANITIZE_ADDRESS__)
-  const int depth = 100'000; // the sanitizer's larger frames let the reader nest less deep
-#else
-  const int depth = 600'000;
-#endif
+  // is reached long before the innermost group, and the rest of the walk is not made. The groups
+  // nest as deep as the reader takes them, in every build.
+  const int depth = static_cast<int>(MaxNestingLevels / 2) - 1;
   std::string text = "s = ";
   for (int i = 0; i < depth; ++i) text += "{ A [ ";
   text += "B";

@@ -123,7 +123,7 @@ std::size_t PollsOfLoopSets(int Depth) {
     context.Document = &doc;
     for (TRuleNode* n = GenState().RuleList->Next; n && n->Name.First() == '{'; n = n->Next) {
       LoopFirstSymbols(context, n->Next);
-      ASSERT_EQ(context.FirstSetText, "SymbA");
+      ASSERT_EQ(context.FirstSet, std::vector<String80>{String80("A")});
       ASSERT_NE(PairingCloser(context, n), nullptr);
     }
   });

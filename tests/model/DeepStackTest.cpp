@@ -44,11 +44,36 @@ TEST(DeepStack, WhatTheWorkThrowsReachesTheCallersThread) {
   EXPECT_THROW(
       RunWithDeepStack([&] { RunWithDeepStack([] { throw std::logic_error("nested"); }); }),
       std::logic_error);
-  // Afterwards the caller's stack has no limit of the deep one, and the next run works.
-  EXPECT_FALSE(StackNearlyFull());
+  // Afterwards the caller's stack has its own limit again, and the next run works.
+  EXPECT_LT(NestingLimit(), MaxNestingLevels);
   bool ran = false;
-  RunWithDeepStack([&] { ran = !StackNearlyFull(); });
+  RunWithDeepStack([&] { ran = NestingLimit() == MaxNestingLevels; });
   EXPECT_TRUE(ran);
+}
+
+// Enters levels down to Depth, and reports whether the deepest one was too deep.
+bool EnterLevels(std::size_t Depth) {
+  const TNestingLevel level;
+  if (Depth > 1) return EnterLevels(Depth - 1);
+  return level.TooDeep();
+}
+
+TEST(DeepStack, TheLevelsStopAtTheSameLimitInEveryBuild) {
+  // The levels fit the deep stack with its reserve, whatever the build's frames.
+  static_assert(MaxNestingLevels * StackPerLevel + StackReserve <= DeepStackSize);
+  RunWithDeepStack([] {
+    EXPECT_EQ(NestingLevels(), 0u);
+    EXPECT_EQ(NestingLimit(), MaxNestingLevels);
+    EXPECT_FALSE(EnterLevels(MaxNestingLevels));
+    EXPECT_TRUE(EnterLevels(MaxNestingLevels + 1));
+    // an exception leaves the levels it passes
+    try {
+      const TNestingLevel level;
+      throw std::runtime_error("out");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(NestingLevels(), 0u);
+  });
 }
 
 } // namespace

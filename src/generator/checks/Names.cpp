@@ -315,11 +315,8 @@ void TChecker::CheckProgramName() {
   const std::string kind = Output.Unit ? "Unit name " : "Program name ";
   if (!IsPascalIdentifier(name)) {
     // Messages are code page 437 texts; a name written for a UTF-8 file is UTF-8.
-    std::string shown;
-    if (!Document.OutputAsUtf8())
-      shown = name;
-    else if (!platform::Utf8ToCp437(name, shown))
-      shown.clear();
+    const std::string shown =
+        Document.OutputAsUtf8() ? platform::Cp437FromUtf8OrEmpty(name) : name;
     Warn(NoSourcePos, (shown.empty() ? kind : kind + shown + " ") +
                           "(the grammar file's name) is not a Pascal identifier");
     return;
