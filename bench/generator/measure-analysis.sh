@@ -4,13 +4,13 @@
 # synthetic grammars of 64 KB, 1 MB and 4 MB with and without the checks, and a 1 MB one with a
 # conflict in every rule (median of RUNS runs).
 # Usage: bench/generator/measure-analysis.sh BUILD_DIR [RUNS] [BRAMOL_GEN] [DEPTHS]
-# (DEPTHS: the nesting depths to measure, "10000 40000 100000" unless given; each run of
+# (DEPTHS: the nesting depths to measure, "10000 20000 40000" unless given; each run of
 # bramol-gen is cut at 600 seconds)
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
 gen=${3:-$build/tools/bramol-gen}
-depths=${4-10000 40000 100000}
+depths=${4-10000 20000 40000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
