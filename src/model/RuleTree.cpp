@@ -7,7 +7,7 @@ namespace bramol {
 namespace {
 // Nodes per block: the first blocks are small so that a small grammar costs little.
 constexpr std::size_t FirstNodeBlock = 64;
-constexpr std::size_t LargestNodeBlock = 4096;
+constexpr std::size_t LargestNodeBlock = 1024; // 40 KB: under the size malloc maps afresh
 constexpr std::size_t TextBlockSize = 16384;
 constexpr std::size_t NameCapacity = 80;
 } // namespace
@@ -33,16 +33,43 @@ TRuleNode* TRuleTree::NewNode(std::string_view Name) {
 void TRuleTree::Clear() {
   std::vector<std::unique_ptr<TRuleNode[]>>().swap(NodeBlocks);
   std::vector<std::unique_ptr<char[]>>().swap(TextBlocks);
-  Names = {};
-  Count = BlockSize = BlockUsed = TextFree = 0;
+  std::vector<const char*>().swap(Slots);
+  Count = BlockSize = BlockUsed = TextFree = SlotsUsed = 0;
   TextNext = nullptr;
 }
+
+namespace {
+// FNV-1a: names are short, and a tree looks one up per node.
+std::size_t NameHash(std::string_view Text) {
+  std::uint32_t h = 2166136261u;
+  for (char c : Text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+std::string_view CountedView(const char* Counted) {
+  return {Counted + 1, static_cast<unsigned char>(Counted[0])};
+}
+} // namespace
 
 TNodeName TRuleTree::Intern(std::string_view Text) {
   Text = Text.substr(0, std::min(Text.size(), NameCapacity));
   if (Text.empty()) return TNodeName();
-  auto it = Names.find(Text);
-  if (it != Names.end()) return TNodeName(it->second);
+  const std::size_t hash = NameHash(Text);
+  if (!Slots.empty()) {
+    for (std::size_t i = hash & (Slots.size() - 1); Slots[i]; i = (i + 1) & (Slots.size() - 1))
+      if (CountedView(Slots[i]) == Text) return TNodeName(Slots[i]);
+  }
+  // A new text: room first, so that a failure leaves the pool as it was.
+  if (2 * (SlotsUsed + 1) > Slots.size()) {
+    std::vector<const char*> grown(Slots.empty() ? 256 : 2 * Slots.size(), nullptr);
+    for (const char* counted : Slots) {
+      if (!counted) continue;
+      std::size_t i = NameHash(CountedView(counted)) & (grown.size() - 1);
+      while (grown[i]) i = (i + 1) & (grown.size() - 1);
+      grown[i] = counted;
+    }
+    Slots.swap(grown);
+  }
   const std::size_t need = Text.size() + 1;
   if (TextFree < need) {
     TextBlocks.reserve(TextBlocks.size() + 1);
@@ -53,9 +80,12 @@ TNodeName TRuleTree::Intern(std::string_view Text) {
   char* counted = TextNext;
   counted[0] = static_cast<char>(Text.size());
   std::copy(Text.begin(), Text.end(), counted + 1);
-  Names.emplace(std::string_view(counted + 1, Text.size()), counted);
   TextNext += need;
   TextFree -= need;
+  std::size_t i = hash & (Slots.size() - 1);
+  while (Slots[i]) i = (i + 1) & (Slots.size() - 1);
+  Slots[i] = counted;
+  ++SlotsUsed;
   return TNodeName(counted);
 }
 

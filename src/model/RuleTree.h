@@ -85,9 +85,10 @@ private:
   std::size_t BlockSize = 0; // nodes in the last block
   std::size_t BlockUsed = 0; // nodes made in the last block
   std::vector<std::unique_ptr<char[]>> TextBlocks;
-  std::size_t TextFree = 0; // bytes still free in the last text block
-  char* TextNext = nullptr; // the first free byte of the last text block
-  std::unordered_map<std::string_view, const char*> Names; // text -> its counted copy
+  std::size_t TextFree = 0;       // bytes still free in the last text block
+  char* TextNext = nullptr;       // the first free byte of the last text block
+  std::vector<const char*> Slots; // the counted texts by hash, open addressing; a power of 2
+  std::size_t SlotsUsed = 0;
 };
 
 // NewRootNode: a node named "Root" whose Alt is First, every other field zero; made in Tree.
