@@ -14,11 +14,7 @@ void BuildTree(int N, bool OneLongRule) {
   ResetGenerationState();
   TRuleTree& Tree = GenState().Tree;
   TRuleNode* Previous = nullptr;
-  auto Node = [&](const char* Name) {
-    TRuleNode* n = Tree.NewNode();
-    n->Name = Name;
-    return n;
-  };
+  auto Node = [&](const char* Name) { return Tree.NewNode(Name); };
   if (OneLongRule) {
     TRuleNode* Rule = Node("r");
     Rule->IsRule = 1;

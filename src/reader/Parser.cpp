@@ -77,12 +77,11 @@ struct TSequence {
 TRuleNode* NewNode(TGrammarReader& R, TRuleNode** Link) {
   TRuleNode* node = nullptr;
   try {
-    node = GenState().Tree.NewNode();
+    node = GenState().Tree.NewNode(R.Text);
   } catch (const std::bad_alloc&) {
     Fail(R, NotEnoughMemoryText);
     return nullptr;
   }
-  node->Name = R.Text;
   node->IsTerminal = R.IsTerminal;
   node->IsMeta = R.IsMeta;
   node->SourcePos = R.SymbolPos;

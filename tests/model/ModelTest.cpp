@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -130,6 +131,37 @@ TEST(Rules, RootNodeInFrontOfTheList) {
   EXPECT_EQ(FindRule("a"), first);
   BuildGrammar(doc); // the next build releases the root with the tree
   EXPECT_EQ(GenState().RuleList->Name, "a");
+}
+
+// The tree keeps each name text once and its nodes in place while it grows; Clear and a move
+// keep every name readable where it must be.
+TEST(Rules, TreeKeepsNamesOnceAndNodesInPlace) {
+  TRuleTree tree;
+  std::vector<TRuleNode*> nodes;
+  for (int i = 0; i < 20000; ++i) nodes.push_back(tree.NewNode(i % 2 ? "Ident" : "x"));
+  EXPECT_EQ(tree.Size(), 20000u);
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(nodes[i]->Name, i % 2 ? "Ident" : "x");
+    EXPECT_EQ(nodes[i]->Next, nullptr);
+    EXPECT_EQ(nodes[i]->SourcePos, NoSourcePos);
+  }
+  EXPECT_EQ(nodes[1]->Name.view().data(), nodes[3]->Name.view().data()); // one copy per text
+  EXPECT_EQ(nodes[0]->Name, nodes[2]->Name);
+  EXPECT_FALSE(nodes[0]->Name == nodes[1]->Name);
+  EXPECT_EQ(nodes[1]->Name.First(), 'I');
+  EXPECT_EQ(nodes[1]->Name.size(), 5u);
+  EXPECT_EQ(String80(nodes[1]->Name), String80("Ident"));
+
+  const TRuleNode* empty = tree.NewNode();
+  EXPECT_TRUE(empty->Name.empty());
+  EXPECT_EQ(empty->Name.First(), 0);
+  EXPECT_EQ(tree.NewNode(std::string(100, 'a'))->Name, std::string(80, 'a')); // like a String80
+
+  TRuleTree moved = std::move(tree);
+  EXPECT_EQ(nodes[19999]->Name, "Ident"); // the texts moved with the nodes
+  moved.Clear();
+  EXPECT_EQ(moved.Size(), 0u);
+  EXPECT_EQ(moved.NewNode("again")->Name, "again");
 }
 
 TEST(Rules, LineAndColumnOfAPosition) {

@@ -114,7 +114,7 @@ TEST_F(BramolGen, TooLittleMemoryFailsWithAMessage) {
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
   Write("BIG.GRM", bench::SyntheticGrammar(std::size_t{8} << 20));
-  for (const char* limit : {"100000", "150000", "200000"}) {
+  for (const char* limit : {"50000", "100000", "150000"}) {
     const TResult r = Shell(std::string("ulimit -v ") + limit + " && \"$GEN\" BIG.GRM");
     EXPECT_EQ(r.Status, 1) << limit << ": " << r.Err;
     EXPECT_EQ(r.Err.rfind("BIG.GRM:", 0), 0u) << limit << ": " << r.Err;

@@ -168,11 +168,7 @@ TEST_F(DebugViewsTest, OutlineChainsShowAlternativesUnderTheElementBefore) {
   App();
   // R's Next is a; a's Next b and Alt c; c's Next d: R is the only rule.
   TRuleTree Tree;
-  auto Node = [&](const char* Name) {
-    TRuleNode* n = Tree.NewNode();
-    n->Name = Name;
-    return n;
-  };
+  auto Node = [&](const char* Name) { return Tree.NewNode(Name); };
   TRuleNode *R = Node("R"), *a = Node("a"), *b = Node("b"), *c = Node("c"), *d = Node("d");
   R->IsRule = 1;
   R->Next = a;
@@ -214,12 +210,10 @@ TEST_F(DebugViewsTest, OutlineOfABareListShowsItsFirstRuleAsTheRoot) {
   App();
   // What a failed build leaves: rules with no root node in front; the root test wins.
   TRuleTree Tree;
-  TRuleNode *first = Tree.NewNode(), *second = Tree.NewNode(), *body = Tree.NewNode();
-  first->Name = "first";
+  TRuleNode *first = Tree.NewNode("first"), *second = Tree.NewNode("second"),
+            *body = Tree.NewNode("BODY");
   first->IsRule = 1;
   first->Next = body;
-  body->Name = "BODY";
-  second->Name = "second";
   second->IsRule = 1;
   first->Alt = second;
   GenState().RuleList = nullptr;
