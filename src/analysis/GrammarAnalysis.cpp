@@ -62,30 +62,36 @@ TSymbolSet TGrammarAnalysis::FirstAt(const TRuleNode* Node, bool* CanBeEmpty) co
   return out;
 }
 
-TSymbolSet TGrammarAnalysis::LoopSet(const TRuleNode* Opener) const {
-  D->Place();
-  const auto it = D->Places.find(Opener);
-  if (it == D->Places.end()) return {};
-  const TData::TSequence& seq = D->Sequences[static_cast<std::size_t>(it->second.Sequence)];
-  if (static_cast<std::size_t>(it->second.Index) >= seq.Elements.size()) return {};
-  const TData::TElement& e = D->Elements[static_cast<std::size_t>(
+namespace {
+
+// The group element that Opener opens, or null when it opens none.
+const TGrammarAnalysis::TData::TElement* GroupOpenedAt(const TGrammarAnalysis::TData& d,
+                                                       const TRuleNode* opener) {
+  using TData = TGrammarAnalysis::TData;
+  d.Place();
+  const auto it = d.Places.find(opener);
+  if (it == d.Places.end()) return nullptr;
+  const TData::TSequence& seq = d.Sequences[static_cast<std::size_t>(it->second.Sequence)];
+  if (static_cast<std::size_t>(it->second.Index) >= seq.Elements.size()) return nullptr;
+  const TData::TElement& e = d.Elements[static_cast<std::size_t>(
       seq.Elements[static_cast<std::size_t>(it->second.Index)])];
-  if (e.Node != Opener || e.Kind != TData::TKind::Group) return {};
-  const std::span<const int> first = D->ChoiceFirst(static_cast<std::size_t>(e.Choice));
+  return e.Node == opener && e.Kind == TData::TKind::Group ? &e : nullptr;
+}
+
+} // namespace
+
+TSymbolSet TGrammarAnalysis::LoopSet(const TRuleNode* Opener) const {
+  const TData::TElement* group = GroupOpenedAt(*D, Opener);
+  if (!group) return {};
+  const std::span<const int> first = D->ChoiceFirst(static_cast<std::size_t>(group->Choice));
   return TSymbolSet(first.begin(), first.end());
 }
 
 TSymbolSet TGrammarAnalysis::GroupFollow(const TRuleNode* Opener) const {
-  D->Place();
-  const auto it = D->Places.find(Opener);
-  if (it == D->Places.end()) return {};
-  const TData::TSequence& seq = D->Sequences[static_cast<std::size_t>(it->second.Sequence)];
-  if (static_cast<std::size_t>(it->second.Index) >= seq.Elements.size()) return {};
-  const TData::TElement& e = D->Elements[static_cast<std::size_t>(
-      seq.Elements[static_cast<std::size_t>(it->second.Index)])];
-  if (e.Node != Opener || e.Kind != TData::TKind::Group) return {};
+  const TData::TElement* group = GroupOpenedAt(*D, Opener);
+  if (!group) return {};
   D->FollowGroups();
-  const auto c = static_cast<std::size_t>(e.Choice);
+  const auto c = static_cast<std::size_t>(group->Choice);
   return c < D->GroupFollow.size() ? D->GroupFollow[c] : TSymbolSet{};
 }
 

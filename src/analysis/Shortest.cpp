@@ -7,6 +7,8 @@
 
 #include "analysis/Shortest.h"
 
+#include "analysis/Components.h"
+
 #include <algorithm>
 #include <functional>
 #include <queue>
@@ -496,58 +498,20 @@ bool TShortest::PrefixPastGroup(const TRuleNode* Opener, std::string_view Symbol
 
 namespace {
 
-// The nodes on a cycle of Edges (a node that reaches itself), found as the strongly connected
-// components of Tarjan without recursion.
+// The nodes on a cycle of Edges (a node that reaches itself): those of a strongly connected
+// component of more than one node, and those with an edge to themselves.
 std::vector<char> OnCycles(const std::vector<std::vector<int>>& Edges) {
-  const std::size_t n = Edges.size();
-  std::vector<int> index(n, -1), low(n, 0), stack;
-  std::vector<char> onStack(n, 0), cyclic(n, 0);
-  int clock = 0;
-  struct TFrame {
-    int Node;
-    std::size_t Next;
-  };
-  std::vector<TFrame> frames;
-  for (std::size_t root = 0; root < n; ++root) {
-    if (index[root] >= 0) continue;
-    frames.push_back({static_cast<int>(root), 0});
-    index[root] = low[root] = clock++;
-    stack.push_back(static_cast<int>(root));
-    onStack[root] = 1;
-    while (!frames.empty()) {
-      TFrame& f = frames.back();
-      const auto v = static_cast<std::size_t>(f.Node);
-      if (f.Next < Edges[v].size()) {
-        const auto w = static_cast<std::size_t>(Edges[v][f.Next++]);
-        if (w == v) cyclic[v] = 1;
-        if (index[w] < 0) {
-          index[w] = low[w] = clock++;
-          stack.push_back(static_cast<int>(w));
-          onStack[w] = 1;
-          frames.push_back({static_cast<int>(w), 0});
-        } else if (onStack[w]) {
-          low[v] = std::min(low[v], index[w]);
-        }
-        continue;
-      }
-      frames.pop_back();
-      if (!frames.empty()) {
-        const auto u = static_cast<std::size_t>(frames.back().Node);
-        low[u] = std::min(low[u], low[v]);
-      }
-      if (low[v] != index[v]) continue;
-      std::vector<int> component;
-      int w;
-      do {
-        w = stack.back();
-        stack.pop_back();
-        onStack[static_cast<std::size_t>(w)] = 0;
-        component.push_back(w);
-      } while (static_cast<std::size_t>(w) != v);
-      if (component.size() > 1)
-        for (int c : component) cyclic[static_cast<std::size_t>(c)] = 1;
-    }
-  }
+  std::vector<char> cyclic(Edges.size(), 0);
+  for (std::size_t v = 0; v < Edges.size(); ++v)
+    if (std::find(Edges[v].begin(), Edges[v].end(), static_cast<int>(v)) != Edges[v].end())
+      cyclic[v] = 1;
+  analysis::ForEachComponent(
+      Edges.size(), [&](std::size_t v) -> const std::vector<int>& { return Edges[v]; },
+      [](std::size_t) { return true; },
+      [&](const std::vector<int>& component) {
+        if (component.size() > 1)
+          for (int c : component) cyclic[static_cast<std::size_t>(c)] = 1;
+      });
   return cyclic;
 }
 

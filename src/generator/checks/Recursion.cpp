@@ -2,6 +2,8 @@
 
 #include "Checker.h"
 
+#include "analysis/Components.h"
+
 #include <algorithm>
 #include <span>
 
@@ -47,59 +49,20 @@ void TChecker::CheckLeftRecursion() {
   const auto edges = [&](std::size_t Rule) {
     return std::span<const int>(calls).subspan(start[Rule], start[Rule + 1] - start[Rule]);
   };
-  std::vector<int> index(n, -1), low(n, 0), stack;
-  std::vector<bool> onStack(n, false);
-  int clock = 0;
-  struct TFrame {
-    int Rule;
-    std::size_t Next;
-  };
-  for (std::size_t root = 0; root < n; ++root) {
-    if (index[root] >= 0 || !Rules[root].Reachable) continue;
-    std::vector<TFrame> frames{{static_cast<int>(root), 0}};
-    index[root] = low[root] = clock++;
-    stack.push_back(static_cast<int>(root));
-    onStack[root] = true;
-    while (!frames.empty()) {
-      TFrame& f = frames.back();
-      const auto v = static_cast<std::size_t>(f.Rule);
-      if (f.Next < edges(v).size()) {
-        const auto w = static_cast<std::size_t>(edges(v)[f.Next++]);
-        if (index[w] < 0) {
-          index[w] = low[w] = clock++;
-          stack.push_back(static_cast<int>(w));
-          onStack[w] = true;
-          frames.push_back({static_cast<int>(w), 0});
-        } else if (onStack[w]) {
-          low[v] = std::min(low[v], index[w]);
-        }
-        continue;
-      }
-      frames.pop_back();
-      if (!frames.empty()) {
-        const auto u = static_cast<std::size_t>(frames.back().Rule);
-        low[u] = std::min(low[u], low[v]);
-      }
-      if (low[v] != index[v]) continue;
-      std::vector<int> component;
-      int w;
-      do {
-        w = stack.back();
-        stack.pop_back();
-        onStack[static_cast<std::size_t>(w)] = false;
-        component.push_back(w);
-      } while (static_cast<std::size_t>(w) != v);
-      const bool selfLoop =
-          std::find(edges(v).begin(), edges(v).end(), static_cast<int>(v)) != edges(v).end();
-      if (component.size() < 2 && !selfLoop) continue;
-      const TRuleNode* first = Rules[static_cast<std::size_t>(component[0])].Node;
-      for (int c : component)
-        if (Rules[static_cast<std::size_t>(c)].Node->SourcePos < first->SourcePos)
-          first = Rules[static_cast<std::size_t>(c)].Node;
-      Warn(first->SourcePos, "Left recursion in rule " + first->Name.str() +
-                                 ": its procedure calls itself again before it reads a symbol");
-    }
-  }
+  analysis::ForEachComponent(
+      n, edges, [&](std::size_t rule) { return Rules[rule].Reachable; },
+      [&](const std::vector<int>& component) {
+        const auto v = static_cast<std::size_t>(component.back());
+        const bool selfLoop =
+            std::find(edges(v).begin(), edges(v).end(), static_cast<int>(v)) != edges(v).end();
+        if (component.size() < 2 && !selfLoop) return;
+        const TRuleNode* first = Rules[static_cast<std::size_t>(component[0])].Node;
+        for (int c : component)
+          if (Rules[static_cast<std::size_t>(c)].Node->SourcePos < first->SourcePos)
+            first = Rules[static_cast<std::size_t>(c)].Node;
+        Warn(first->SourcePos, "Left recursion in rule " + first->Name.str() +
+                                   ": its procedure calls itself again before it reads a symbol");
+      });
 }
 
 } // namespace bramol::checks
